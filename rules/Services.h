@@ -47,4 +47,15 @@ public:
     virtual void DeleteAll() = 0;
 };
 
+// The log and random source the rules reach, registered once by the layer
+// that owns them. Until then the log is silent and the random source always
+// answers the low end of a range.
+class RulesServices {
+public:
+    // Registers the services; null restores the default.
+    static void Set(DebugLog* log, PlatformRandom* random);
+    static DebugLog& Log();
+    static PlatformRandom& Random();
+};
+
 }  // namespace turfswap

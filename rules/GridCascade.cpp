@@ -1,0 +1,163 @@
+// The move and its cascade: falls, refills and the late-game switch.
+#include "CustomRules.h"
+#include "Grid.h"
+#include "RandomGenerator.h"
+
+#include <array>
+
+namespace turfswap {
+
+bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
+    const bool live = IsLive();
+    if (!IsMoveLegal(startX, startY, endX, endY)) return false;
+    if (live && (View().QueueExists() || Match().PlayingQueuedMove())) return false;
+    if (live) View().CleanBlocks();
+    SaveCurrentSituation(0);
+    SaveCurrentSituation(0);
+
+    const Move move{startX, startY, endX, endY};
+    SwapBlocks(move);
+    startType = &Block(endX, endY);
+    endType = &Block(startX, startY);
+    startPos = {startX, startY};
+    endPos = {endX, endY};
+    startType->movedBlock = true;
+    endType->movedBlock = true;
+    SaveCurrentSituation(0);
+
+    auto undo = [&] {
+        startType->movedBlock = false;
+        endType->movedBlock = false;
+        SwapBlocks(move);
+        SaveCurrentSituation(0);
+    };
+    if (startType->specialType > 0 && endType->specialType > 0 && startType->blockOwner == turn &&
+        endType->blockOwner == turn) {
+        startType->riggedToExplode = true;
+        endType->riggedToExplode = true;
+    } else if (!CheckIfCombosExist()) {
+        undo();
+        if (live) {
+            View().ClearFingers(false);
+            View().StartShowingTurnChange(true);
+        }
+        return false;
+    } else if (tutorial && Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow &&
+               endY != kTutorialRow) {
+        undo();
+        return false;
+    }
+
+    if (live) {
+        Match().SetFreeMovesOnBot(Match().GetFreeMovesOnBot() - 1);
+        View().RemoveState(0);
+        View().SetFirstVisState(true);
+    }
+    ProcessBoardEvents(true, true, true);
+    if (RandomGenerator::instance) RandomGenerator::instance->RotateSeed();
+
+    if (live) {
+        BoardMatch& match = Match();
+        match.CheckWinners();
+        View().ClearFingers(true);
+        if (match.IsOnline() && !match.InFillerGame() && match.IsLocalTurnInRoom())
+            match.SendMove(startX, startY, endX, endY);
+        View().LinkVisualsToCurrentState(false);
+        View().StartShowingTurnChange(false);
+        if (!match.IsOnline() && match.GetFreeMovesOnBot() <= 0) match.OfflineMoveMade();
+        match.ResetFillerGameTurnTimer();
+    }
+    if (tutorial && live) {
+        Tutorial().MoveMade();
+        if (Tutorial().Current() != 2) return true;
+    }
+    const int32_t freeMoves = live ? Match().GetFreeMovesOnBot() : 0;
+    if (freeMoves <= 0) turn = turn == 1 ? 2 : 1;
+    CustomRules::TurnChanged(*this);
+    return true;
+}
+
+CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool record) {
+    CascadeResult result{0, 0, 0};
+    int32_t steps = 0;
+    const bool live = IsLive();
+    if (HasArrays() && (CheckIfCombosExist() || AnyRigged())) {
+        const int32_t greyBefore = GetRealTileCount()[2];
+        while (true) {
+            ExplodeCombos(addToCombos, coloring);
+            MakeBlocksFall();
+            if (steps == 0) {
+                if (greyBefore > 0 && GetRealTileCount()[2] == 0) result[2] = 1;
+                if (colorBlockMade) result[1] = 1;
+            }
+            colorBlockMade = false;
+            if (live) TransformNewBlocks();
+            SaveCurrentSituation(0);
+            for (BlockData& block : records_) block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
+            LockInNewAreas();
+            ResetVisualHelpers();
+            SaveCurrentSituation(0);
+            ++steps;
+            if (CheckIfCombosExist()) continue;
+            if (!emptysExist || HasEmptys()) break;
+            // The last grey tile has just gone: the late game starts.
+            emptysExist = false;
+            if (tutorial && live && Tutorial().Current() == 0) continue;
+            const int32_t highest = CustomRules::GetStartColorCount(*this);
+            for (BlockData& block : records_) {
+                if (block.colorType == highest) block.riggedToExplode = block.flyer = true;
+            }
+        }
+    }
+    if ((steps == 0 || !record) && live) View().Clear();
+    result[0] = steps;
+    return result;
+}
+
+void Grid::MakeBlocksFall() {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
+            for (int32_t y = 0; y < heigth - 1; ++y) {
+                if (!records_[static_cast<size_t>(column[y])].IsEmpty()) continue;
+                if (!records_[static_cast<size_t>(column[y + 1])].IsEmpty()) changed = true;
+                std::swap(column[y], column[y + 1]);
+            }
+        }
+    }
+    UpdateBlockDataPositions();
+}
+
+void Grid::TransformNewBlocks() {
+    if (!IsLive()) return;
+    const bool greyExists = HasEmptys();
+    const int32_t highest = CustomRules::GetStartColorCount(*this);
+    for (int32_t x = 0; x < width; ++x) {
+        int32_t emptyInColumn = 0;
+        for (int32_t y = 0; y < heigth; ++y) emptyInColumn += Block(x, y).IsEmpty() ? 1 : 0;
+        for (int32_t y = 0; y < heigth; ++y) {
+            BlockData& block = Block(x, y);
+            if (!block.IsEmpty()) continue;
+            do {
+                block.Randomize(kColorCount, emptyInColumn);
+            } while (block.colorType > highest || (!greyExists && block.colorType == highest && highest > 1));
+            if (tutorial) {
+                const int32_t spawn = Tutorial().GetNextSpawn();
+                if (spawn >= 0) block.colorType = spawn;
+            }
+            CustomRules::NewBlockCreated(block, *this);
+        }
+    }
+}
+
+void Grid::ResetVisualHelpers() {
+    for (BlockData& block : records_) block.ResetVisualHelpers();
+}
+
+void Grid::SaveCurrentSituation(int32_t skipper) {
+    if (IsLive()) View().AddStateToQueue(*this, skipper);
+}
+
+}  // namespace turfswap

@@ -1,0 +1,166 @@
+// Runs, combos and move legality.
+#include "Grid.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace turfswap {
+
+namespace {
+
+// The cell k of a combo.
+inline Cell ComboCell(const Combo& combo, int32_t k) {
+    return combo[3] == kHorizontal ? Cell{combo[0] + k, combo[1]} : Cell{combo[0], combo[1] + k};
+}
+
+}  // namespace
+
+bool Grid::IsMoveLegal(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
+    if (startX < 0 || startY < 0 || endX < 0 || endY < 0) return false;
+    if (!IsCoordinatesInBounds(startX, startY) || !IsCoordinatesInBounds(endX, endY)) return false;
+    return startX == endX || startY == endY;
+}
+
+void Grid::SwapBlocks(const Move& positions) {
+    std::swap(cellBlocks_[Index(positions[0], positions[1])], cellBlocks_[Index(positions[2], positions[3])]);
+    UpdateBlockDataPositions();
+}
+
+bool Grid::CheckIfComboAuthoritazed(int32_t x, int32_t y, int32_t len, bool horizontal) const {
+    const int32_t color = Block(x, y).colorType;
+    if (color == kEmptyColor) return false;
+    for (int32_t k = 0; k < len; ++k) {
+        const BlockData& block = horizontal ? Block(x + k, y) : Block(x, y + k);
+        if (block.colorType != color) return false;
+        if (block.specialType > 0 && block.blockOwner != turn) return false;
+    }
+    return true;
+}
+
+int32_t Grid::IsACombo(int32_t x, int32_t y, std::string_view dir) const {
+    const BlockData& start = Block(x, y);
+    if (start.IsEmpty()) return 0;
+    const bool right = x < width - 1 && dir == "right";
+    if (!right && (y >= heigth - 1 || dir != "down")) return 0;
+    // The run grows while the next cell has the start's colour and the run
+    // from the start to it is authorised; cells already in the run passed,
+    // so only the start (an opponent's special stops at 1) and the new cell
+    // need testing.
+    auto opponentSpecial = [this](const BlockData& block) {
+        return block.specialType > 0 && block.blockOwner != turn;
+    };
+    const int32_t bound = right ? width - x : heigth - y;
+    int32_t i = 1;
+    if (opponentSpecial(start)) return 1;
+    while (i < bound) {
+        const BlockData& next = right ? Block(x + i, y) : Block(x, y + i);
+        if (next.colorType != start.colorType || opponentSpecial(next)) break;
+        ++i;
+    }
+    return i;
+}
+
+bool Grid::CheckIfCombosExist() const {
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < heigth; ++y) {
+            if (x < width - 2 && CheckIfComboAuthoritazed(x, y, kComboLength, true)) return true;
+            if (y < heigth - 2 && CheckIfComboAuthoritazed(x, y, kComboLength, false)) return true;
+        }
+    }
+    return false;
+}
+
+void Grid::CollectCombos(std::vector<Combo>& out) const {
+    out.clear();
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < heigth; ++y) {
+            const int32_t h = IsACombo(x, y, "right");
+            const int32_t v = IsACombo(x, y, "down");
+            const int32_t color = Block(x, y).colorType;
+            if (h > 2) {
+                const Combo combo{x, y, h, kHorizontal, color};
+                if (!CheckIfComboExists(combo, out)) out.push_back(combo);
+            }
+            if (v > 2) {
+                const Combo combo{x, y, v, kVertical, color};
+                if (!CheckIfComboExists(combo, out)) out.push_back(combo);
+            }
+        }
+    }
+}
+
+std::vector<Combo> Grid::GetExplodingCombos() const {
+    std::vector<Combo> combos;
+    CollectCombos(combos);
+    return combos;
+}
+
+bool Grid::CheckIfComboExists(const Combo& combo, const std::vector<Combo>& combos) {
+    for (const Combo& other : combos) {
+        if (other[3] == combo[3] && other[4] == combo[4] && DoesCombosTouch(combo, other, true)) return true;
+    }
+    return false;
+}
+
+bool Grid::DoesCombosTouch(const Combo& combo1, const Combo& combo2, bool hardTouch) {
+    if (combo1[2] <= 0) return false;
+    for (int32_t i = 0; i < combo1[2]; ++i) {
+        const Cell a = ComboCell(combo1, i);
+        for (int32_t j = 0; j < combo2[2]; ++j) {
+            const Cell b = ComboCell(combo2, j);
+            if (a == b) return true;
+            if (!hardTouch && ((a[0] == b[0] && std::abs(a[1] - b[1]) <= 1) ||
+                               (a[1] == b[1] && std::abs(a[0] - b[0]) <= 1)))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::optional<Cell> Grid::GetMoveOverlapFromCombo(const Combo& combo) const {
+    const Combo start{startPos[0], startPos[1], 1, kHorizontal, 1};
+    if (DoesCombosTouch(start, combo, true)) return startPos;
+    const Combo end{endPos[0], endPos[1], 1, kHorizontal, 1};
+    if (DoesCombosTouch(end, combo, true)) return endPos;
+    return std::nullopt;
+}
+
+bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
+    if (!IsMoveLegal(startX, startY, endX, endY)) return false;
+    const Move move{startX, startY, endX, endY};
+    SwapBlocks(move);
+    startType = &Block(endX, endY);
+    endType = &Block(startX, startY);
+    startPos = {startX, startY};
+    endPos = {endX, endY};
+    const bool doubleSpecial = startType->specialType > 0 && endType->specialType > 0 &&
+                               startType->blockOwner == turn && endType->blockOwner == turn;
+    const bool accepted = doubleSpecial || CheckIfCombosExist();
+    if (accepted && !tutorial) return true;
+    startType->movedBlock = false;
+    endType->movedBlock = false;
+    SwapBlocks(move);
+    if (!accepted) return false;
+    return !(Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow && endY != kTutorialRow);
+}
+
+void Grid::RigSpecials() {
+    bool marked = false;
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < heigth; ++y) {
+            const int32_t h = IsACombo(x, y, "right");
+            const int32_t v = IsACombo(x, y, "down");
+            if (h > 2) {
+                for (int32_t k = 0; k < h; ++k) Block(x + k, y).riggedToExplode = true;
+                marked = true;
+            }
+            if (v > 2) {
+                for (int32_t k = 0; k < v; ++k) Block(x, y + k).riggedToExplode = true;
+                marked = true;
+            }
+        }
+    }
+    if (marked && IsLive()) View().LinkVisualsToCurrentState(true);
+}
+
+}  // namespace turfswap
