@@ -1,0 +1,34 @@
+// turfswap-server: the room service and the game backend in one process.
+#include "Server.h"
+#include "ServerSettings.h"
+
+#include <spdlog/spdlog.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    using turfswap::server::ServerSettings;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            std::cout << ServerSettings::HelpText();
+            return 0;
+        }
+    ServerSettings settings;
+    if (auto err = ServerSettings::Parse(args, settings)) {
+        std::cerr << "turfswap-server: " << *err << "\n";
+        return 2;
+    }
+    spdlog::set_level(spdlog::level::from_str(settings.Text("log-level")));
+    try {
+        turfswap::server::Server server(settings);
+        server.Start();
+        server.Wait(true);
+    } catch (const std::exception& e) {
+        std::cerr << "turfswap-server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Leaderboard.h"
+#include "RateLimiter.h"
+#include "ServerSettings.h"
+#include "Storage.h"
+#include "TokenSigner.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace turfswap::server {
+
+// An HTTP answer of the backend: status and JSON body.
+struct BackendReply {
+    int status = 200;
+    std::string body;
+};
+
+// The game backend: custom-id login, room-service tokens, title data, the
+// cloud functions, display names, avatars and the "Elo" leaderboard, as
+// JSON calls under /api/. It owns the storage and the leaderboard index and
+// runs on the storage thread; the network layer hands it whole requests.
+class Backend {
+public:
+    using Clock = std::function<std::int64_t()>;  // milliseconds since the epoch
+
+    Backend(const ServerSettings& settings, std::unique_ptr<Storage> storage, Clock clock = {});
+
+    // Answers one request: `path` like "/api/LoginWithCustomId", the JSON
+    // body and the Authorization header ("Bearer <session>" or "").
+    BackendReply Handle(const std::string& path, const std::string& body, const std::string& authorization);
+
+    // Records a match between two humans (the room service calls this when a
+    // room fills).
+    void RecordGame(const GameRecord& game);
+    // Stores the move log of a finished room.
+    void StoreMoves(const std::string& idGame, const std::string& moves);
+
+    // The player id a session ticket belongs to, if valid (used by tests).
+    std::optional<std::string> SessionPlayer(const std::string& ticket) const;
+
+    Storage& Store() { return *storage_; }
+    const Leaderboard& Board() const { return board_; }
+
+private:
+    using Json = nlohmann::json;
+    BackendReply Login(const Json& req);
+    BackendReply RoomToken(const Account& me);
+    BackendReply TitleData(const Json& req);
+    BackendReply Cloud(const Account& me, const Json& req);
+    BackendReply DisplayName(const Account& me, const Json& req);
+    BackendReply AvatarUrl(const Account& me, const Json& req);
+    BackendReply LeaderboardAround(const Account& me, const Json& req);
+    BackendReply LeaderboardTop(const Json& req);
+    BackendReply Declare(const Account& me, const Json& args);
+    BackendReply GameDiagnostics(const std::string& function, const Account& me, const Json& args);
+    BackendReply Entries(const std::vector<Leaderboard::Entry>& entries);
+    std::int64_t NowMs() const;
+
+    const ServerSettings& settings_;
+    std::unique_ptr<Storage> storage_;
+    Clock clock_;
+    TokenSigner signer_;
+    Leaderboard board_;
+    RateLimiter loginLimit_;
+    RateLimiter cloudLimit_;
+};
+
+}  // namespace turfswap::server

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace turfswap::server {
+
+// Token buckets by key (a device or a player): each key may spend `burst`
+// calls at once and regains `perSecond` calls every second. Buckets that
+// have refilled completely are forgotten, so memory follows active keys.
+class RateLimiter {
+public:
+    RateLimiter(double perSecond, double burst);
+
+    // True when the key may make a call at `nowMs` (and spends it).
+    bool Allow(const std::string& key, std::int64_t nowMs);
+    // Number of keys currently tracked.
+    std::size_t Tracked() const { return buckets_.size(); }
+
+private:
+    struct Bucket {
+        double tokens;
+        std::int64_t lastMs;
+    };
+    void Sweep(std::int64_t nowMs);
+
+    double perMs_;
+    double burst_;
+    std::unordered_map<std::string, Bucket> buckets_;
+    std::int64_t lastSweepMs_ = 0;
+};
+
+}  // namespace turfswap::server

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace turfswap::server {
+
+// One message relayed through a room's turn manager, as its event cache
+// keeps it.
+struct RoomMove {
+    int actor;
+    int turn;
+    std::vector<std::uint8_t> data;
+    bool finished;
+};
+
+// A player of a room. `client` is 0 while the player is inactive (dropped or
+// left as inactive) and waits to come back within the room's time-to-live.
+struct RoomPlayer {
+    int actor;
+    std::string userId;
+    std::string name;
+    nlohmann::json props;
+    std::uint64_t client;
+    std::int64_t inactiveSinceMs;
+};
+
+// A room of the room service: its players in join order (the actor number
+// is the player order; the lowest active actor is the master client), its
+// properties, and its turn manager: the turn number, who has finished each
+// turn and the event cache of relayed moves. The room service owns rooms
+// and does all the messaging; a room only keeps and checks its state.
+class Room {
+public:
+    // Result of relaying a move message.
+    enum class MoveResult { Relayed, RelayedAndCompleted, AlreadyFinished, CacheFull };
+
+    std::string name;
+    std::string region;
+    int maxPlayers = 2;
+    std::int64_t playerTtlMs = 0;
+    std::int64_t emptyTtlMs = 0;
+    nlohmann::json props = nlohmann::json::object();
+    std::vector<std::string> lobbyKeys;
+    bool open = true;
+    bool visible = true;
+    std::int64_t emptySinceMs = -1;  // when the last active player went; -1 while someone is active
+    bool gameRecorded = false;
+    std::uint64_t order = 0;         // creation order, for fair random joins
+
+    // Players, active and inactive, in actor order.
+    const std::vector<RoomPlayer>& Players() const { return players_; }
+    // The player with that actor number or user id, or nullptr.
+    RoomPlayer* ByActor(int actor);
+    RoomPlayer* ByUser(const std::string& userId);
+    // Adds a new player and returns it.
+    RoomPlayer& Add(const std::string& userId, const std::string& name, const nlohmann::json& props,
+                    std::uint64_t client);
+    // Removes a player for good.
+    void Remove(int actor);
+    // Number of active players.
+    int ActiveCount() const;
+    // The master client's actor number (0 when nobody is active).
+    int Master() const { return master_; }
+    // Picks the master again after a player went or came; true if it changed.
+    bool ElectMaster();
+    // True when a random join with these expectations may enter the room.
+    bool Matches(const nlohmann::json& expected, int wantedMaxPlayers) const;
+    // True when a new player may join.
+    bool HasRoom() const { return static_cast<int>(players_.size()) < maxPlayers; }
+
+    // Turn manager.
+    int Turn() const { return turn_; }
+    // Starts the next turn and returns its number.
+    int BeginTurn();
+    // Marks a player finished for the current turn; true when that completes it.
+    bool MarkFinished(int actor);
+    // Relays a message from `actor`; the turn completes when all are finished.
+    MoveResult Relay(int actor, std::vector<std::uint8_t> data, bool finished, std::size_t cacheLimit);
+    // Forgets who finished which turn.
+    void ClearHistory() { finished_.clear(); }
+    // The event cache, oldest first.
+    const std::vector<RoomMove>& Cache() const { return cache_; }
+    // The cache as text: one "b,b,b" entry per message, ";"-separated.
+    std::string CacheText() const;
+
+private:
+    bool TurnComplete() const;
+
+    std::vector<RoomPlayer> players_;
+    int nextActor_ = 1;
+    int master_ = 0;
+    int turn_ = 0;
+    std::map<int, std::vector<int>> finished_;  // turn -> actors finished in it
+    std::vector<RoomMove> cache_;
+};
+
+}  // namespace turfswap::server

@@ -1,0 +1,486 @@
+#include "RoomService.h"
+
+#include "JsonFields.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+
+namespace turfswap::server {
+
+namespace {
+using Json = nlohmann::json;
+
+constexpr int kMaxStrikes = 8;         // malformed messages before a client is closed
+constexpr std::size_t kMaxProps = 16;  // entries in a property object
+constexpr std::size_t kMaxKey = 32;
+constexpr std::size_t kMaxPropText = 128;
+constexpr std::size_t kMaxMoveBytes = 32;
+constexpr std::size_t kMaxUserId = 64;
+constexpr std::size_t kMaxToken = 512;
+constexpr std::size_t kMaxPlayerName = 32;
+constexpr std::size_t kMaxRoomName = 64;
+constexpr std::size_t kMaxOp = 32;
+constexpr std::size_t kRoomNameLength = 12;
+constexpr int kMaxActor = 1 << 20;
+
+// A refused request of a well-formed message: the client is told why.
+struct Refused {
+    std::string code;
+    std::string reason;
+};
+
+void CheckProps(const Json& props, const char* field) {
+    std::string f = std::string("field \"") + field + "\"";
+    if (!props.is_object()) throw FieldError(f + " must be an object");
+    if (props.size() > kMaxProps) throw FieldError(f + " holds more than " + std::to_string(kMaxProps) + " entries");
+    for (const auto& [key, value] : props.items()) {
+        if (key.empty() || key.size() > kMaxKey || !JsonFields::Printable(key))
+            throw FieldError(f + ": keys have 1 to " + std::to_string(kMaxKey) + " printable characters");
+        bool ok = value.is_number_integer() || value.is_boolean() ||
+                  (value.is_string() && value.get_ref<const std::string&>().size() <= kMaxPropText);
+        if (!ok) throw FieldError(f + ": \"" + key + "\" must be a whole number, true/false or a short text");
+    }
+}
+
+Json PropsField(const Json& msg, const char* field) {
+    auto it = msg.find(field);
+    if (it == msg.end() || it->is_null()) return Json::object();
+    CheckProps(*it, field);
+    return *it;
+}
+
+std::vector<std::string> SplitRegions(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string r; std::getline(in, r, ',');)
+        if (!r.empty()) out.push_back(r);
+    return out;
+}
+}  // namespace
+
+struct RoomService::Client {
+    std::uint64_t id;
+    RoomPeer* peer;
+    bool signedIn = false;
+    int strikes = 0;
+    std::string userId, name, region, room;
+    int actor = 0;
+    Json props = Json::object();
+};
+
+RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock)
+    : settings_(settings),
+      tokenCheck_(std::move(tokenCheck)),
+      hooks_(std::move(hooks)),
+      clock_(std::move(clock)),
+      regions_(SplitRegions(settings.Text("regions"))),
+      names_(std::random_device{}()) {}
+
+RoomService::~RoomService() = default;
+
+std::int64_t RoomService::NowMs() const {
+    if (clock_) return clock_();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const Room* RoomService::FindRoom(const std::string& name) const {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::uint64_t RoomService::Opened(RoomPeer* peer) {
+    std::uint64_t id = nextClient_++;
+    auto c = std::make_unique<Client>();
+    c->id = id;
+    c->peer = peer;
+    clients_.emplace(id, std::move(c));
+    return id;
+}
+
+void RoomService::Closed(std::uint64_t id) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    Client& c = *it->second;
+    Depart(c, true);
+    if (c.signedIn) {
+        auto u = byUser_.find(c.userId);
+        if (u != byUser_.end() && u->second == id) byUser_.erase(u);
+    }
+    clients_.erase(it);
+}
+
+void RoomService::Send(Client& c, const Json& ev) { c.peer->Send(ev.dump()); }
+
+void RoomService::Fail(Client& c, const std::string& op, const std::string& code, const std::string& reason) {
+    Send(c, {{"ev", "error"}, {"op", op}, {"code", code}, {"reason", reason}});
+}
+
+void RoomService::Drop(Client& c, const std::string& code, const std::string& reason) {
+    Fail(c, "", code, reason);
+    c.peer->Close(reason);
+    Closed(c.id);
+}
+
+void RoomService::Received(std::uint64_t id, const std::string& text) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    Client& c = *it->second;
+    std::string op;
+    try {
+        if (text.size() > static_cast<std::size_t>(settings_.Int("max-message")))
+            throw FieldError("message too large");
+        Json msg = Json::parse(text);
+        if (!msg.is_object()) throw FieldError("a message is a JSON object");
+        op = JsonFields::Text(msg, "op", 1, kMaxOp);
+        if (!c.signedIn && op != "hello") return Drop(c, "notSignedIn", "sign in with \"hello\" first");
+        Dispatch(c, op, msg);
+    } catch (const Refused& r) {
+        Fail(c, op, r.code, r.reason);
+    } catch (const std::exception& e) {  // malformed: bad JSON, a bad field, an unknown operation
+        Fail(c, op, "badMessage", e.what());
+        if (++c.strikes >= kMaxStrikes) Drop(c, "tooManyErrors", "too many bad messages");
+    }
+}
+
+void RoomService::Dispatch(Client& c, const std::string& op, const Json& msg) {
+    if (op == "hello") return Hello(c, msg);
+    if (op == "ping") {
+        Json pong = {{"ev", "pong"}, {"serverTime", NowMs()}, {"playersOnline", PlayersOnline()}};
+        if (msg.contains("id")) pong["id"] = JsonFields::Int(msg, "id", 0, INT64_MAX, 0);
+        return Send(c, pong);
+    }
+    if (op == "setProps") return SetProps(c, msg);
+    if (op == "joinRandom") return JoinRandom(c, msg);
+    if (op == "create") return Create(c, msg);
+    if (op == "join") return JoinNamed(c, msg);
+    if (op == "leave") return Leave(c, JsonFields::Bool(msg, "inactive", false));
+    if (op == "setRoom") return SetRoom(c, msg);
+    if (op == "beginTurn") return BeginTurn(c);
+    if (op == "markFinished") return MarkFinished(c, msg);
+    if (op == "move") return Move(c, msg);
+    if (op == "clearHistory") return InRoom(c, op).ClearHistory();
+    throw FieldError("unknown operation \"" + op + "\"");
+}
+
+void RoomService::Hello(Client& c, const Json& msg) {
+    if (c.signedIn) throw Refused{"alreadySignedIn", "this connection is signed in already"};
+    std::string version = JsonFields::Text(msg, "version", 1, kMaxKey);
+    std::string region = JsonFields::Text(msg, "region", 1, kMaxKey);
+    std::string user = JsonFields::Text(msg, "username", 1, kMaxUserId);
+    std::string token = JsonFields::Text(msg, "token", 1, kMaxToken);
+    std::string name = JsonFields::Text(msg, "name", 0, kMaxPlayerName, false);
+    const std::string& ours = settings_.Text("app-version");
+    if (version != ours)
+        return Drop(c, "versionMismatch",
+                    "this service runs version " + ours + " and the game is version " + version + ": update the game");
+    if (std::find(regions_.begin(), regions_.end(), region) == regions_.end())
+        return Drop(c, "unknownRegion", "no region \"" + region + "\" on this service");
+    auto tokenUser = tokenCheck_(token);
+    if (!tokenUser || *tokenUser != user)
+        return Drop(c, "authenticationFailed", "the token is not valid for this username");
+    if (clients_.size() > static_cast<std::size_t>(settings_.Int("max-clients")))
+        return Drop(c, "serverFull", "the service is full; try again later");
+    if (auto old = byUser_.find(user); old != byUser_.end()) {
+        if (auto oc = clients_.find(old->second); oc != clients_.end())
+            Drop(*oc->second, "replaced", "signed in again from another connection");
+    }
+    c.signedIn = true;
+    c.userId = user;
+    c.name = name.empty() ? user : name;
+    c.region = region;
+    byUser_[user] = c.id;
+    Send(c, {{"ev", "welcome"},
+             {"userId", c.userId},
+             {"name", c.name},
+             {"region", region},
+             {"version", ours},
+             {"playersOnline", PlayersOnline()},
+             {"serverTime", NowMs()}});
+}
+
+void RoomService::SetProps(Client& c, const Json& msg) {
+    Json props = PropsField(msg, "props");
+    for (const auto& [k, v] : props.items()) c.props[k] = v;
+    if (c.props.size() > kMaxProps) throw Refused{"tooManyProps", "a player has at most 16 properties"};
+    if (Room* room = RoomOf(c)) {
+        if (RoomPlayer* p = room->ByActor(c.actor)) p->props = c.props;
+        Broadcast(*room, {{"ev", "props"}, {"actor", c.actor}, {"props", c.props}});
+    }
+}
+
+Room* RoomService::RoomOf(Client& c) {
+    if (c.room.empty()) return nullptr;
+    auto it = rooms_.find(c.room);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+Room& RoomService::InRoom(Client& c, const std::string& op) {
+    Room* room = RoomOf(c);
+    if (!room) throw Refused{"notInRoom", "\"" + op + "\" needs a room; join one first"};
+    return *room;
+}
+
+void RoomService::JoinRandom(Client& c, const Json& msg) {
+    if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
+    Json expected = PropsField(msg, "expected");
+    int maxPlayers = static_cast<int>(JsonFields::Int(msg, "maxPlayers", 0, settings_.Int("max-room-players"), 0));
+    for (auto& [order, room] : joinable_) {
+        if (room->region == c.region && room->Matches(expected, maxPlayers)) return Enter(c, *room, false);
+    }
+    Send(c, {{"ev", "joinRandomFailed"}, {"reason", "no open room matches"}});
+}
+
+std::string RoomService::NewRoomName() {
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (;;) {
+        std::string name;
+        for (std::size_t i = 0; i < kRoomNameLength; ++i) name += kAlphabet[names_() % (sizeof(kAlphabet) - 1)];
+        if (!rooms_.count(name)) return name;
+    }
+}
+
+void RoomService::Create(Client& c, const Json& msg) {
+    if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
+    auto room = std::make_unique<Room>();
+    room->maxPlayers = static_cast<int>(JsonFields::Int(msg, "maxPlayers", 1, settings_.Int("max-room-players"), 2));
+    room->playerTtlMs = JsonFields::Int(msg, "playerTtl", 0, settings_.Int("max-player-ttl"), 0);
+    room->emptyTtlMs = JsonFields::Int(msg, "emptyRoomTtl", 0, settings_.Int("max-empty-ttl"), 0);
+    room->props = PropsField(msg, "props");
+    if (auto it = msg.find("lobbyProps"); it != msg.end() && !it->is_null()) {
+        if (!it->is_array() || it->size() > kMaxProps) throw FieldError("field \"lobbyProps\" must be a short list");
+        for (const auto& k : *it) {
+            if (!k.is_string() || k.get_ref<const std::string&>().empty() ||
+                k.get_ref<const std::string&>().size() > kMaxKey)
+                throw FieldError("field \"lobbyProps\" must list property names");
+            room->lobbyKeys.push_back(k.get<std::string>());
+        }
+    }
+    room->name = NewRoomName();
+    room->region = c.region;
+    room->order = nextRoomOrder_++;
+    Room& r = *room;
+    rooms_.emplace(r.name, std::move(room));
+    Enter(c, r, true);
+}
+
+void RoomService::JoinNamed(Client& c, const Json& msg) {
+    if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
+    std::string name = JsonFields::Text(msg, "room", 1, kMaxRoomName);
+    auto it = rooms_.find(name);
+    auto fail = [&](const std::string& reason) {
+        Send(c, {{"ev", "joinFailed"}, {"room", name}, {"reason", reason}});
+    };
+    if (it == rooms_.end() || it->second->region != c.region) return fail("no room of that name");
+    Room& room = *it->second;
+    if (!room.ByUser(c.userId)) {
+        if (!room.open) return fail("the room is closed");
+        if (!room.HasRoom()) return fail("the room is full");
+    }
+    Enter(c, room, false);
+}
+
+void RoomService::Enter(Client& c, Room& room, bool created) {
+    RoomPlayer* p = room.ByUser(c.userId);
+    bool back = p != nullptr;
+    if (back) {
+        p->client = c.id;
+        p->inactiveSinceMs = -1;
+        p->name = c.name;
+        p->props = c.props;
+    } else {
+        p = &room.Add(c.userId, c.name, c.props, c.id);
+    }
+    c.room = room.name;
+    c.actor = p->actor;
+    room.emptySinceMs = -1;
+    bool masterChanged = room.ElectMaster();
+    if (back)
+        Broadcast(room, {{"ev", "playerActivity"}, {"actor", c.actor}, {"inactive", false}}, c.id);
+    else
+        Broadcast(room, {{"ev", "playerJoined"}, {"player", PlayerJson(*p)}}, c.id);
+    if (masterChanged && room.ActiveCount() > 1) Broadcast(room, {{"ev", "master"}, {"actor", room.Master()}}, c.id);
+    Send(c, {{"ev", "joined"}, {"created", created}, {"actor", c.actor}, {"room", RoomJson(room)}});
+    for (const auto& m : room.Cache()) Send(c, MoveJson(m, true));
+
+    const auto& players = room.Players();
+    if (room.maxPlayers == 2 && players.size() == 2 && !room.gameRecorded) {
+        room.gameRecorded = true;
+        GameRecord g;
+        g.idGame = room.name;
+        g.player1 = players[0].userId;
+        g.player2 = players[1].userId;
+        auto size = room.props.find("gridsize");
+        g.gridSize = size != room.props.end() && size->is_number_integer() ? size->get<int>() : 0;
+        g.createdAt = NowMs();
+        if (hooks_.gameStarted) hooks_.gameStarted(g);
+    }
+    bool anyInactive = std::any_of(players.begin(), players.end(), [](auto& q) { return q.client == 0; });
+    if (!anyInactive) watched_.erase(room.name);
+    Reindex(room);
+}
+
+void RoomService::Leave(Client& c, bool inactive) {
+    InRoom(c, "leave");
+    Depart(c, inactive);
+    Send(c, {{"ev", "left"}, {"inactive", inactive}});
+}
+
+void RoomService::Depart(Client& c, bool inactive) {
+    Room* room = RoomOf(c);
+    c.room.clear();
+    if (!room) return;
+    RoomPlayer* p = room->ByActor(c.actor);
+    int actor = c.actor;
+    c.actor = 0;
+    if (!p || p->client != c.id) return;
+    if (inactive && room->playerTtlMs > 0) {
+        p->client = 0;
+        p->inactiveSinceMs = NowMs();
+        Broadcast(*room, {{"ev", "playerActivity"}, {"actor", actor}, {"inactive", true}});
+    } else {
+        room->Remove(actor);
+        Broadcast(*room, {{"ev", "playerLeft"}, {"actor", actor}});
+    }
+    AfterDeparture(*room);
+}
+
+void RoomService::AfterDeparture(Room& room) {
+    if (room.ElectMaster()) Broadcast(room, {{"ev", "master"}, {"actor", room.Master()}});
+    if (room.Players().empty()) return DestroyRoom(room.name);
+    if (room.ActiveCount() == 0) {
+        if (room.emptySinceMs < 0) room.emptySinceMs = NowMs();
+        if (room.emptyTtlMs == 0) return DestroyRoom(room.name);
+    }
+    watched_.insert(room.name);
+    Reindex(room);
+}
+
+void RoomService::DestroyRoom(const std::string& name) {
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) return;
+    Room& room = *it->second;
+    if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
+    joinable_.erase(room.order);
+    watched_.erase(name);
+    rooms_.erase(it);
+}
+
+void RoomService::Reindex(Room& room) {
+    if (room.Matches(Json::object(), 0))
+        joinable_[room.order] = &room;
+    else
+        joinable_.erase(room.order);
+}
+
+void RoomService::Tick() {
+    std::int64_t now = NowMs();
+    std::vector<std::string> names(watched_.begin(), watched_.end());
+    for (const auto& name : names) {
+        auto it = rooms_.find(name);
+        if (it == rooms_.end()) {
+            watched_.erase(name);
+            continue;
+        }
+        Room& room = *it->second;
+        std::vector<int> expired;
+        for (const auto& p : room.Players())
+            if (p.client == 0 && now - p.inactiveSinceMs >= room.playerTtlMs) expired.push_back(p.actor);
+        for (int actor : expired) {
+            room.Remove(actor);
+            Broadcast(room, {{"ev", "playerLeft"}, {"actor", actor}});
+        }
+        if (room.Players().empty() || (room.ActiveCount() == 0 && now - room.emptySinceMs >= room.emptyTtlMs)) {
+            DestroyRoom(name);
+            continue;
+        }
+        const auto& players = room.Players();
+        bool anyInactive = std::any_of(players.begin(), players.end(), [](auto& q) { return q.client == 0; });
+        if (!anyInactive && room.ActiveCount() > 0) watched_.erase(name);
+        Reindex(room);
+    }
+}
+
+void RoomService::SetRoom(Client& c, const Json& msg) {
+    Room& room = InRoom(c, "setRoom");
+    room.open = JsonFields::Bool(msg, "open", room.open);
+    room.visible = JsonFields::Bool(msg, "visible", room.visible);
+    Reindex(room);
+    Broadcast(room, {{"ev", "roomState"}, {"open", room.open}, {"visible", room.visible}});
+}
+
+void RoomService::BeginTurn(Client& c) {
+    Room& room = InRoom(c, "beginTurn");
+    if (room.Master() != c.actor) throw Refused{"notMaster", "only the master client begins a turn"};
+    Broadcast(room, {{"ev", "turnBegins"}, {"turn", room.BeginTurn()}});
+}
+
+void RoomService::MarkFinished(Client& c, const Json& msg) {
+    Room& room = InRoom(c, "markFinished");
+    int actor = static_cast<int>(JsonFields::Int(msg, "actor", 1, kMaxActor, 0));
+    if (room.Master() != c.actor) throw Refused{"notMaster", "only the master client marks a player finished"};
+    if (!room.ByActor(actor)) throw Refused{"noSuchPlayer", "no player " + std::to_string(actor) + " in the room"};
+    if (room.MarkFinished(actor)) Broadcast(room, {{"ev", "turnCompleted"}, {"turn", room.Turn()}});
+}
+
+void RoomService::Move(Client& c, const Json& msg) {
+    Room& room = InRoom(c, "move");
+    auto it = msg.find("data");
+    if (it == msg.end() || !it->is_array() || it->empty() || it->size() > kMaxMoveBytes)
+        throw FieldError("field \"data\" must list 1 to " + std::to_string(kMaxMoveBytes) + " bytes");
+    std::vector<std::uint8_t> data;
+    for (const auto& b : *it) {
+        if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255)
+            throw FieldError("field \"data\" must list bytes 0 to 255");
+        data.push_back(static_cast<std::uint8_t>(b.get<int>()));
+    }
+    bool finished = JsonFields::Bool(msg, "finished", false);
+    auto limit = static_cast<std::size_t>(settings_.Int("event-cache"));
+    switch (room.Relay(c.actor, std::move(data), finished, limit)) {
+        case Room::MoveResult::AlreadyFinished:
+            return Send(c, {{"ev", "warning"},
+                            {"op", "move"},
+                            {"reason", "a finished message was sent in turn " + std::to_string(room.Turn()) +
+                                           " already; this one is refused"}});
+        case Room::MoveResult::CacheFull:
+            throw Refused{"cacheFull", "the room's event cache is full"};
+        case Room::MoveResult::Relayed:
+            Broadcast(room, MoveJson(room.Cache().back(), false));
+            return;
+        case Room::MoveResult::RelayedAndCompleted:
+            Broadcast(room, MoveJson(room.Cache().back(), false));
+            Broadcast(room, {{"ev", "turnCompleted"}, {"turn", room.Turn()}});
+            return;
+    }
+}
+
+void RoomService::Broadcast(Room& room, const Json& ev, std::uint64_t except) {
+    std::string text = ev.dump();
+    for (const auto& p : room.Players()) {
+        if (p.client == 0 || p.client == except) continue;
+        if (auto it = clients_.find(p.client); it != clients_.end()) it->second->peer->Send(text);
+    }
+}
+
+Json RoomService::PlayerJson(const RoomPlayer& p) {
+    return {{"actor", p.actor}, {"userId", p.userId}, {"name", p.name}, {"props", p.props},
+            {"inactive", p.client == 0}};
+}
+
+Json RoomService::RoomJson(const Room& room) const {
+    Json players = Json::array();
+    for (const auto& p : room.Players()) players.push_back(PlayerJson(p));
+    return {{"name", room.name},   {"maxPlayers", room.maxPlayers}, {"props", room.props},
+            {"open", room.open},   {"visible", room.visible},       {"master", room.Master()},
+            {"turn", room.Turn()}, {"players", players}};
+}
+
+Json RoomService::MoveJson(const RoomMove& m, bool cached) {
+    return {{"ev", "move"},       {"actor", m.actor},           {"turn", m.turn},
+            {"data", m.data},     {"finished", m.finished},     {"cached", cached}};
+}
+
+}  // namespace turfswap::server

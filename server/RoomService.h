@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Room.h"
+#include "ServerSettings.h"
+#include "Storage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace turfswap::server {
+
+// A connection as the room service sees it; the network layer implements it.
+class RoomPeer {
+public:
+    virtual ~RoomPeer() = default;
+    // Queues one text message to the client.
+    virtual void Send(std::string text) = 0;
+    // Closes the connection with a reason the client can read.
+    virtual void Close(const std::string& reason) = 0;
+};
+
+// The realtime room service: signs clients in with a backend token, counts
+// players online, keeps the rooms of every region with random join,
+// creation, rejoin, inactive players and time-to-lives, and runs each
+// room's turn manager. Every message is validated; a bad one is answered
+// with an error, and a client that keeps sending them is closed. All calls
+// come from the one network thread.
+class RoomService {
+public:
+    using Clock = std::function<std::int64_t()>;                                       // ms since the epoch
+    using TokenCheck = std::function<std::optional<std::string>(const std::string&)>;  // token -> player id
+    // Told when a two-player room fills (a human match begins) and when a
+    // room that held one ends, with its move log.
+    struct Hooks {
+        std::function<void(const GameRecord&)> gameStarted;
+        std::function<void(const std::string& room, const std::string& moves)> roomEnded;
+    };
+
+    RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock = {});
+    ~RoomService();
+
+    // A new connection; returns its id. The peer must outlive Closed(id).
+    std::uint64_t Opened(RoomPeer* peer);
+    // One text message from a connection.
+    void Received(std::uint64_t id, const std::string& text);
+    // The connection is gone (its player turns inactive).
+    void Closed(std::uint64_t id);
+    // Ends time-to-lives that have run out; call a few times a second.
+    void Tick();
+
+    // Signed-in clients on the whole service.
+    std::size_t PlayersOnline() const { return byUser_.size(); }
+    // Open connections, signed in or not.
+    std::size_t Connections() const { return clients_.size(); }
+    // Rooms alive.
+    std::size_t Rooms() const { return rooms_.size(); }
+    // The room of that name, or nullptr (for tests and diagnostics).
+    const Room* FindRoom(const std::string& name) const;
+    // Current server time in milliseconds.
+    std::int64_t NowMs() const;
+
+private:
+    struct Client;
+    using Json = nlohmann::json;
+
+    void Dispatch(Client& c, const std::string& op, const Json& msg);
+    void Hello(Client& c, const Json& msg);
+    void SetProps(Client& c, const Json& msg);
+    void JoinRandom(Client& c, const Json& msg);
+    void Create(Client& c, const Json& msg);
+    void JoinNamed(Client& c, const Json& msg);
+    void Leave(Client& c, bool inactive);
+    void SetRoom(Client& c, const Json& msg);
+    void BeginTurn(Client& c);
+    void MarkFinished(Client& c, const Json& msg);
+    void Move(Client& c, const Json& msg);
+
+    void Enter(Client& c, Room& room, bool created);
+    void Depart(Client& c, bool inactive);
+    void DestroyRoom(const std::string& name);
+    void Reindex(Room& room);
+    void AfterDeparture(Room& room);
+    void Fail(Client& c, const std::string& op, const std::string& code, const std::string& reason);
+    void Drop(Client& c, const std::string& code, const std::string& reason);
+    void Send(Client& c, const Json& ev);
+    void Broadcast(Room& room, const Json& ev, std::uint64_t except = 0);
+    Room* RoomOf(Client& c);
+    Room& InRoom(Client& c, const std::string& op);
+    std::string NewRoomName();
+    static Json PlayerJson(const RoomPlayer& p);
+    Json RoomJson(const Room& room) const;
+    static Json MoveJson(const RoomMove& m, bool cached);
+
+    const ServerSettings& settings_;
+    TokenCheck tokenCheck_;
+    Hooks hooks_;
+    Clock clock_;
+    std::vector<std::string> regions_;
+    std::uint64_t nextClient_ = 1;
+    std::uint64_t nextRoomOrder_ = 1;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Client>> clients_;
+    std::unordered_map<std::string, std::uint64_t> byUser_;
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+    std::map<std::uint64_t, Room*> joinable_;  // by creation order
+    std::set<std::string> watched_;            // rooms with inactive players or no active one
+    std::mt19937_64 names_;
+};
+
+}  // namespace turfswap::server

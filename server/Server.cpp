@@ -1,0 +1,118 @@
+#include "Server.h"
+
+#include "Backend.h"
+#include "PostgresStorage.h"
+#include "RoomService.h"
+#include "ServerNet.h"
+#include "SqliteStorage.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <spdlog/spdlog.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace turfswap::server {
+
+namespace asio = boost::asio;
+
+namespace {
+constexpr const char* kRoomTokenPurpose = "room";
+
+std::int64_t NowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+struct Server::Impl {
+    ServerSettings settings;
+    asio::io_context storageIo{1};
+    asio::executor_work_guard<asio::io_context::executor_type> storageWork{storageIo.get_executor()};
+    std::unique_ptr<Backend> backend;
+    TokenSigner signer;
+    std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<ServerNet> net;
+    std::thread storageThread, netThread;
+    bool stopped = false;
+
+    explicit Impl(const ServerSettings& s) : settings(s), signer(s.Text("token-secret")) {}
+};
+
+std::unique_ptr<Storage> Server::OpenStorage(const ServerSettings& settings) {
+    const std::string& pg = settings.Text("postgres");
+    try {
+        if (!pg.empty()) return std::make_unique<PostgresStorage>(pg);
+        return std::make_unique<SqliteStorage>(settings.Text("db"));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(pg.empty() ? "cannot open the SQLite database (setting db=" + settings.Text("db") +
+                                                  "): " + e.what()
+                                            : std::string("cannot open PostgreSQL (setting postgres): ") + e.what());
+    }
+}
+
+Server::Server(const ServerSettings& settings) {
+    auto missing = settings.Missing();
+    if (!missing.empty())
+        throw std::runtime_error("setting --" + missing.front() + " (" + ServerSettings::EnvName(missing.front()) +
+                                 ") has no built-in value and must be given");
+    impl_ = std::make_unique<Impl>(settings);
+    auto& s = *impl_;
+    s.backend = std::make_unique<Backend>(s.settings, OpenStorage(s.settings));
+
+    RoomService::Hooks hooks;
+    hooks.gameStarted = [this](const GameRecord& g) {
+        asio::post(impl_->storageIo, [this, g] { impl_->backend->RecordGame(g); });
+    };
+    hooks.roomEnded = [this](const std::string& room, const std::string& moves) {
+        asio::post(impl_->storageIo, [this, room, moves] { impl_->backend->StoreMoves(room, moves); });
+    };
+    auto tokenCheck = [this](const std::string& token) {
+        return impl_->signer.Verify(kRoomTokenPurpose, token, NowSeconds());
+    };
+    s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
+    auto dispatch = [this](std::string path, std::string body, std::string auth,
+                           std::function<void(BackendReply)> done) {
+        asio::post(impl_->storageIo, [this, path = std::move(path), body = std::move(body), auth = std::move(auth),
+                                      done = std::move(done)] { done(impl_->backend->Handle(path, body, auth)); });
+    };
+    s.net = std::make_unique<ServerNet>(s.settings, *s.rooms, dispatch);
+}
+
+Server::~Server() { Stop(); }
+
+void Server::Start() {
+    auto& s = *impl_;
+    s.net->Listen();
+    s.storageThread = std::thread([this] { impl_->storageIo.run(); });
+    s.netThread = std::thread([this] { impl_->net->Run(); });
+    spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(), s.settings.Describe());
+}
+
+std::uint16_t Server::Port() const { return impl_->net->Port(); }
+
+void Server::Wait(bool handleSignals) {
+    if (handleSignals) {
+        asio::io_context signalsIo;
+        asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
+        signals.async_wait([](const boost::system::error_code&, int sig) { spdlog::info("signal {}: stopping", sig); });
+        signalsIo.run();
+        Stop();
+        return;
+    }
+    if (impl_->netThread.joinable()) impl_->netThread.join();
+}
+
+void Server::Stop() {
+    if (!impl_ || impl_->stopped) return;
+    impl_->stopped = true;
+    impl_->net->Stop();
+    if (impl_->netThread.joinable()) impl_->netThread.join();
+    impl_->storageWork.reset();
+    if (impl_->storageThread.joinable()) impl_->storageThread.join();
+}
+
+}  // namespace turfswap::server

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ServerSettings.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace turfswap::server {
+
+class Storage;
+
+// The whole `turfswap-server`: opens the storage the settings name, runs the
+// backend on its storage thread and the room service and HTTP on the
+// network thread, and wires the two together (a room that fills records its
+// game with the backend; the room service checks the backend's tokens).
+class Server {
+public:
+    // Checks the settings and opens the storage; throws with a readable
+    // message (naming the setting) on failure.
+    explicit Server(const ServerSettings& settings);
+    ~Server();
+
+    // Binds the port and starts both threads.
+    void Start();
+    // The port the server listens on (after Start).
+    std::uint16_t Port() const;
+    // Blocks until Stop (or SIGINT/SIGTERM when `handleSignals`).
+    void Wait(bool handleSignals = false);
+    // Stops both threads; safe to call twice.
+    void Stop();
+
+    // Opens the storage the settings name (SQLite file or PostgreSQL).
+    static std::unique_ptr<Storage> OpenStorage(const ServerSettings& settings);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace turfswap::server

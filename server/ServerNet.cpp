@@ -1,0 +1,247 @@
+#include "ServerNet.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace turfswap::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+constexpr auto kTickEvery = std::chrono::milliseconds(100);
+constexpr auto kHttpTimeout = std::chrono::seconds(30);
+constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+constexpr std::size_t kMaxCloseReason = 120;  // a WebSocket close reason holds at most 123 bytes
+constexpr std::size_t kKeepReadBuffer = 1024; // larger read buffers are given back after a message
+constexpr int kListenBacklog = 4096;
+
+// A WebSocket connection of the room service (or the echo).
+class WsSession : public RoomPeer, public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(tcp::socket socket, RoomService* rooms, std::size_t maxMessage, std::chrono::seconds idle)
+        : ws_(std::move(socket)), rooms_(rooms) {
+        websocket::stream_base::timeout t{kHandshakeTimeout, idle, true};
+        ws_.set_option(t);
+        ws_.read_message_max(maxMessage);
+        ws_.auto_fragment(false);
+    }
+
+    void Start(http::request<http::string_body> req) {
+        ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            if (self->rooms_) self->id_ = self->rooms_->Opened(self.get());
+            self->Read();
+        });
+    }
+
+    void Send(std::string text) override {
+        if (closing_) return;
+        outbox_.push_back(std::move(text));
+        if (outbox_.size() == 1) Write();
+    }
+
+    void Close(const std::string& reason) override {
+        if (closing_) return;
+        closing_ = true;
+        closeReason_ = reason.substr(0, kMaxCloseReason);
+        id_ = 0;  // the service has forgotten us already
+        if (outbox_.empty()) DoClose();
+    }
+
+private:
+    void Read() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return self->Gone();
+            std::string text = beast::buffers_to_string(self->buffer_.data());
+            self->buffer_.consume(self->buffer_.size());
+            if (self->buffer_.capacity() > kKeepReadBuffer) self->buffer_.shrink_to_fit();
+            if (self->rooms_) {
+                if (self->id_) self->rooms_->Received(self->id_, text);
+            } else {
+                self->Send(std::move(text));  // the bare echo
+            }
+            if (!self->closing_) self->Read();
+        });
+    }
+
+    void Write() {
+        ws_.text(true);
+        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return self->Gone();
+            self->outbox_.erase(self->outbox_.begin());
+            if (!self->outbox_.empty()) return self->Write();
+            if (self->outbox_.capacity() > 4) self->outbox_.shrink_to_fit();
+            if (self->closing_) self->DoClose();
+        });
+    }
+
+    void DoClose() {
+        ws_.async_close(websocket::close_reason(websocket::close_code::policy_error, closeReason_),
+                        [self = shared_from_this()](beast::error_code) { self->Gone(); });
+    }
+
+    void Gone() {
+        if (id_ && rooms_) rooms_->Closed(id_);
+        id_ = 0;
+        closing_ = true;
+        outbox_.clear();
+    }
+
+    websocket::stream<tcp::socket> ws_;
+    RoomService* rooms_;  // nullptr: the echo
+    beast::flat_buffer buffer_;
+    std::vector<std::string> outbox_;
+    std::uint64_t id_ = 0;
+    bool closing_ = false;
+    std::string closeReason_;
+};
+
+}  // namespace
+
+struct ServerNet::Impl {
+    const ServerSettings& settings;
+    RoomService& rooms;
+    BackendDispatch backend;
+    asio::io_context io{1};
+    tcp::acceptor acceptor{io};
+    asio::steady_timer tick{io};
+
+    Impl(const ServerSettings& s, RoomService& r, BackendDispatch b) : settings(s), rooms(r), backend(std::move(b)) {}
+
+    void Accept() {
+        acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+            if (!ec) {
+                socket.set_option(tcp::no_delay(true), ec);
+                std::make_shared<HttpSession>(*this, std::move(socket))->Read();
+            } else if (ec == asio::error::operation_aborted) {
+                return;
+            } else {
+                spdlog::warn("net: accept failed: {}", ec.message());
+            }
+            Accept();
+        });
+    }
+
+    void Tick() {
+        tick.expires_after(kTickEvery);
+        tick.async_wait([this](beast::error_code ec) {
+            if (ec) return;
+            rooms.Tick();
+            Tick();
+        });
+    }
+
+    // One HTTP connection: backend calls, or the upgrade to a WebSocket.
+    class HttpSession : public std::enable_shared_from_this<HttpSession> {
+    public:
+        HttpSession(Impl& impl, tcp::socket socket) : impl_(impl), stream_(std::move(socket)) {}
+
+        void Read() {
+            parser_.emplace();
+            parser_->body_limit(static_cast<std::uint64_t>(impl_.settings.Int("max-message")));
+            stream_.expires_after(kHttpTimeout);
+            http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec == http::error::body_limit) return self->Reply(413, R"({"code":413,"error":"TooLarge","errorMessage":"the request body is too large"})", false);
+                if (ec) return;
+                self->Handle(self->parser_->release());
+            });
+        }
+
+    private:
+        void Handle(http::request<http::string_body> req) {
+            const std::string target(req.target());
+            if (websocket::is_upgrade(req)) {
+                bool echo = target == "/echo" && impl_.settings.Int("echo") == 1;
+                if (target != "/room" && !echo)
+                    return Reply(404, R"({"code":404,"error":"NotFound","errorMessage":"WebSocket paths: /room"})", false);
+                stream_.expires_never();
+                auto ws = std::make_shared<WsSession>(stream_.release_socket(), echo ? nullptr : &impl_.rooms,
+                                                      static_cast<std::size_t>(impl_.settings.Int("max-message")),
+                                                      std::chrono::seconds(impl_.settings.Int("idle-timeout")));
+                ws->Start(std::move(req));
+                return;
+            }
+            bool keepAlive = req.keep_alive();
+            if (req.method() == http::verb::get && target == "/status") {
+                std::string body = nlohmann::json{{"connections", impl_.rooms.Connections()},
+                                                   {"playersOnline", impl_.rooms.PlayersOnline()},
+                                                   {"rooms", impl_.rooms.Rooms()}}
+                                       .dump();
+                return Reply(200, body, keepAlive);
+            }
+            if (req.method() != http::verb::post || target.rfind("/api/", 0) != 0)
+                return Reply(404, R"({"code":404,"error":"NotFound","errorMessage":"backend calls are POST /api/<call>"})", keepAlive);
+            std::string auth(req[http::field::authorization]);
+            auto self = shared_from_this();
+            impl_.backend(target, std::move(req.body()), std::move(auth), [self, keepAlive](BackendReply reply) {
+                asio::post(self->stream_.get_executor(), [self, keepAlive, reply = std::move(reply)]() mutable {
+                    self->Reply(reply.status, std::move(reply.body), keepAlive);
+                });
+            });
+        }
+
+        void Reply(int status, std::string body, bool keepAlive) {
+            auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
+            res->set(http::field::content_type, "application/json");
+            res->set(http::field::server, "turfswap-server");
+            res->keep_alive(keepAlive);
+            res->body() = std::move(body);
+            res->prepare_payload();
+            http::async_write(stream_, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+                if (ec) return;
+                if (!keepAlive) {
+                    beast::error_code ignore;
+                    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignore);
+                    return;
+                }
+                self->Read();
+            });
+        }
+
+        Impl& impl_;
+        beast::tcp_stream stream_;
+        beast::flat_buffer buffer_;
+        std::optional<http::request_parser<http::string_body>> parser_;
+    };
+};
+
+ServerNet::ServerNet(const ServerSettings& settings, RoomService& rooms, BackendDispatch backend)
+    : impl_(std::make_unique<Impl>(settings, rooms, std::move(backend))) {}
+
+ServerNet::~ServerNet() = default;
+
+void ServerNet::Listen() {
+    auto& a = impl_->acceptor;
+    beast::error_code ec;
+    auto address = asio::ip::make_address(impl_->settings.Text("host"), ec);
+    if (ec) throw std::runtime_error("setting host: not an IP address: " + impl_->settings.Text("host"));
+    tcp::endpoint ep(address, static_cast<std::uint16_t>(impl_->settings.Int("port")));
+    a.open(ep.protocol());
+    a.set_option(asio::socket_base::reuse_address(true));
+    a.bind(ep, ec);
+    if (ec) throw std::runtime_error("cannot listen on " + impl_->settings.Text("host") + ":" +
+                                     std::to_string(ep.port()) + ": " + ec.message());
+    a.listen(kListenBacklog);
+    impl_->Accept();
+    impl_->Tick();
+}
+
+std::uint16_t ServerNet::Port() const { return impl_->acceptor.local_endpoint().port(); }
+
+void ServerNet::Run() { impl_->io.run(); }
+
+void ServerNet::Stop() { impl_->io.stop(); }
+
+void ServerNet::Post(std::function<void()> work) { asio::post(impl_->io, std::move(work)); }
+
+}  // namespace turfswap::server

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Backend.h"
+#include "RoomService.h"
+#include "ServerSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace turfswap::server {
+
+// Hands a backend call to the storage thread and brings the reply back.
+using BackendDispatch = std::function<void(std::string path, std::string body, std::string authorization,
+                                           std::function<void(BackendReply)> done)>;
+
+// The server's network side, on one thread: a TCP listener that speaks
+// HTTP for the backend (POST /api/...), upgrades GET /room to the room
+// service's WebSocket, and optionally serves a bare WebSocket echo on /echo
+// for load measurements. Everything Beast-specific stays in its .cpp.
+class ServerNet {
+public:
+    ServerNet(const ServerSettings& settings, RoomService& rooms, BackendDispatch backend);
+    ~ServerNet();
+
+    // Binds the listening socket; throws with a readable message on failure.
+    void Listen();
+    // The bound port.
+    std::uint16_t Port() const;
+    // Runs the network loop until Stop (blocks).
+    void Run();
+    // Stops the loop from any thread.
+    void Stop();
+    // Runs `work` on the network thread.
+    void Post(std::function<void()> work);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace turfswap::server
