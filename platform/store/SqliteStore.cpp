@@ -21,9 +21,11 @@ constexpr std::string_view kUpsert =
 constexpr std::string_view kRemove = "DELETE FROM entries WHERE key = ?1";
 constexpr std::string_view kRemoveAll = "DELETE FROM entries";
 
-// Another program holding the file is no reason to call the file damaged.
-bool IsInUse(int code) {
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_NOMEM;
+// Failures that say the file itself is damaged or is not a store. Anything else (another program
+// holding the file, no permission, a full or failing disk) is no reason to move the player's file away.
+bool IsDamage(int code) {
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT || code == SQLITE_ERROR ||
+           code == SQLITE_MISMATCH;
 }
 
 std::string Quote(std::string_view text) {
@@ -57,11 +59,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
 
     const int code = store->db_.LastCode();
     const std::string reason = store->db_.LastError();
-    store->Unload();
-    if (IsInUse(code) || !std::filesystem::exists(file, ec)) {
-        log.LogError("Store " + name + " could not be opened (" + reason + ")" + sessionOnly);
+    store->CloseFile();
+    if (!IsDamage(code) || !std::filesystem::exists(file, ec)) {
+        // Whatever could be read stays readable for the session.
+        log.LogError("Store " + name + " could not be opened (" + reason + "); " +
+                     std::to_string(store->Size()) + " keys read" + sessionOnly);
         return store;
     }
+    store->values_.clear();
     std::string renameError;
     auto aside = StoreFileRescue::MoveAside(file, store->options_.clock(), renameError);
     if (!aside) {
@@ -74,7 +79,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     if (!store->Load()) {
         log.LogError("Fresh store " + name + " could not be created (" + store->db_.LastError() + ")" +
                      sessionOnly);
-        store->Unload();
+        store->CloseFile();
     }
     return store;
 }
@@ -90,19 +95,23 @@ bool SqliteStore::Probe() {
     const std::string tables = db_.QueryText(kCountEntryTables);
     if (tables.empty()) return false;
     if (tables != "0" && !LoadValues()) return false;
-    values_.clear();
     db_.Close();
     return true;
 }
 
 bool SqliteStore::Load() {
+    // Values come from the read-only look; a file that is not there yet holds none.
+    values_.clear();
     std::error_code ec;
     if (std::filesystem::exists(file_, ec) && !Probe()) return false;
     if (!db_.Open(file_, options_.busyTimeout, SqliteDatabase::Mode::kReadWrite)) return false;
-    if (!db_.Exec(kCreateTable) || !LoadValues()) return false;
+    if (!db_.Exec(kCreateTable)) return false;
     const std::string mode = db_.QueryText("PRAGMA journal_mode=WAL");
+    if (mode.empty()) return false;
     if (mode != "wal") {
-        return db_.LastCode() != SQLITE_OK ? false : db_.Fail(SQLITE_ERROR, "journal mode stays " + mode);
+        // Some file systems cannot share the log's index; the rollback journal SQLite keeps instead is
+        // just as safe against a killed game, only slower.
+        log_.Log("Store " + Quote(file_.string()) + " keeps journal mode " + mode);
     }
     if (!db_.Exec(options_.syncEveryWrite ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
         return false;
@@ -115,30 +124,32 @@ bool SqliteStore::Load() {
 bool SqliteStore::LoadValues() {
     SqliteStatement select = db_.Prepare(kSelectAll);
     if (!select.IsValid()) return false;
+    ValueMap loaded;
     int code;
     while ((code = select.Step()) == SQLITE_ROW) {
         const std::string key(select.ColumnText(0));
         const int type = select.ColumnType(1);
         const int64_t number = select.ColumnInt(1);
         if (type == SQLITE_TEXT) {
-            values_.insert_or_assign(key, Value{std::string(select.ColumnText(1))});
+            loaded.insert_or_assign(key, Value{std::string(select.ColumnText(1))});
         } else if (type == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
                    number <= std::numeric_limits<int32_t>::max()) {
-            values_.insert_or_assign(key, Value{static_cast<int32_t>(number)});
+            loaded.insert_or_assign(key, Value{static_cast<int32_t>(number)});
         } else {
             // Only a hand-edited file holds such a value; it stays in the file until the key is set again.
             log_.LogError("Store key " + Quote(key) + " holds no integer or text the game can use; ignored");
         }
     }
-    return code == SQLITE_DONE || db_.Fail(code);
+    if (code != SQLITE_DONE) return db_.Fail(code);
+    values_ = std::move(loaded);
+    return true;
 }
 
-void SqliteStore::Unload() {
+void SqliteStore::CloseFile() {
     upsert_ = {};
     remove_ = {};
     removeAll_ = {};
     db_.Close();
-    values_.clear();
 }
 
 void SqliteStore::ReportFailure(int code, std::string_view action) {

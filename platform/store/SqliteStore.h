@@ -5,7 +5,8 @@
 // the game never loses a value whose set had returned and never leaves a
 // half-written file. A damaged file is moved aside and a fresh store is used;
 // when the file cannot be used at all the store still works for the session
-// and says so in the log.
+// and says so in the log. The game opens one store per file; values another
+// program writes into the file while the game runs are not seen.
 #pragma once
 
 #include "platform/store/SqliteDatabase.h"
@@ -79,10 +80,10 @@ private:
     bool Load();
     // Checks an existing file without writing to it; false when it cannot be read as a store.
     bool Probe();
-    // Reads every row of the open file into memory; false when the rows cannot be read.
+    // Reads every row of the open file into memory (all or nothing); false when the rows cannot be read.
     bool LoadValues();
-    // Closes the file and forgets every value, before a retry or when running for this session only.
-    void Unload();
+    // Closes the file, before a retry or when running for this session only; the values stay.
+    void CloseFile();
     // Logs a write that did not reach the file and counts it.
     void ReportFailure(int code, std::string_view action);
     void Put(std::string_view key, Value value);

@@ -269,6 +269,36 @@ TEST(SqliteStore, FileHeldByAnotherProgramIsLeftAlone) {
     EXPECT_EQ(store->GetInt("coins"), 100);
 }
 
+TEST(SqliteStore, WriteThatCannotReachTheFileIsReportedAndKeptForTheSession) {
+    TempFolder folder;
+    const auto file = folder.path() / "profile.db";
+    RecordingLog log;
+    StoreOptions options;
+    options.busyTimeout = std::chrono::milliseconds(20);
+    auto store = SqliteStore::Open(file, log, options);
+    store->SetInt("coins", 100);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("coins", 150);
+    store->DeleteKey("coins");
+    store->SetInt("coins", 175);
+    EXPECT_EQ(store->FailedWrites(), 3);
+    EXPECT_TRUE(log.HasError("could not save \"coins\""));
+    EXPECT_TRUE(log.HasError("could not delete \"coins\""));
+    EXPECT_EQ(store->GetInt("coins"), 175);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store->SetInt("tickets", 3);  // writes reach the file again once it is free
+    EXPECT_EQ(store->FailedWrites(), 3);
+    store.reset();
+    auto reopened = SqliteStore::Open(file, log, options);
+    EXPECT_EQ(reopened->GetInt("coins"), 100);
+    EXPECT_EQ(reopened->GetInt("tickets"), 3);
+}
+
 TEST(SqliteStore, UnusableFolderGivesAStoreForThisSession) {
     TempFolder folder;
     WriteFile(folder.path() / "a file", "in the way");
