@@ -63,7 +63,7 @@ public:
     static constexpr std::string_view HighestTownProgression = "highsttown";
     static constexpr std::string_view NewTownUnlock = "newtownun";
     static constexpr std::string_view TestElo = "testelo";
-    // Declared for older builds' data; nothing reads or writes them.
+    // Declared keys that nothing reads or writes yet.
     static constexpr std::string_view ScriptedNotisD1 = "scrd1";
     static constexpr std::string_view ScriptedNotisD2 = "scrd2";
     static constexpr std::string_view ScriptedNotisOnline = "scronline";

@@ -27,7 +27,7 @@ namespace turfswap {
 // How the store treats its file.
 struct StoreOptions {
     // Flush to the disk on every write as well, so values survive a power cut and not only a crash or
-    // kill of the game. Costs a disk sync (milliseconds) per set.
+    // kill of the game. Costs a disk sync per set (a tenth of a millisecond to several, by disk).
     bool syncEveryWrite = false;
     // How long a write waits for another program that holds the file locked.
     std::chrono::milliseconds busyTimeout{1000};
