@@ -25,8 +25,9 @@ void BlockData::ResetVisualHelpers() {
 std::string BlockData::GetAsString() const {
     std::string out;
     out.reserve(32);
-    const std::array<int32_t, 8> values{colorType,       specialType,         blockOwner, id,
-                                        riggedToExplode ? 1 : 0, isHorizontal ? 1 : 0, positionX,  positionY};
+    const std::array<int32_t, 8> values{
+        colorType, specialType, blockOwner, id, riggedToExplode ? 1 : 0, isHorizontal ? 1 : 0,
+        positionX, positionY};
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) out += ',';
         out += std::to_string(values[i]);

@@ -20,7 +20,8 @@ using Move = std::array<int32_t, 4>;
 using TileCount = std::array<int32_t, 3>;
 // Five ordered cell lists, one per block colour 1..5 (list k holds colour k + 1).
 using ExplodeLists = std::array<std::vector<Cell>, 5>;
-// The cascade result [steps run, colour block formed in the first step, last grey tile gone in the first step].
+// The cascade result [steps run, colour block formed in the first step, last grey tile gone in the first
+// step].
 using CascadeResult = std::array<int32_t, 3>;
 // A point in the view's world space.
 struct WorldPoint {

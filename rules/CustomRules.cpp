@@ -4,9 +4,13 @@
 
 namespace turfswap {
 
-int32_t CustomRules::GetStartColorCount(const Grid&) { return kColorCount; }
+int32_t CustomRules::GetStartColorCount(const Grid&) {
+    return kColorCount;
+}
 
-void CustomRules::TurnChanged(Grid& target) { target.custom1handled = false; }
+void CustomRules::TurnChanged(Grid& target) {
+    target.custom1handled = false;
+}
 
 void CustomRules::BlocksAboutToBeExploded(ExplodeLists&, Grid&) {}
 

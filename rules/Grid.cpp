@@ -40,9 +40,15 @@ void Grid::SetOutlets(BoardView* view, BoardMatch* match, BoardTutorial* tutoria
     gTutorial = tutorialOutlet ? tutorialOutlet : &gNoTutorial;
 }
 
-BoardView& Grid::View() { return *gView; }
-BoardMatch& Grid::Match() { return *gMatch; }
-BoardTutorial& Grid::Tutorial() { return *gTutorial; }
+BoardView& Grid::View() {
+    return *gView;
+}
+BoardMatch& Grid::Match() {
+    return *gMatch;
+}
+BoardTutorial& Grid::Tutorial() {
+    return *gTutorial;
+}
 
 void Grid::CreateArrays() {
     const size_t cells = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(heigth, 0));
@@ -138,18 +144,27 @@ int32_t Grid::DarkCount() const {
     return static_cast<int32_t>(std::count(tileTypes.begin(), tileTypes.end(), kTileGrey));
 }
 
-bool Grid::HasEmptys() const { return std::find(tileTypes.begin(), tileTypes.end(), kTileGrey) != tileTypes.end(); }
+bool Grid::HasEmptys() const {
+    return std::find(tileTypes.begin(), tileTypes.end(), kTileGrey) != tileTypes.end();
+}
 
 TileCount Grid::GetRealTileCount() const {
     TileCount counts{0, 0, 0};
     for (int32_t tile : tileTypes) {
         switch (tile) {
-            case 0: ++counts[2]; break;
+            case 0:
+                ++counts[2];
+                break;
             case 1:
-            case 3: ++counts[0]; break;
+            case 3:
+                ++counts[0];
+                break;
             case 2:
-            case 4: ++counts[1]; break;
-            default: break;
+            case 4:
+                ++counts[1];
+                break;
+            default:
+                break;
         }
     }
     return counts;
@@ -200,7 +215,8 @@ Cell Grid::GetGridCoordinates(WorldPoint worldPos, bool ignoreFlip) {
 WorldPoint Grid::GetBlockPositionInWorld(int32_t id) const {
     for (int32_t x = 0; x < width && HasArrays(); ++x)
         for (int32_t y = 0; y < heigth; ++y)
-            if (Block(x, y).id == id) return GetGridWorldPosition(static_cast<float>(x), static_cast<float>(y), 0);
+            if (Block(x, y).id == id)
+                return GetGridWorldPosition(static_cast<float>(x), static_cast<float>(y), 0);
     return {};
 }
 

@@ -45,23 +45,23 @@ public:
     static constexpr int32_t kTutorialRowMove = 7;
     static constexpr int32_t kTutorialRow = 1;
 
-    static Grid* instance;         // the live board
-    static int32_t width;          // columns, shared by every board
-    static int32_t heigth;         // rows, shared by every board
+    static Grid* instance;  // the live board
+    static int32_t width;   // columns, shared by every board
+    static int32_t heigth;  // rows, shared by every board
     static GridViewLayout viewLayout;
 
-    int32_t turn = 1;              // player to move, 1 or 2
-    bool custom1handled = false;   // rule set 1 has acted this turn
-    int32_t ruleSet = -1;          // active rule set, -1 for none
+    int32_t turn = 1;                // player to move, 1 or 2
+    bool custom1handled = false;     // rule set 1 has acted this turn
+    int32_t ruleSet = -1;            // active rule set, -1 for none
     BlockData* startType = nullptr;  // the block the current move took from its start cell
     BlockData* endType = nullptr;    // the block the current move took from its end cell
-    Cell startPos{0, 0};           // the current move's start cell
-    Cell endPos{0, 0};             // the current move's end cell
-    bool emptysExist = true;       // grey tiles existed at the last check
-    bool tutorial = false;         // this is the scripted tutorial board
-    int32_t adventureIndex = -1;   // adventure level being played, -1 for none
-    int32_t tobeAdventure = -1;    // adventure waiting for the delayed set-up
-    bool colorBlockMade = false;   // a colour block formed in the current cascade step
+    Cell startPos{0, 0};             // the current move's start cell
+    Cell endPos{0, 0};               // the current move's end cell
+    bool emptysExist = true;         // grey tiles existed at the last check
+    bool tutorial = false;           // this is the scripted tutorial board
+    int32_t adventureIndex = -1;     // adventure level being played, -1 for none
+    int32_t tobeAdventure = -1;      // adventure waiting for the delayed set-up
+    bool colorBlockMade = false;     // a colour block formed in the current cascade step
 
     // Registers itself as the live board when none is registered yet.
     Grid();
@@ -106,7 +106,9 @@ public:
     // Writes every block's position from the cell it stands on.
     void UpdateBlockDataPositions();
     // 0 <= x < width and 0 <= y < height.
-    static bool IsCoordinatesInBounds(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < width && y < heigth; }
+    static bool IsCoordinatesInBounds(int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < width && y < heigth;
+    }
 
     // ---- counts ----
     // Cells without a block.
@@ -209,8 +211,8 @@ private:
     bool AnyRigged() const;
     void ClearExplodeLists(ExplodeLists& lists);
 
-    std::vector<BlockData> records_;      // block records, one per cell
-    std::vector<int32_t> cellBlocks_;     // record index standing on each cell
+    std::vector<BlockData> records_;   // block records, one per cell
+    std::vector<int32_t> cellBlocks_;  // record index standing on each cell
     // Reused working buffers, so the cascade does not allocate per step.
     std::vector<Combo> comboBuffer_;
     std::vector<Combo> clusterRemaining_;

@@ -93,7 +93,8 @@ CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool rec
             colorBlockMade = false;
             if (live) TransformNewBlocks();
             SaveCurrentSituation(0);
-            for (BlockData& block : records_) block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
+            for (BlockData& block : records_)
+                block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
             LockInNewAreas();
             ResetVisualHelpers();
             SaveCurrentSituation(0);

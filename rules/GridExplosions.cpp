@@ -20,7 +20,8 @@ void Grid::ClearExplodeLists(ExplodeLists& lists) {
 }
 
 bool Grid::AnyRigged() const {
-    return std::any_of(records_.begin(), records_.end(), [](const BlockData& b) { return b.riggedToExplode; });
+    return std::any_of(records_.begin(), records_.end(),
+                       [](const BlockData& b) { return b.riggedToExplode; });
 }
 
 bool Grid::ExplodeCombos(bool addToSkills, bool coloring) {
@@ -29,7 +30,8 @@ bool Grid::ExplodeCombos(bool addToSkills, bool coloring) {
     for (const Combo& combo : comboBuffer_) {
         auto& list = lists_[static_cast<size_t>(ExplodeListIndex(combo[4]))];
         for (int32_t k = 0; k < combo[2]; ++k)
-            list.push_back(combo[3] == kHorizontal ? Cell{combo[0] + k, combo[1]} : Cell{combo[0], combo[1] + k});
+            list.push_back(combo[3] == kHorizontal ? Cell{combo[0] + k, combo[1]}
+                                                   : Cell{combo[0], combo[1] + k});
     }
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
@@ -140,9 +142,12 @@ void Grid::ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeByS
             block.specialType = kSpecialNone;
             if (owner == turn) {
                 auto& out = chain[static_cast<size_t>(ExplodeListIndex(color))];
-                if (special == kSpecialLineBomb) AppendLineTargets(x, y, horizontal, out);
-                else if (special == kSpecialSquareBomb) AppendSquareTargets(x, y, out);
-                else if (special == kSpecialColorBlock) AppendColorTargets(color, out);
+                if (special == kSpecialLineBomb)
+                    AppendLineTargets(x, y, horizontal, out);
+                else if (special == kSpecialSquareBomb)
+                    AppendSquareTargets(x, y, out);
+                else if (special == kSpecialColorBlock)
+                    AppendColorTargets(color, out);
             } else {
                 block.specialExploded = 0;
             }
@@ -158,8 +163,10 @@ void Grid::ColorExplodedTile(int32_t x, int32_t y) {
     if (tile <= 2 && tile != turn) {
         BlockData& block = Block(x, y);
         const bool local = IsLive() ? turn == Match().OwnPlayerType() : turn == 1;
-        if (local) block.tileFlyer1 = true;
-        else block.tileFlyer2 = true;
+        if (local)
+            block.tileFlyer1 = true;
+        else
+            block.tileFlyer2 = true;
         tile = turn + kFreshTileOffset;
     }
 }
@@ -173,8 +180,10 @@ ExplodeLists& Grid::RemoveFromExplodables(ExplodeLists& explodables, int32_t x, 
     if (tile == kTileGrey) block.tileFlyer = true;
     if (tile != turn) {
         const bool local = IsLive() ? turn == Match().OwnPlayerType() : turn == 1;
-        if (local) block.tileFlyer1 = true;
-        else block.tileFlyer2 = true;
+        if (local)
+            block.tileFlyer1 = true;
+        else
+            block.tileFlyer2 = true;
         if (tile <= 2) tile = turn + kFreshTileOffset;
     }
     return explodables;
@@ -204,7 +213,8 @@ void Grid::MakeLineBombBlock(int32_t x, int32_t y) {
 void Grid::MarkFormSpecialsToCombo(const Combo& combo, int32_t targetX, int32_t targetY) {
     const BlockData* target = &Block(targetX, targetY);
     for (int32_t k = 0; k < combo[2]; ++k) {
-        const Cell cell = combo[3] == kHorizontal ? Cell{combo[0] + k, combo[1]} : Cell{combo[0], combo[1] + k};
+        const Cell cell =
+            combo[3] == kHorizontal ? Cell{combo[0] + k, combo[1]} : Cell{combo[0], combo[1] + k};
         if (cell[0] == targetX && cell[1] == targetY) continue;
         if (IsCoordinatesInBounds(cell[0], cell[1])) Block(cell[0], cell[1]).formedSpecial = target;
     }

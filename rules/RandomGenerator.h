@@ -29,11 +29,11 @@ public:
     // The registered generator every board draws from (the first one created).
     static RandomGenerator* instance;
 
-    int64_t seed = 0;              // current state
-    int64_t origSeed = 0;          // base of the current stretch of draws
-    bool runner = false;           // debug switch: run the self-test on the next frame
-    int32_t runTimes = 0;          // self-tests run so far
-    int32_t seedRollTimes = 0;     // draws since the last re-base
+    int64_t seed = 0;                // current state
+    int64_t origSeed = 0;            // base of the current stretch of draws
+    bool runner = false;             // debug switch: run the self-test on the next frame
+    int32_t runTimes = 0;            // self-tests run so far
+    int32_t seedRollTimes = 0;       // draws since the last re-base
     std::vector<int32_t> lastRolls;  // kept for the debug tools; no operation uses it
 
     // Registers itself as the instance when none is registered yet.

@@ -29,8 +29,12 @@ void RulesServices::Set(DebugLog* log, PlatformRandom* random) {
     gRandom = random ? random : &gLowEndRandom;
 }
 
-DebugLog& RulesServices::Log() { return *gLog; }
+DebugLog& RulesServices::Log() {
+    return *gLog;
+}
 
-PlatformRandom& RulesServices::Random() { return *gRandom; }
+PlatformRandom& RulesServices::Random() {
+    return *gRandom;
+}
 
 }  // namespace turfswap

@@ -13,7 +13,9 @@ TileFormats* TileFormats::instance = nullptr;
 namespace {
 constexpr int32_t kPatternLists = 3;
 
-int32_t SwapPlayer(int32_t value) { return value > 0 ? (value == 1 ? 2 : 1) : value; }
+int32_t SwapPlayer(int32_t value) {
+    return value > 0 ? (value == 1 ? 2 : 1) : value;
+}
 
 template <typename Line>
 TileLayout ParseBlock(const std::vector<Line>& lines) {
@@ -88,14 +90,17 @@ std::vector<LayoutProblem> TileFormats::InitAndLoad(std::string_view fileText) {
         }
         block.clear();
     }
-    if (!block.empty())
-        problems.push_back({blockStart, "layout is not followed by an empty line; skipped"});
+    if (!block.empty()) problems.push_back({blockStart, "layout is not followed by an empty line; skipped"});
     return problems;
 }
 
-TileLayout TileFormats::GetGridFromString(const std::vector<std::string>& lines) { return ParseBlock(lines); }
+TileLayout TileFormats::GetGridFromString(const std::vector<std::string>& lines) {
+    return ParseBlock(lines);
+}
 
-TileLayout TileFormats::GetGridFromString(const std::vector<std::string_view>& lines) { return ParseBlock(lines); }
+TileLayout TileFormats::GetGridFromString(const std::vector<std::string_view>& lines) {
+    return ParseBlock(lines);
+}
 
 int32_t TileFormats::CountAdvantage(const TileLayout& grid) {
     int32_t advantage = 0;
@@ -133,7 +138,8 @@ TileLayout TileFormats::GetFlippedGrid(const TileLayout& grid) {
 TileLayout TileFormats::HorizontalFlip(const TileLayout& grid) {
     TileLayout result = grid;
     for (int32_t x = 0; x < grid.width; ++x)
-        for (int32_t y = 0; y < grid.height; ++y) result.At(grid.width - 1 - x, y) = SwapPlayer(grid.At(x, y));
+        for (int32_t y = 0; y < grid.height; ++y)
+            result.At(grid.width - 1 - x, y) = SwapPlayer(grid.At(x, y));
     return result;
 }
 

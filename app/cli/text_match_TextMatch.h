@@ -1,0 +1,88 @@
+// A whole two-player offline match on the live board, without a computer,
+// rule set or view: what `turfswap-cli match` and `turfswap-cli bench` play.
+// It stands in for the match controller: it keeps the win target, runs the
+// win check after every move and the visible turn change at once (the win
+// target shrink, then the rigging of runs for the player now on turn).
+// Player 1 is the local player, so player 1 wins ties.
+#pragma once
+
+#include "rules/Grid.h"
+#include "rules/RandomGenerator.h"
+#include "rules/SavedGameText.h"
+#include "rules/Services.h"
+#include "rules/TileFormats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace turfswap::cli {
+
+class TextMatch final : public BoardMatch {
+public:
+    // Smallest and largest board the text match plays.
+    static constexpr int32_t kMinSize = 3;
+    static constexpr int32_t kMaxSize = 16;
+    // The win target starts this far above the cell count: round(cells * 1.1) + 3.
+    static constexpr double kWinTargetFactor = 1.1;
+    static constexpr int32_t kWinTargetExtra = 3;
+
+    // Sets up a size x size board from the seed; a 7 x 7 board draws its start
+    // layout from layouts with the platform random source.
+    TextMatch(int32_t size, int64_t seed, TileFormats* layouts, PlatformRandom& platformRandom) {
+        Grid::instance = &grid_;
+        RandomGenerator::instance = &generator_;
+        Grid::SetOutlets(nullptr, this, nullptr);
+        RulesServices::Set(&RulesServices::Log(), &platformRandom);
+        TileFormats::instance = layouts;
+        grid_.SetUpBoard(size, seed, 0);
+        winIntCond_ = static_cast<int32_t>(std::lround(size * size * kWinTargetFactor)) + kWinTargetExtra;
+    }
+
+    ~TextMatch() override {
+        Grid::SetOutlets(nullptr, nullptr, nullptr);
+        if (Grid::instance == &grid_) Grid::instance = nullptr;
+        if (RandomGenerator::instance == &generator_) RandomGenerator::instance = nullptr;
+    }
+
+    TextMatch(const TextMatch&) = delete;
+    TextMatch& operator=(const TextMatch&) = delete;
+
+    // Makes the move; when accepted, the turn change runs at once.
+    bool Move(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
+        if (!grid_.MakeMove(startX, startY, endX, endY)) return false;
+        const TileCount counts = grid_.GetRealTileCount();
+        if (counts[0] < winIntCond_ - 1 && counts[1] < winIntCond_ - 1) --winIntCond_;
+        grid_.RigSpecials();
+        return true;
+    }
+
+    // The saved-game text of the position.
+    std::string State() const { return SavedGameText::Build(grid_, winIntCond_, generator_); }
+    // 0 while the match goes on, else the winning player.
+    int32_t Winner() const { return winner_; }
+    Grid& Board() { return grid_; }
+    int32_t WinIntCond() const { return winIntCond_; }
+
+    // ---- BoardMatch ----
+    int32_t GetFreeMovesOnBot() override { return freeMovesOnBot_; }
+    void SetFreeMovesOnBot(int32_t moves) override { freeMovesOnBot_ = moves; }
+    void CheckWinners() override {
+        const TileCount counts = grid_.GetRealTileCount();
+        const int32_t target = std::min(winIntCond_, Grid::width * Grid::heigth);
+        if (counts[0] >= target)
+            winner_ = 1;
+        else if (counts[1] >= target)
+            winner_ = 2;
+    }
+
+private:
+    Grid grid_;
+    RandomGenerator generator_;
+    int32_t winIntCond_ = 0;
+    int32_t freeMovesOnBot_ = 0;
+    int32_t winner_ = 0;
+};
+
+}  // namespace turfswap::cli

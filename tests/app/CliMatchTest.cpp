@@ -1,0 +1,138 @@
+// The text match contract of `turfswap-cli match`, checked on the real process.
+#include "ProcessRun.h"
+#include "platform/core/SeededPlatformRandom.h"
+#include "text_match_TextMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace turfswap::test {
+namespace {
+
+using cli::TextMatch;
+
+ProcessResult Match(const std::string& arguments, const std::string& input) {
+    return ProcessRun::Run(TURFSWAP_CLI, "match " + arguments, input);
+}
+
+std::string MoveText(const Move& move) {
+    return std::to_string(move[0]) + " " + std::to_string(move[1]) + " " + std::to_string(move[2]) + " " +
+           std::to_string(move[3]) + "\n";
+}
+
+// Accepted and refused neighbour swaps of the match's board, in scan order.
+void Swaps(TextMatch& match, std::optional<Move>& accepted, std::optional<Move>& refused) {
+    Grid trial;
+    accepted.reset();
+    refused.reset();
+    for (int32_t x = 0; x + 1 < Grid::width; ++x)
+        for (int32_t y = 0; y < Grid::heigth; ++y) {
+            trial.CopyStateFromGrid(match.Board());
+            const bool ok = trial.DoesMoveProduceCombos(x, y, x + 1, y);
+            if (ok && !accepted) accepted = Move{x, y, x + 1, y};
+            if (!ok && !refused) refused = Move{x, y, x + 1, y};
+        }
+}
+
+// The same match played in this process, for the expected text.
+class LocalMatch {
+public:
+    LocalMatch(int32_t size, int64_t seed) : random_(0), match_(size, seed, nullptr, random_) {}
+    TextMatch& operator*() { return match_; }
+    TextMatch* operator->() { return &match_; }
+
+private:
+    SeededPlatformRandom random_;
+    TextMatch match_;
+};
+
+TEST(CliMatch, StartLineIsTheSavedGameOfTheSetUp) {
+    const ProcessResult result = Match("--size 9 --seed 12345", "");
+    EXPECT_EQ(result.status, 0);
+    LocalMatch local(9, 12345);
+    EXPECT_EQ(result.out, "start " + local->State() + "\n");
+    EXPECT_EQ(result.out.rfind("start 1:92:", 0), 0u);  // round(81 * 1.1) + 3
+    EXPECT_EQ(local->Board().DarkCount(), 81);
+}
+
+TEST(CliMatch, MovesPrintOkOrRefusedWithTheNewPosition) {
+    std::string expected;
+    std::string input;
+    {
+        LocalMatch local(8, 4242);
+        const std::string startState = local->State();
+        expected = "start " + startState + "\n";
+        std::optional<Move> accepted, refused;
+        Swaps(*local, accepted, refused);
+        ASSERT_TRUE(accepted && refused);
+        // A swap without a combo, one off the board and one with a negative cell.
+        input = MoveText(*refused) + "7 0 8 0\n-1 0 0 0\n" + MoveText(*accepted);
+        for (int i = 0; i < 3; ++i) expected += "refused " + startState + "\n";
+        ASSERT_TRUE(local->Move((*accepted)[0], (*accepted)[1], (*accepted)[2], (*accepted)[3]));
+        expected += "ok " + local->State() + "\n";
+        // Player 2 to move, the target shrank by one, the generator re-based from 4242.
+        EXPECT_EQ(local->State().rfind("2:72:4249,4249,0,:", 0), 0u) << local->State();
+    }
+    const ProcessResult result = Match("--size 8 --seed 4242", input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, expected);
+}
+
+TEST(CliMatch, WholeMatchToTheWinner) {
+    LocalMatch local(6, 777);
+    std::string expected = "start " + local->State() + "\n";
+    std::string input;
+    for (int n = 0; n < 500 && local->Winner() == 0; ++n) {
+        std::optional<Move> accepted, refused;
+        Swaps(*local, accepted, refused);
+        if (!accepted) break;
+        input += MoveText(*accepted);
+        ASSERT_TRUE(local->Move((*accepted)[0], (*accepted)[1], (*accepted)[2], (*accepted)[3]));
+        expected += "ok " + local->State() + "\n";
+    }
+    ASSERT_NE(local->Winner(), 0);
+    expected += "winner " + std::to_string(local->Winner()) + "\n";
+    // Nothing after the winning move is read, not even a malformed line.
+    const ProcessResult result = Match("--size 6 --seed 777", input + "0 0 1 0\nnot a move\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, expected);
+}
+
+TEST(CliMatch, MalformedLineStopsWithStatus2) {
+    const char* malformed[] = {"1 2 3", "1  2 3 4", "a b c d",   "1 2 3 4 ", " 1 2 3 4", "1 2 3 99999999999",
+                               "",      "1\t2 3 4", "1 2 3 4\r", "+1 2 3 4"};
+    LocalMatch local(6, 5);
+    const std::string start = "start " + local->State() + "\n";
+    for (const char* line : malformed) {
+        const ProcessResult result =
+            Match("--size 6 --seed 5", "0 0 0 0\n" + std::string(line) + "\n5 5 5 4\n");
+        EXPECT_EQ(result.status, 2) << line;
+        EXPECT_NE(result.err.find("line 2"), std::string::npos) << line << ": " << result.err;
+        EXPECT_EQ(result.out, start + "refused " + local->State() + "\n") << line;
+    }
+}
+
+TEST(CliMatch, UsageErrorsAndHelp) {
+    EXPECT_EQ(Match("--size 2 --seed 1", "").status, 2);
+    EXPECT_EQ(Match("--size 9", "").status, 2);
+    EXPECT_EQ(Match("--size 9 --seed -4", "").status, 2);
+    const ProcessResult help = Match("--help", "");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--size", "--seed", "sx sy ex ey", "start", "refused", "winner", "status 2"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST(CliMatch, SevenBoardIsReproducibleWithALayoutSeed) {
+    const ProcessResult a = Match("--size 7 --seed 999 --layout-seed 3", "");
+    const ProcessResult b = Match("--size 7 --seed 999 --layout-seed 3", "");
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out.rfind("start 1:57:", 0), 0u);  // round(49 * 1.1) + 3
+    EXPECT_EQ(Match("--size 7 --seed 999 --layouts /nonexistent/layouts.txt", "").status, 1);
+}
+
+}  // namespace
+}  // namespace turfswap::test
