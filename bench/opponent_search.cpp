@@ -1,0 +1,262 @@
+// The computer's search on 9 x 9 mid-game positions drawn from seeded
+// self-play (the computer against itself, strength 1900 against 1300):
+//   BM_WholeSearch   a whole depth-2 search, from start to hand-over
+//   BM_LongestSlice  the longest slice of that search (manual time): one
+//                    accepted candidate with its full reply search, the
+//                    most one frame pays
+//   BM_Floor         the same board copies and combo checks with no cascade
+// Each iteration searches the next position of the set; the counters give the
+// median and the worst position. Run with
+//   bench_opponent --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "opponent/BotDefaults.h"
+#include "opponent/BotMatch.h"
+#include "opponent/BotPlayer.h"
+#include "opponent/SimulatedFrameScheduler.h"
+#include "rules/Grid.h"
+#include "rules/RandomGenerator.h"
+#include "rules/Services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace turfswap {
+namespace {
+
+constexpr int32_t kSize = 9;
+constexpr int32_t kSearchDepth = 2;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int64_t kMaxFrames = 1000000;
+// Self-play games that give the positions, and the moves at which positions are taken.
+constexpr int64_t kFirstSeed = 1000;
+constexpr int32_t kGames = 8;
+constexpr std::array<int32_t, 3> kSampleMoves = {6, 12, 18};
+constexpr std::array<int32_t, 2> kSelfplayStrength = {1900, 1300};
+constexpr uint32_t kChoiceSeed = 99;
+constexpr int32_t kMoveLimit = 60;
+
+// The platform random source of the benchmark: a seeded engine.
+class BenchRandom final : public PlatformRandom {
+public:
+    explicit BenchRandom(uint32_t seed) : engine_(seed) {}
+    void InitState(int32_t seed) override { engine_.seed(static_cast<uint32_t>(seed)); }
+    int32_t Range(int32_t low, int32_t high) override {
+        return high <= low ? low : std::uniform_int_distribution<int32_t>(low, high - 1)(engine_);
+    }
+    float RangeFloat(float low, float high) override {
+        return high <= low ? low : std::uniform_real_distribution<float>(low, high)(engine_);
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+// A live offline match for the self-play that draws the positions.
+class SelfplayMatch final : public BotMatch {
+public:
+    SelfplayMatch(Grid& live, int32_t winIntCond) : live_(live), winIntCond_(winIntCond) {}
+    int32_t WinIntCond() const override { return winIntCond_; }
+    int32_t FreeMovesOnBot() const override { return 0; }
+    bool GameStarted() const override { return true; }
+    bool GameOver() const override { return over; }
+    bool InBotGame() const override { return !over; }
+    bool InFillerGame() const override { return false; }
+    int32_t OwnPlayerType() const override { return 1; }
+    bool MakeMove(const std::array<int32_t, 4>& move) override {
+        acted = live_.MakeMove(move[0], move[1], move[2], move[3]);
+        if (!acted) return false;
+        const TileCount tiles = live_.GetRealTileCount();
+        const int32_t target = std::min(winIntCond_, Grid::width * Grid::heigth);
+        over = tiles[0] >= target || tiles[1] >= target;
+        if (tiles[0] < winIntCond_ - 1 && tiles[1] < winIntCond_ - 1) --winIntCond_;
+        live_.RigSpecials();
+        return true;
+    }
+    void PassTurn() override {
+        live_.turn = live_.turn == 1 ? 2 : 1;
+        acted = true;
+    }
+    bool acted = false;
+    bool over = false;
+
+private:
+    Grid& live_;
+    int32_t winIntCond_;
+};
+
+struct Position {
+    std::unique_ptr<Grid> board;
+    int32_t winIntCond = 0;
+};
+
+// Everything a search needs, set up once for the whole program.
+struct Bench {
+    RandomGenerator generator;
+    Grid live;
+    BenchRandom random{kChoiceSeed};
+    EmptyStore store;
+    SimulatedFrameScheduler loop;
+    IdleBotView view;
+    NoBotLevels levels;
+    std::vector<Position> positions;
+
+    Bench() {
+        Grid::instance = &live;
+        RandomGenerator::instance = &generator;
+        for (int32_t game = 0; game < kGames; ++game) DrawPositions(kFirstSeed + game);
+    }
+
+    void DrawPositions(int64_t seed) {
+        live.SetUpBoard(kSize, seed, 0);
+        SelfplayMatch match(live, static_cast<int32_t>(std::lround(kSize * kSize * 1.1)) + 3);
+        std::array<std::unique_ptr<BotPlayer>, 2> bots;
+        for (size_t side = 0; side < bots.size(); ++side) {
+            bots[side] = std::make_unique<BotPlayer>(
+                BotServices{RulesServices::Log(), random, store, loop, match, view, levels});
+            bots[side]->shortCalc = false;
+            bots[side]->calcDepth = kSearchDepth;
+            bots[side]->Reset();
+            bots[side]->difficulty = kSelfplayStrength[side];
+        }
+        for (int32_t move = 1; move <= kMoveLimit && !match.over; ++move) {
+            if (std::find(kSampleMoves.begin(), kSampleMoves.end(), move) != kSampleMoves.end()) {
+                Position position{std::make_unique<Grid>(), match.WinIntCond()};
+                position.board->CopyStateFromGrid(live);
+                positions.push_back(std::move(position));
+            }
+            match.acted = false;
+            bots[live.turn == 2 ? 1 : 0]->StartGettingAsyncMoves(true);
+            for (int64_t frame = 0; !match.acted && frame < kMaxFrames; ++frame)
+                loop.AdvanceFrame(kFrameSeconds);
+        }
+        Grid::instance = &live;
+    }
+
+    // A searching computer for position `index`, with the live board set to it.
+    std::unique_ptr<BotPlayer> Prepare(size_t index, std::unique_ptr<BotMatch>& match) {
+        const Position& position = positions[index % positions.size()];
+        live.CopyStateFromGrid(*position.board);
+        match = std::make_unique<SelfplayMatch>(live, position.winIntCond);
+        auto bot = std::make_unique<BotPlayer>(
+            BotServices{RulesServices::Log(), random, store, loop, *match, view, levels});
+        bot->shortCalc = false;
+        bot->calcDepth = kSearchDepth;
+        bot->Reset();
+        return bot;
+    }
+};
+
+Bench& Shared() {
+    static Bench bench;
+    return bench;
+}
+
+double Millis(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Median and worst of per-position figures, as counters.
+void Report(benchmark::State& state, std::vector<double> figures, const char* median, const char* worst) {
+    if (figures.empty()) return;
+    std::sort(figures.begin(), figures.end());
+    state.counters[median] = figures[figures.size() / 2];
+    state.counters[worst] = figures.back();
+}
+
+void BM_WholeSearch(benchmark::State& state) {
+    Bench& bench = Shared();
+    std::vector<double> perPosition;
+    size_t index = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<BotMatch> match;
+        auto bot = bench.Prepare(index++, match);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        bot->StartGettingAsyncMoves(false);
+        bench.loop.RunTasks(kFrameSeconds, kMaxFrames);
+        perPosition.push_back(Millis(std::chrono::steady_clock::now() - start));
+        benchmark::DoNotOptimize(bot->movesAsync.data());
+        state.PauseTiming();
+        bot.reset();
+        state.ResumeTiming();
+    }
+    Report(state, perPosition, "median_position_ms", "worst_position_ms");
+}
+
+void BM_LongestSlice(benchmark::State& state) {
+    Bench& bench = Shared();
+    std::vector<double> perPosition;
+    size_t index = 0;
+    for (auto _ : state) {
+        std::unique_ptr<BotMatch> match;
+        auto bot = bench.Prepare(index++, match);
+        auto start = std::chrono::steady_clock::now();
+        bot->StartGettingAsyncMoves(false);
+        double longest = Millis(std::chrono::steady_clock::now() - start);
+        while (bot->IsSearching()) {
+            start = std::chrono::steady_clock::now();
+            bench.loop.AdvanceFrame(kFrameSeconds);
+            longest = std::max(longest, Millis(std::chrono::steady_clock::now() - start));
+        }
+        perPosition.push_back(longest);
+        state.SetIterationTime(longest / 1000.0);
+    }
+    Report(state, perPosition, "median_position_ms", "worst_position_ms");
+}
+
+// The search's board copies and combo checks alone: every candidate copied
+// from the live board and tried, and for every accepted one the whole reply
+// level copied and tried, but nothing played out.
+void BM_Floor(benchmark::State& state) {
+    Bench& bench = Shared();
+    Grid candidates;
+    Grid replies;
+    Grid::instance = &bench.live;
+    std::vector<double> perPosition;
+    size_t index = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<BotMatch> match;
+        auto bot = bench.Prepare(index++, match);
+        bot.reset();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        int32_t accepted = 0;
+        for (int32_t i = 0; i < Grid::width; ++i) {
+            for (int32_t j = 0; j < Grid::heigth; ++j) {
+                for (int32_t k = 0; k < 2; ++k) {
+                    candidates.CopyStateFromGrid(bench.live);
+                    if (!candidates.DoesMoveProduceCombos(i, j, i + k, j + 1 - k)) continue;
+                    ++accepted;
+                    for (int32_t x = 0; x < Grid::width; ++x) {
+                        for (int32_t y = 0; y < Grid::heigth; ++y) {
+                            for (int32_t n = 0; n < 2; ++n) {
+                                replies.CopyStateFromGrid(bench.live);
+                                benchmark::DoNotOptimize(
+                                    replies.DoesMoveProduceCombos(x, y, x + n, y + 1 - n));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        perPosition.push_back(Millis(std::chrono::steady_clock::now() - start));
+        benchmark::DoNotOptimize(accepted);
+    }
+    Report(state, perPosition, "median_position_ms", "worst_position_ms");
+}
+
+BENCHMARK(BM_WholeSearch)->Unit(benchmark::kMillisecond)->Iterations(48);
+BENCHMARK(BM_LongestSlice)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(48);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(48);
+
+}  // namespace
+}  // namespace turfswap
+
+BENCHMARK_MAIN();
