@@ -20,7 +20,8 @@ struct BotTuning {
     int32_t botBoiType = 3;            // bot type that picks botBoiDifficulty
     int32_t dumbBotPenalty = 400;      // strength taken off a level marked dumbBot
     int32_t startDifficulty = 1250;    // strength before any level has set one
-    std::string ownEloKey = "ownelo";  // stored rating of the player
+    std::string ownEloKey = "ownelo";    // stored rating of the player
+    std::string testEloKey = "testelo";  // rating picked on the development rating panel
 
     // Which candidates count as acceptable moves.
     int32_t quickThreshold = 1;       // online and filler matches
