@@ -1,0 +1,95 @@
+#pragma once
+
+#include "MainThreadQueue.h"
+#include "NetLoop.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace turfswap {
+
+class HttpConnection;
+
+// A failed backend call: the HTTP status (0 when the backend could not be
+// reached), the error's short name and its message.
+struct BackendError {
+    int status = 0;
+    std::string error;
+    std::string message;
+    // One readable line for the debug log.
+    std::string Report() const;
+};
+
+// One row of the "Elo" leaderboard.
+struct LeaderboardEntry {
+    std::string displayName;
+    std::string playerId;
+    int position = 0;        // 0-based
+    std::string avatarUrl;
+    int value = 0;           // the Elo
+};
+
+// The reply of a cloud function: its result object and its log lines.
+struct CloudResult {
+    nlohmann::json result;   // holds "messageValue"
+    std::vector<std::string> logs;
+};
+
+// The game's adapter of our game backend: custom-id login with account
+// creation, the room-service token, title data, cloud functions, display
+// name and avatar address, leaderboards. Requests go out on the NetLoop one
+// after another; every success or error handler runs on the main thread in
+// Poll(). Session tickets and tokens stay in memory and are never logged.
+class BackendClient {
+public:
+    template <class T>
+    using Ok = std::function<void(const T&)>;
+    using Fail = std::function<void(const BackendError&)>;
+
+    BackendClient(NetLoop& loop, const std::string& host, std::uint16_t port);
+    ~BackendClient();
+
+    // Logs in with the device's unique id; on success the session is kept.
+    void LoginWithCustomId(const std::string& customId, bool createAccount, Ok<std::string> onPlayerId, Fail onError);
+    // A room-service token for the logged-in player (the "token" auth value).
+    void GetRoomToken(Ok<std::string> onToken, Fail onError);
+    // All title data, key to value.
+    void GetTitleData(Ok<std::map<std::string, std::string>> onData, Fail onError);
+    // Runs a cloud function with an argument object.
+    void ExecuteCloudFunction(const std::string& name, const nlohmann::json& args, bool generateEvent,
+                              Ok<CloudResult> onResult, Fail onError);
+    // Sets the display name (error message "Name not available" when taken).
+    void UpdateDisplayName(const std::string& name, Ok<std::string> onName, Fail onError);
+    // Sets the avatar address.
+    void UpdateAvatarUrl(const std::string& url, Ok<std::string> onUrl, Fail onError);
+    // Up to `maxResults` entries of a statistic around a player.
+    void GetLeaderboardAroundPlayer(const std::string& statistic, const std::string& playerId, int maxResults,
+                                    Ok<std::vector<LeaderboardEntry>> onEntries, Fail onError);
+    // Up to `maxResults` entries of a statistic from `startPosition` on.
+    void GetLeaderboard(const std::string& statistic, int startPosition, int maxResults,
+                        Ok<std::vector<LeaderboardEntry>> onEntries, Fail onError);
+
+    bool IsLoggedIn() const { return !session_.empty(); }
+    const std::string& PlayerId() const { return playerId_; }
+
+    // Runs the handlers of every reply that has arrived (main thread).
+    int Poll();
+
+private:
+    void Call(const std::string& call, const nlohmann::json& body, std::function<void(const nlohmann::json&)> ok,
+              Fail onError);
+    void Leaderboard(const std::string& call, const nlohmann::json& body, Ok<std::vector<LeaderboardEntry>> ok,
+                     Fail onError);
+
+    std::shared_ptr<MainThreadQueue> inbox_ = std::make_shared<MainThreadQueue>();
+    std::shared_ptr<HttpConnection> http_;
+    std::string session_;
+    std::string playerId_;
+};
+
+}  // namespace turfswap

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace turfswap {
+
+// Options of a room made by the room client.
+struct RoomOptions {
+    int maxPlayers = 2;
+    std::int64_t playerTtlMs = 0;     // how long a dropped player stays inactive
+    std::int64_t emptyRoomTtlMs = 0;  // how long the room outlives its last active player
+    nlohmann::json props = nlohmann::json::object();
+    std::vector<std::string> lobbyProps;  // properties a random join may match on
+};
+
+// The room service's wire format (JSON text messages, see docs/protocol.md):
+// builds the client's requests and reads the service's events. Shared by the
+// room client and the load tool so both speak exactly the same protocol.
+struct RoomMessages {
+    static std::string Hello(const std::string& version, const std::string& region, const std::string& username,
+                             const std::string& token, const std::string& name);
+    static std::string Ping(std::int64_t id);
+    static std::string SetProps(const nlohmann::json& props);
+    static std::string JoinRandom(const nlohmann::json& expected, int maxPlayers);
+    static std::string Create(const RoomOptions& options);
+    static std::string Join(const std::string& room);
+    static std::string Leave(bool inactive);
+    static std::string SetRoom(bool open, bool visible);
+    static std::string BeginTurn();
+    static std::string MarkFinished(int actor);
+    static std::string Move(const std::vector<std::uint8_t>& data, bool finished);
+    static std::string ClearHistory();
+
+    // An event from the service: its name ("ev") and the whole object; nothing
+    // when the text is not an event object.
+    struct Event {
+        std::string name;
+        nlohmann::json body;
+    };
+    static std::optional<Event> Read(const std::string& text);
+};
+
+}  // namespace turfswap

@@ -1,0 +1,278 @@
+#include "RoomService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace turfswap::server;
+using Json = nlohmann::json;
+
+namespace {
+
+// A connection that records what the service sends it.
+struct FakePeer : RoomPeer {
+    std::vector<Json> got;
+    std::string closedWith;
+    bool closed = false;
+    void Send(std::string text) override { got.push_back(Json::parse(text)); }
+    void Close(const std::string& reason) override {
+        closed = true;
+        closedWith = reason;
+    }
+    // Events named `ev`, in order.
+    std::vector<Json> Events(const std::string& ev) const {
+        std::vector<Json> out;
+        for (const auto& j : got)
+            if (j["ev"] == ev) out.push_back(j);
+        return out;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const auto& j : got) out.push_back(j["ev"]);
+        return out;
+    }
+};
+
+// A room service with a manual clock and tokens of the form "ok:<user>".
+struct RoomServiceTest : ::testing::Test {
+    ServerSettings settings = ServerSettings::Defaults();
+    std::int64_t now = 1'000'000;
+    std::vector<GameRecord> games;
+    std::vector<std::pair<std::string, std::string>> ended;
+    std::unique_ptr<RoomService> service;
+    std::vector<std::unique_ptr<FakePeer>> peers;
+
+    void SetUp() override {
+        RoomService::Hooks hooks;
+        hooks.gameStarted = [this](const GameRecord& g) { games.push_back(g); };
+        hooks.roomEnded = [this](const std::string& r, const std::string& m) { ended.emplace_back(r, m); };
+        auto check = [](const std::string& t) -> std::optional<std::string> {
+            if (t.rfind("ok:", 0) == 0) return t.substr(3);
+            return std::nullopt;
+        };
+        service = std::make_unique<RoomService>(settings, check, hooks, [this] { return now; });
+    }
+
+    struct Conn {
+        std::uint64_t id;
+        FakePeer* peer;
+    };
+    Conn Open() {
+        peers.push_back(std::make_unique<FakePeer>());
+        return {service->Opened(peers.back().get()), peers.back().get()};
+    }
+    void Say(Conn c, const Json& msg) { service->Received(c.id, msg.dump()); }
+    Conn SignIn(const std::string& user) {
+        Conn c = Open();
+        Say(c, {{"op", "hello"}, {"version", "0.6"}, {"region", "us"}, {"username", user}, {"token", "ok:" + user},
+                {"name", "name-" + user}});
+        EXPECT_EQ(c.peer->got.back()["ev"], "welcome") << c.peer->got.back();
+        return c;
+    }
+    Json GameRoom(int gridSize, int playerTtl = 60000) {
+        return {{"op", "create"}, {"maxPlayers", 2}, {"playerTtl", playerTtl}, {"emptyRoomTtl", 0},
+                {"props", {{"gridsize", gridSize}}}, {"lobbyProps", {"gridsize", "ai"}}};
+    }
+    static Json JoinRandom(int gridSize) {
+        return {{"op", "joinRandom"}, {"expected", {{"gridsize", gridSize}}}, {"maxPlayers", 2}};
+    }
+    // Two players in one room of size 7: a created it (master, actor 1), b joined.
+    std::pair<Conn, Conn> Pair(int playerTtl = 60000) {
+        Conn a = SignIn("A"), b = SignIn("B");
+        Say(a, GameRoom(7, playerTtl));
+        Say(b, JoinRandom(7));
+        EXPECT_EQ(b.peer->got.back()["ev"], "joined");
+        return {a, b};
+    }
+    std::string RoomName(Conn c) { return c.peer->Events("joined").back()["room"]["name"]; }
+};
+
+}  // namespace
+
+TEST_F(RoomServiceTest, SignInRefusesWrongVersionRegionTokenAndSilence) {
+    struct Case {
+        Json hello;
+        std::string code;
+    };
+    Json good = {{"op", "hello"}, {"version", "0.6"}, {"region", "us"}, {"username", "U"}, {"token", "ok:U"}};
+    auto with = [&](const char* k, const Json& v) {
+        Json h = good;
+        h[k] = v;
+        return h;
+    };
+    const Case cases[] = {
+        {with("version", "0.5"), "versionMismatch"},
+        {with("region", "mars"), "unknownRegion"},
+        {with("token", "ok:someone-else"), "authenticationFailed"},
+        {with("token", "forged"), "authenticationFailed"},
+        {{{"op", "joinRandom"}}, "notSignedIn"},
+    };
+    for (const auto& c : cases) {
+        Conn conn = Open();
+        Say(conn, c.hello);
+        ASSERT_FALSE(conn.peer->got.empty());
+        EXPECT_EQ(conn.peer->got.back()["code"], c.code);
+        EXPECT_TRUE(conn.peer->closed) << c.code;
+        EXPECT_FALSE(conn.peer->closedWith.empty());
+    }
+    Conn v = Open();
+    Say(v, with("version", "0.5"));
+    EXPECT_NE(v.peer->closedWith.find("version 0.6"), std::string::npos) << v.peer->closedWith;
+    EXPECT_EQ(service->PlayersOnline(), 0u);
+
+    Conn ok = SignIn("U");
+    auto welcome = ok.peer->got.back();
+    EXPECT_EQ(welcome["userId"], "U");
+    EXPECT_EQ(welcome["playersOnline"], 1);
+    EXPECT_EQ(welcome["serverTime"], now);
+}
+
+TEST_F(RoomServiceTest, RandomJoinMatchesBoardSizeExactlyAndRecordsTheGame) {
+    Conn a = SignIn("A"), b = SignIn("B"), c = SignIn("C");
+    Say(a, GameRoom(7));
+    EXPECT_EQ(a.peer->got.back()["ev"], "joined");
+    EXPECT_EQ(a.peer->got.back()["room"]["master"], 1);
+    Say(b, JoinRandom(8));
+    EXPECT_EQ(b.peer->got.back()["ev"], "joinRandomFailed") << "sizes 7 and 8 never meet";
+    Say(c, JoinRandom(7));
+    ASSERT_EQ(c.peer->got.back()["ev"], "joined");
+    EXPECT_EQ(RoomName(c), RoomName(a));
+    EXPECT_EQ(c.peer->got.back()["actor"], 2);
+    auto joinedEv = a.peer->Events("playerJoined");
+    ASSERT_EQ(joinedEv.size(), 1u);
+    EXPECT_EQ(joinedEv[0]["player"]["userId"], "C");
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].player1, "A");
+    EXPECT_EQ(games[0].player2, "C");
+    EXPECT_EQ(games[0].gridSize, 7);
+
+    // A full room, or one made invisible and closed, takes nobody else.
+    Conn d = SignIn("D");
+    Say(d, JoinRandom(7));
+    EXPECT_EQ(d.peer->got.back()["ev"], "joinRandomFailed");
+    Say(b, GameRoom(8));
+    Say(b, {{"op", "setRoom"}, {"open", false}, {"visible", false}});
+    Say(d, JoinRandom(8));
+    EXPECT_EQ(d.peer->got.back()["ev"], "joinRandomFailed");
+    Say(d, {{"op", "join"}, {"room", RoomName(b)}});
+    EXPECT_EQ(d.peer->got.back()["ev"], "joinFailed");
+}
+
+TEST_F(RoomServiceTest, TurnManagerRelaysMovesToEveryoneAndCompletesTurns) {
+    auto [a, b] = Pair();
+    a.peer->got.clear();
+    b.peer->got.clear();
+    // Turn 0: the master marks the other player finished, then moves.
+    Say(a, {{"op", "markFinished"}, {"actor", 2}});
+    Say(a, {{"op", "move"}, {"data", {2, 1, 0, 2, 0}}, {"finished", true}});
+    Say(a, {{"op", "move"}, {"data", {2, 3, 3, 3, 4}}, {"finished", true}});
+    Say(b, {{"op", "move"}, {"data", {3, 2, 1}}, {"finished", false}});
+    Say(b, {{"op", "beginTurn"}});
+    Say(a, {{"op", "beginTurn"}});
+    for (FakePeer* p : {a.peer, b.peer}) {
+        std::vector<std::string> expected = {"move", "turnCompleted", "move", "turnBegins"};
+        if (p == a.peer) expected.insert(expected.begin() + 2, "warning");  // the second finished move
+        if (p == b.peer) expected.insert(expected.begin() + 3, "error");    // b is not the master
+        EXPECT_EQ(p->Names(), expected);
+        auto moves = p->Events("move");
+        EXPECT_EQ(moves[0]["data"], Json({2, 1, 0, 2, 0}));
+        EXPECT_EQ(moves[0]["actor"], 1);
+        EXPECT_EQ(moves[0]["finished"], true);
+        EXPECT_EQ(moves[1]["data"], Json({3, 2, 1}));
+        EXPECT_EQ(moves[1]["finished"], false);
+        EXPECT_EQ(p->Events("turnCompleted")[0]["turn"], 0);
+        EXPECT_EQ(p->Events("turnBegins")[0]["turn"], 1);
+    }
+    EXPECT_EQ(b.peer->Events("error")[0]["code"], "notMaster");
+    // Clearing the history allows another finished message in the turn.
+    Say(b, {{"op", "move"}, {"data", {2, 0, 0, 1, 0}}, {"finished", true}});
+    Say(b, {{"op", "clearHistory"}});
+    Say(b, {{"op", "move"}, {"data", {2, 0, 1, 1, 1}}, {"finished", true}});
+    EXPECT_EQ(a.peer->Events("move").size(), 4u);
+}
+
+TEST_F(RoomServiceTest, DroppedPlayerTurnsInactiveComesBackAndGetsTheCachedMoves) {
+    auto [a, b] = Pair();
+    std::string room = RoomName(a);
+    Say(a, {{"op", "move"}, {"data", {2, 1, 0, 2, 0}}, {"finished", true}});
+    service->Closed(b.id);
+    auto act = a.peer->Events("playerActivity");
+    ASSERT_EQ(act.size(), 1u);
+    EXPECT_EQ(act[0]["actor"], 2);
+    EXPECT_EQ(act[0]["inactive"], true);
+    Say(a, {{"op", "move"}, {"data", {3, 1, 4}}, {"finished", false}});
+
+    now += 59000;
+    service->Tick();
+    Conn b2 = SignIn("B");
+    Say(b2, {{"op", "join"}, {"room", room}});
+    auto names = b2.peer->Names();
+    ASSERT_EQ(names, (std::vector<std::string>{"welcome", "joined", "move", "move"}));
+    EXPECT_EQ(b2.peer->got[1]["actor"], 2) << "same user, same place";
+    EXPECT_EQ(b2.peer->got[2]["cached"], true);
+    EXPECT_EQ(b2.peer->got[2]["data"], Json({2, 1, 0, 2, 0}));
+    EXPECT_EQ(b2.peer->got[3]["data"], Json({3, 1, 4}));
+    act = a.peer->Events("playerActivity");
+    ASSERT_EQ(act.size(), 2u);
+    EXPECT_EQ(act[1]["inactive"], false);
+
+    // Gone for longer than the time-to-live: the player leaves the room.
+    Say(b2, {{"op", "leave"}, {"inactive", true}});
+    now += 60000;
+    service->Tick();
+    auto left = a.peer->Events("playerLeft");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["actor"], 2);
+    ASSERT_NE(service->FindRoom(room), nullptr);
+    EXPECT_EQ(service->FindRoom(room)->Players().size(), 1u);
+}
+
+TEST_F(RoomServiceTest, EmptyRoomEndsAtOnceAndHandsOverItsMoves) {
+    auto [a, b] = Pair();
+    std::string room = RoomName(a);
+    Say(a, {{"op", "move"}, {"data", {2, 1, 0, 2, 0}}, {"finished", true}});
+    Say(a, {{"op", "leave"}, {"inactive", true}});
+    EXPECT_EQ(b.peer->Events("master").back()["actor"], 2) << "the master role moves on";
+    service->Closed(b.id);
+    EXPECT_EQ(service->FindRoom(room), nullptr);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], std::make_pair(room, std::string("2,1,0,2,0")));
+    EXPECT_EQ(service->Rooms(), 0u);
+}
+
+TEST_F(RoomServiceTest, BadMessagesAreAnsweredAndRepeatedOnesClose) {
+    Conn a = SignIn("A");
+    const std::string bad[] = {
+        "not json",
+        "[1,2]",
+        R"({"op": 5})",
+        R"({"op": "fly"})",
+        R"({"op": "create", "maxPlayers": 1000})",
+        R"({"op": "create", "props": {"gridsize": [1, 2]}})",
+        R"({"op": "joinRandom", "expected": "gridsize"})",
+    };
+    for (const auto& text : bad) {
+        service->Received(a.id, text);
+        EXPECT_EQ(a.peer->got.back()["ev"], "error") << text;
+        EXPECT_EQ(a.peer->got.back()["code"], "badMessage") << text;
+        EXPECT_FALSE(a.peer->closed) << text;
+    }
+    Say(a, GameRoom(7));
+    for (const auto& data : {Json({2, 256}), Json::array(), Json({-1}), Json("x")}) {
+        Say(a, {{"op", "move"}, {"data", data}, {"finished", false}});
+        if (a.peer->closed) break;
+    }
+    EXPECT_TRUE(a.peer->closed);
+    EXPECT_EQ(a.peer->closedWith, "too many bad messages");
+    EXPECT_EQ(service->PlayersOnline(), 0u);
+}
+
+TEST_F(RoomServiceTest, SecondSignInOfTheSameUserReplacesTheFirst) {
+    auto [a, b] = Pair();
+    Conn b2 = SignIn("B");
+    EXPECT_TRUE(b.peer->closed);
+    EXPECT_EQ(a.peer->Events("playerActivity").back()["inactive"], true);
+    EXPECT_EQ(service->PlayersOnline(), 2u);
+    Say(b2, {{"op", "join"}, {"room", RoomName(a)}});
+    EXPECT_EQ(b2.peer->got.back()["ev"], "joined");
+}
