@@ -1,0 +1,32 @@
+#include "GameOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace turfswap {
+
+namespace {
+constexpr long kMaxFrames = 1000000;
+constexpr int kMaxSide = 16384;
+}  // namespace
+
+void GameOptions::AddTo(CLI::App& app) {
+    app.add_flag("--gallery", gallery, "Open the engine gallery (the default until the match screen exists)");
+    app.add_flag("--check-data", checkData,
+                 "Load every data file of the game, print each problem, exit 1 on any");
+    app.add_flag("--headless", headless, "Run without a window: software renderer, simulated 60 fps clock");
+    app.add_option("--frames", frames, "Headless: number of frames to run")
+        ->check(CLI::Range(1L, kMaxFrames))
+        ->capture_default_str();
+    app.add_option("--script", script,
+                   "Headless: input script (\"<frame> click X Y\", \"<frame> key escape\", ...)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--screenshot", screenshot, "Headless: write a PNG of the last frame to this file");
+    app.add_option("--assets", assets, "Folder of the game's data files")->check(CLI::ExistingDirectory);
+    app.add_option("--sounds", sounds, "Folder of the synthesised sound files");
+    app.add_option("--width", width, "Window or picture width in pixels")->check(CLI::Range(0, kMaxSide));
+    app.add_option("--height", height, "Window or picture height in pixels")->check(CLI::Range(0, kMaxSide));
+    app.add_flag("--fullscreen", fullscreen, "Start fullscreen");
+    app.add_option("--seed", seed, "Seed of the platform random source (0 = a fresh seed)");
+}
+
+}  // namespace turfswap

@@ -1,0 +1,31 @@
+// The game's command-line flags, one table entry each (name, default, help),
+// parsed with CLI11. `turfswap --help` prints them.
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace turfswap {
+
+struct GameOptions {
+    bool gallery = false;     // open the engine gallery
+    bool checkData = false;   // load every data file, report problems, exit
+    bool headless = false;    // no window: software renderer, simulated clock
+    long frames = 120;        // headless: frames to run
+    std::string script;       // headless: input script file
+    std::string screenshot;   // headless: PNG written after the last frame
+    std::string assets;       // assets folder (default: the build's)
+    std::string sounds;       // synthesised sounds folder (default: the build's)
+    int width = 0;            // window or picture width in pixels (0 = from engine.json)
+    int height = 0;           // window or picture height in pixels
+    bool fullscreen = false;  // start fullscreen
+    int seed = 0;             // seed of the platform random source (0 = from the clock)
+
+    // Adds every flag to a CLI11 app.
+    void AddTo(CLI::App& app);
+};
+
+}  // namespace turfswap

@@ -1,0 +1,78 @@
+// turfswap: the game. Until the match screen exists it opens the engine
+// gallery; --check-data validates every data file; --headless runs frames
+// without a window for tests and screenshots. `turfswap --help` for flags.
+#include "Gallery.h"
+#include "GameData.h"
+#include "GameOptions.h"
+
+#include "engine/DataError.h"
+#include "engine/Engine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#ifdef TURFSWAP_HAVE_PLATFORM_CORE
+#include "platform/core/SeededPlatformRandom.h"
+#include "platform/core/SpdlogDebugLog.h"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace turfswap;
+    GameOptions options;
+    CLI::App app{"Turfswap, a two-player match-three game fought over territory"};
+    options.AddTo(app);
+    CLI11_PARSE(app, argc, argv);
+
+    GamePaths paths = GamePaths::Resolve(options.assets, options.sounds);
+    if (options.checkData) return CheckGameData(paths, std::cout, std::cerr);
+
+    EngineSettings settings;
+    try {
+        settings = EngineSettings::Load(paths.assets / "engine.json");
+    } catch (const DataError& e) {
+        std::cerr << "turfswap: " << e.what() << '\n';
+        return 1;
+    }
+    if (options.width > 0) settings.windowWidth = options.width;
+    if (options.height > 0) settings.windowHeight = options.height;
+    settings.fullscreen = settings.fullscreen || options.fullscreen;
+
+    EngineServices services;
+#ifdef TURFSWAP_HAVE_PLATFORM_CORE
+    SpdlogDebugLog log;
+    int seed =
+        options.seed != 0
+            ? options.seed
+            : static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF);
+    SeededPlatformRandom random(seed);
+    services.log = &log;
+    services.random = &random;
+#endif
+
+    Engine engine(settings, paths.assets, services);
+    std::string error;
+    if (!engine.Start(options.headless ? DisplayMode::Headless : DisplayMode::Window, &error)) {
+        std::cerr << "turfswap: " << error << '\n';
+        return 1;
+    }
+    engine.Audio().LoadFolder(paths.sounds);
+
+    std::unique_ptr<InputScript> script;
+    std::unique_ptr<Gallery> gallery;
+    try {
+        if (!options.script.empty())
+            script = std::make_unique<InputScript>(InputScript::Load(options.script));
+        gallery = std::make_unique<Gallery>(engine);
+    } catch (const DataError& e) {
+        std::cerr << "turfswap: " << e.what() << '\n';
+        return 1;
+    }
+    int status = options.headless ? engine.RunHeadless(options.frames, script.get(), options.screenshot)
+                                  : engine.RunWindow();
+    gallery.reset();
+    return status;
+}

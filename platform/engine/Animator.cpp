@@ -1,0 +1,86 @@
+#include "engine/Animator.h"
+
+#include "engine/Engine.h"
+
+namespace turfswap {
+
+namespace {
+constexpr int kMaxClipHops = 8;  // chained "next" clips followed within one frame
+}
+
+std::unique_ptr<Component> Animator::Clone() const {
+    auto copy = std::make_unique<Animator>(*this);
+    copy->current_.clear();
+    copy->time_ = 0;
+    copy->finished_ = false;
+    copy->started_ = false;
+    return copy;
+}
+
+bool Animator::Play(Engine& engine, const std::string& clip) {
+    const AnimationClip* c = engine.CurrentScene().Clip(clip);
+    if (!c) {
+        engine.LogError("Animator of \"" + Owner().Path() + "\": no clip named \"" + clip + "\"");
+        return false;
+    }
+    started_ = true;
+    current_ = clip;
+    time_ = 0;
+    finished_ = false;
+    c->Sample(Owner(), 0);
+    FireEvents(engine, *c, -1, 0);
+    return true;
+}
+
+bool Animator::SetTrigger(Engine& engine, const std::string& trigger) {
+    auto it = triggers.find(trigger);
+    if (it == triggers.end()) {
+        engine.LogError("Animator of \"" + Owner().Path() + "\": no trigger \"" + trigger + "\"");
+        return false;
+    }
+    return Play(engine, it->second);
+}
+
+void Animator::FireEvents(Engine& engine, const AnimationClip& clip, float from, float to) {
+    for (const auto& e : clip.events)
+        if (e.time > from && e.time <= to) engine.CallOperation(e.operation);
+}
+
+void Animator::Update(Engine& engine) {
+    if (!started_) {
+        started_ = true;
+        if (!defaultClip.empty()) Play(engine, defaultClip);
+        return;
+    }
+    if (current_.empty() || finished_) return;
+    float dt = (unscaledTime ? engine.Clock().UnscaledDeltaTime() : engine.Clock().DeltaTime()) * speed;
+    for (int hop = 0; hop < kMaxClipHops && dt > 0; ++hop) {
+        const AnimationClip* clip = engine.CurrentScene().Clip(current_);
+        if (!clip) return;
+        float from = time_;
+        time_ += dt;
+        dt = 0;
+        if (time_ < clip->length) {
+            FireEvents(engine, *clip, from, time_);
+            break;
+        }
+        FireEvents(engine, *clip, from, clip->length);
+        float over = time_ - clip->length;
+        if (clip->loop && clip->length > 0) {
+            time_ = 0;
+            FireEvents(engine, *clip, -1, 0);
+            dt = over;
+        } else if (!clip->next.empty() && engine.CurrentScene().Clip(clip->next)) {
+            current_ = clip->next;
+            time_ = 0;
+            FireEvents(engine, *engine.CurrentScene().Clip(current_), -1, 0);
+            dt = over;
+        } else {
+            time_ = clip->length;
+            finished_ = true;
+        }
+    }
+    if (const AnimationClip* clip = engine.CurrentScene().Clip(current_)) clip->Sample(Owner(), time_);
+}
+
+}  // namespace turfswap

@@ -1,0 +1,43 @@
+// Plays the scene's animation clips on its object: one clip at a time, at a
+// playback speed, switched by name or by triggers ("close", "right") that the
+// data file maps to clips. Events of the playing clip call operations by name
+// as playback passes their times.
+#pragma once
+
+#include "engine/Component.h"
+
+#include <map>
+
+namespace turfswap {
+
+struct AnimationClip;
+
+class Animator : public Component {
+public:
+    std::string defaultClip;                      // played from the start
+    std::map<std::string, std::string> triggers;  // trigger name -> clip name
+    float speed = 1;                              // playback speed
+    bool unscaledTime = false;                    // follow real time instead of game time
+
+    std::unique_ptr<Component> Clone() const override;
+    // Plays a clip from its start; false when the scene has no such clip.
+    bool Play(Engine& engine, const std::string& clip);
+    // Fires a trigger; false when no clip is mapped to it.
+    bool SetTrigger(Engine& engine, const std::string& trigger);
+    // The clip playing, empty when none.
+    const std::string& Current() const { return current_; }
+    // Seconds into the current clip.
+    float Time() const { return time_; }
+    // Whether a non-looping clip has reached its end.
+    bool Finished() const { return finished_; }
+    void Update(Engine& engine) override;
+
+private:
+    void FireEvents(Engine& engine, const AnimationClip& clip, float from, float to);
+    std::string current_;
+    float time_ = 0;
+    bool finished_ = false;
+    bool started_ = false;
+};
+
+}  // namespace turfswap

@@ -1,0 +1,94 @@
+#include "engine/DataCheck.h"
+
+#include "engine/DataError.h"
+#include "engine/Engine.h"
+#include "engine/Renderer.h"
+#include "engine/SceneLoader.h"
+#include "engine/TextRenderer.h"
+
+#include <algorithm>
+
+namespace turfswap {
+
+namespace {
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir, const std::string& extension) {
+    std::vector<std::filesystem::path> out;
+    if (!std::filesystem::is_directory(dir)) return out;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == extension) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace
+
+void DataCheck::Add(std::string what, std::function<void()> check) {
+    extra_.emplace_back(std::move(what), std::move(check));
+}
+
+std::vector<std::string> DataCheck::Run() {
+    files_ = 0;
+    std::vector<std::string> problems;
+    CheckEngineFiles(problems);
+    for (auto& [what, check] : extra_) {
+        try {
+            check();
+            ++files_;
+        } catch (const std::exception& e) {
+            problems.push_back(what + ": " + e.what());
+        }
+    }
+    return problems;
+}
+
+void DataCheck::CheckEngineFiles(std::vector<std::string>& problems) {
+    auto guard = [&](auto&& fn) {
+        try {
+            fn();
+            ++files_;
+        } catch (const std::exception& e) {
+            problems.push_back(e.what());
+        }
+    };
+    EngineSettings settings;
+    std::filesystem::path settingsFile = assetsDir_ / "engine.json";
+    guard([&] { settings = EngineSettings::Load(settingsFile); });
+
+    TextTable texts;
+    for (auto& file : FilesIn(assetsDir_ / "texts", ".json")) guard([&] { texts.LoadFile(file); });
+
+    std::filesystem::path art = assetsDir_ / "art";
+    std::vector<std::filesystem::path> screens = FilesIn(assetsDir_ / "screens", ".json");
+    if (screens.empty())
+        problems.push_back((assetsDir_ / "screens").string() + ": folder: holds no screen files");
+    for (auto& file : screens) {
+        guard([&] {
+            SceneLoader loader(settings, texts, art);
+            auto scene = loader.LoadFile(file);
+            if (scene->name != file.stem().string())
+                throw DataError(
+                    file.string(), "screen.name",
+                    "\"" + scene->name + "\" differs from the file name \"" + file.stem().string() + "\"");
+        });
+    }
+
+    // Art and fonts need a renderer: a headless engine with no window.
+    std::vector<std::string> quiet;
+    settings.windowWidth = settings.windowHeight = 64;
+    Engine engine(settings, assetsDir_, {});
+    std::string error;
+    if (!engine.Start(DisplayMode::Headless, &error)) {
+        problems.push_back("engine: cannot start headless to check art: " + error);
+        return;
+    }
+    for (auto& file : FilesIn(art, ".svg")) {
+        if (engine.Render()->CanLoad(file.filename().string()))
+            ++files_;
+        else
+            problems.push_back(file.string() + ": file: does not rasterise as SVG");
+    }
+    for (const std::string& font : {settings.font, settings.boldFont})
+        if (!engine.Render()->Text().CanOpen(font))
+            problems.push_back(settingsFile.string() + ": font: cannot open " + font);
+}
+
+}  // namespace turfswap

@@ -1,0 +1,54 @@
+// A drop-down list. A click opens its list of options below it, drawn on the
+// "Effects" sorting layer so that it lies above every menu; a click on an
+// option chooses it, a click anywhere else closes the list. The chosen
+// option shows in its "Label" child.
+#pragma once
+
+#include "engine/Component.h"
+
+#include <functional>
+#include <vector>
+
+namespace turfswap {
+
+class Dropdown : public Component {
+public:
+    std::vector<std::string> options;
+    int value = 0;  // index of the chosen option
+    bool interactable = true;
+    std::string onChange;  // operation called when the player chooses
+    std::string labelPath = "Label";
+    std::string listLayer = "Effects";  // sorting layer of the open list
+    float itemHeight = 60;              // design units per option
+    float fontSize = 28;
+    Color listColor{0.96f, 0.96f, 0.98f, 1};
+    Color itemTextColor{0.1f, 0.1f, 0.15f, 1};
+    std::vector<std::function<void(int)>> listeners;
+
+    std::unique_ptr<Component> Clone() const override;
+    bool TakesPointer() const override { return interactable; }
+    void PointerUp(Engine& engine, Vec2, bool inside) override;
+    void FocusLost(Engine& engine) override { Close(engine); }
+    void Update(Engine&) override;
+    bool IsOpen() const { return list_ != nullptr; }
+    // Opens and closes the list.
+    void Open(Engine& engine);
+    void Close(Engine& engine);
+    // Chooses an option as the player would.
+    void Choose(Engine& engine, int index);
+
+private:
+    SceneObject* list_ = nullptr;
+};
+
+// One option of an open drop-down list.
+class DropdownItem : public Component {
+public:
+    Dropdown* owner = nullptr;
+    int index = 0;
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<DropdownItem>(*this); }
+    bool TakesPointer() const override { return true; }
+    void PointerUp(Engine& engine, Vec2, bool inside) override;
+};
+
+}  // namespace turfswap

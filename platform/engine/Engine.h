@@ -1,0 +1,189 @@
+// The game engine facade: the frame loop, the current scene, the camera and
+// screen, the clock, input, delayed calls and routines, tweens, sound, and the
+// outward services (key-value store, debug log, random source) handed in from
+// the platform's other parts. The same loop runs in a window or headless (a
+// software renderer without a window, a simulated clock, scripted input and
+// screenshots), so tests drive whole scenes frame by frame.
+#pragma once
+
+#include "engine/AudioSystem.h"
+#include "engine/Behaviour.h"
+#include "engine/Camera.h"
+#include "engine/EngineSettings.h"
+#include "engine/FrameClock.h"
+#include "engine/Input.h"
+#include "engine/InputScript.h"
+#include "engine/Operations.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/TextTable.h"
+#include "engine/Tweener.h"
+#include "rules/Services.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace turfswap {
+
+class Renderer;
+
+// The services the engine passes on; each may be absent.
+struct EngineServices {
+    DebugLog* log = nullptr;           // debug log (stderr when absent)
+    PlatformRandom* random = nullptr;  // random ranges (particles spread evenly when absent)
+    KeyValueStore* store = nullptr;    // persistent key-value store
+};
+
+enum class DisplayMode { Window, Headless };
+
+class Engine {
+public:
+    static constexpr int kLastOrder = 1 << 30;  // update order of the board's playback driver
+
+    Engine(EngineSettings settings, std::filesystem::path assetsDir, EngineServices services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Opens SDL, the renderer (a window, or an off-screen surface) and sound.
+    // False with a reason when that fails.
+    bool Start(DisplayMode mode, std::string* error);
+    DisplayMode Mode() const { return mode_; }
+
+    // The scene being shown.
+    Scene& CurrentScene() { return *scene_; }
+    // Replaces the scene; the old one is freed after this frame.
+    void SetScene(std::unique_ptr<Scene> scene);
+    // Loads assets/screens/<name>.json as the current scene; throws DataError.
+    Scene& LoadScene(const std::string& name);
+    // Finds an object in the current scene.
+    SceneObject* Find(std::string_view path) { return scene_->Find(path); }
+
+    // Registers a controller's hooks with an update order (kLastOrder = after all).
+    void AddBehaviour(Behaviour& behaviour, int order = 0);
+    void RemoveBehaviour(Behaviour& behaviour);
+
+    // Runs one frame of dt seconds with the input already gathered.
+    void Frame(float dt);
+    // Runs in the window until the game quits; returns the exit status.
+    int RunWindow();
+    // Runs frames at the frame rate's time step with scripted input, saves a
+    // screenshot at the end when asked; returns the exit status.
+    int RunHeadless(long frames, const InputScript* script, const std::string& screenshot);
+
+    // Calls an operation by name now; logs and returns false when unknown.
+    bool CallOperation(std::string_view name);
+    // Calls an operation by name after seconds of game time.
+    void Invoke(const std::string& name, float seconds) { scheduler_.Invoke(name, seconds); }
+    // Starts work that spans frames.
+    void StartRoutine(Routine routine) { scheduler_.Start(std::move(routine)); }
+
+    FrameClock& Clock() { return clock_; }
+    Input& GetInput() { return input_; }
+    Camera& GetCamera() { return camera_; }
+    Operations& Ops() { return ops_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    Tweener& Tweens() { return tweens_; }
+    AudioSystem& Audio() { return audio_; }
+    TextTable& Texts() { return texts_; }
+    const EngineSettings& Settings() const { return settings_; }
+    const std::filesystem::path& AssetsDir() const { return assetsDir_; }
+    // The renderer; none before Start.
+    Renderer* Render() { return renderer_.get(); }
+
+    // Debug log lines.
+    void Log(std::string_view text);
+    void LogError(std::string_view text);
+    // Random integer in [min, max) and float in [min, max].
+    int RandomRange(int min, int max);
+    float RandomRange(float min, float max);
+    // The key-value store; none when the platform has none.
+    KeyValueStore* Store() { return services_.store; }
+    // Two-dimensional Perlin noise in 0..1.
+    static float PerlinNoise(float x, float y);
+    // Opens an http or https address in the browser; false for any other address.
+    bool OpenWebPage(const std::string& url);
+    // Asks the loop to end after this frame.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+    // The running platform ("Linux", "Android", "iOS", ...).
+    static std::string RunningPlatform();
+
+    // Listeners of focus (true = gained), pause (true = paused) and quit.
+    void OnFocusChanged(std::function<void(bool)> fn) { focusListeners_.push_back(std::move(fn)); }
+    void OnPauseChanged(std::function<void(bool)> fn) { pauseListeners_.push_back(std::move(fn)); }
+    void OnQuit(std::function<void()> fn) { quitListeners_.push_back(std::move(fn)); }
+    bool HasFocus() const { return hasFocus_; }
+    // Delivers a focus or pause change (from SDL or a script).
+    void SetFocus(bool focused);
+    void SetPaused(bool paused);
+
+    // Changes the screen size in pixels; art is rasterised again at the new size.
+    void Resize(int widthPx, int heightPx);
+    // The widget taking keys and typed text, or an open drop-down; none when none.
+    Component* FocusedWidget() const { return focused_; }
+    // Gives a widget the focus (the previous one is told it lost it).
+    void SetFocusedWidget(Component* widget);
+    // Saves the current picture as PNG.
+    bool Screenshot(const std::string& file);
+    // The widget under a pixel (topmost first), none when none.
+    Component* WidgetAt(Vec2 pixel) const;
+
+private:
+    struct Hook {
+        Behaviour* behaviour;
+        int order;
+        bool removed;
+    };
+    struct Target {
+        Component* widget;
+        std::optional<PixelRect> clip;
+    };
+    void PumpEvents();
+    void RoutePointer();
+    void UpdateComponents();
+    void Draw();
+    void Present();
+    void ApplyScriptEvent(const ScriptEvent& e);
+
+    EngineSettings settings_;
+    std::filesystem::path assetsDir_;
+    EngineServices services_;
+    DisplayMode mode_ = DisplayMode::Headless;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<Scene>> oldScenes_;
+    FrameClock clock_;
+    Input input_;
+    Camera camera_;
+    Operations ops_;
+    Scheduler scheduler_;
+    Tweener tweens_;
+    AudioSystem audio_;
+    TextTable texts_;
+    std::vector<Hook> hooks_;
+    std::vector<Target> targets_;  // widgets of the last drawn frame, topmost last
+    Component* pressed_ = nullptr;
+    Component* focused_ = nullptr;
+    SceneObject* pressedObject_ = nullptr;
+    bool quitRequested_ = false;
+    bool hasFocus_ = true;
+    bool paused_ = false;
+    bool sdlStarted_ = false;
+    long primaryFinger_ = -1;
+    long evenSpread_ = 0;
+    std::vector<std::function<void(bool)>> focusListeners_, pauseListeners_;
+    std::vector<std::function<void()>> quitListeners_;
+};
+
+}  // namespace turfswap

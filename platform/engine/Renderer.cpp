@@ -1,0 +1,180 @@
+#include "engine/Renderer.h"
+
+#include "engine/TextRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace turfswap {
+
+namespace {
+// Images are rasterised at the next size step above what is drawn, so an
+// animated scale reuses a few rasterisations instead of making one per frame.
+constexpr int kMinImageStep = 16;
+constexpr int kMaxImageSize = 2048;
+
+int SizeStep(float px) {
+    int step = kMinImageStep;
+    while (step < px && step < kMaxImageSize) step *= 2;
+    return step;
+}
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir,
+                   std::function<void(const std::string&)> log)
+    : renderer_(renderer),
+      artDir_(std::move(artDir)),
+      log_(std::move(log)),
+      text_(std::make_unique<TextRenderer>(renderer, log_)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+    ClearCaches();
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+int Renderer::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Renderer::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void Renderer::Clear(Color c) {
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* Renderer::White() {
+    if (!white_) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
+        white_ = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+    return white_;
+}
+
+SDL_Texture* Renderer::Image(const std::string& image, float widthPx, float heightPx) {
+    int step = SizeStep(std::max(widthPx, heightPx));
+    auto key = std::make_pair(image, step);
+    if (auto it = images_.find(key); it != images_.end()) return it->second;
+    if (missing_.count(image)) return nullptr;
+    std::filesystem::path file = artDir_ / image;
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    SDL_Surface* surface = nullptr;
+    if (rw) {
+        if (file.extension() == ".svg") {
+            // Keep the art's own shape: the longer side gets the size step.
+            float aspect = heightPx > 0 ? widthPx / heightPx : 1;
+            int w = aspect >= 1 ? step : std::max(1, static_cast<int>(std::lround(step * aspect)));
+            int h = aspect >= 1 ? std::max(1, static_cast<int>(std::lround(step / aspect))) : step;
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        } else {
+            surface = IMG_Load_RW(rw, 0);
+        }
+        SDL_RWclose(rw);
+    }
+    if (!surface) {
+        missing_[image] = true;
+        if (log_)
+            log_("Image \"" + image + "\" cannot be loaded from " + file.string() + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ++rasterisations_;
+    images_[key] = texture;
+    return texture;
+}
+
+bool Renderer::CanLoad(const std::string& image) {
+    return Image(image, kMinImageStep, kMinImageStep) != nullptr;
+}
+
+void Renderer::ClearCaches() {
+    for (auto& [key, texture] : images_) SDL_DestroyTexture(texture);
+    images_.clear();
+    missing_.clear();
+    text_->ClearCache();
+}
+
+void Renderer::DrawImage(const std::string& image, const Affine2& m, Vec2 min, Vec2 max, Color tint) {
+    if (tint.a <= 0) return;
+    Vec2 ax = m.ApplyVector({max.x - min.x, 0});
+    Vec2 ay = m.ApplyVector({0, max.y - min.y});
+    SDL_Texture* texture = image.empty() ? White() : Image(image, ax.Length(), ay.Length());
+    if (texture) DrawTexture(texture, m, min, max, tint);
+}
+
+void Renderer::DrawTexture(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color tint) {
+    Vec2 center = m.Apply((min + max) * 0.5f);
+    Vec2 ax = m.ApplyVector({max.x - min.x, 0});
+    Vec2 ay = m.ApplyVector({0, min.y - max.y});  // image top to bottom
+    float w = ax.Length(), h = ay.Length();
+    if (w < 0.5f || h < 0.5f) return;
+    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    Vec2 right = ax;
+    if (ax.x * ay.y - ax.y * ay.x < 0) {
+        flip = SDL_FLIP_HORIZONTAL;
+        right = ax * -1.0f;
+    }
+    double angle = std::atan2(right.y, right.x) * 180.0 / std::numbers::pi;
+    SDL_FRect dst{center.x - w / 2, center.y - h / 2, w, h};
+    if (flip == SDL_FLIP_NONE && std::fabs(angle) < 0.01)
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+}
+
+void Renderer::DrawTriangles(const std::vector<ColorVertex>& vertices) {
+    std::vector<SDL_Vertex> sdl;
+    sdl.reserve(vertices.size());
+    for (auto& v : vertices)
+        sdl.push_back({{v.position.x, v.position.y},
+                       {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
+                       {0, 0}});
+    if (!sdl.empty())
+        SDL_RenderGeometry(renderer_, nullptr, sdl.data(), static_cast<int>(sdl.size()), nullptr, 0);
+}
+
+void Renderer::SetClip(const std::optional<PixelRect>& clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r{clip->x, clip->y, std::max(0, clip->w), std::max(0, clip->h)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& file) {
+    int w = Width(), h = Height();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = s &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, file.string().c_str()) == 0;
+    if (!ok && log_) log_("Screenshot " + file.string() + " failed: " + SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace turfswap

@@ -1,0 +1,38 @@
+// Delayed calls of operations by name and routines that span frames. A delayed
+// call is not cancelled when a match changes: the operation checks the game's
+// state when it runs. Both count game time (the frame's scaled time step).
+#pragma once
+
+#include "engine/Operations.h"
+#include "engine/Routine.h"
+
+#include <string>
+#include <vector>
+
+namespace turfswap {
+
+class Scheduler {
+public:
+    // Calls the named operation after a number of seconds (next frame at the earliest).
+    void Invoke(std::string operation, float seconds);
+    // Whether a call of that operation is pending.
+    bool IsInvoking(const std::string& operation) const;
+    // Drops pending calls of one operation.
+    void CancelInvoke(const std::string& operation);
+    // Starts a routine; its first step runs on the next Advance.
+    void Start(Routine routine) { routines_.push_back(std::move(routine)); }
+    // Number of routines still running.
+    size_t RunningRoutines() const { return routines_.size(); }
+    // Advances time: fires due calls (unknown names go to `unknown`) and steps routines.
+    void Advance(float dt, const Operations& ops, const std::function<void(const std::string&)>& unknown);
+
+private:
+    struct Pending {
+        std::string operation;
+        float remaining;
+    };
+    std::vector<Pending> pending_;
+    std::vector<Routine> routines_;
+};
+
+}  // namespace turfswap

@@ -1,0 +1,22 @@
+// Draws an image (an SVG of assets/art) over its object's rectangle, tinted by
+// a colour with alpha, on a sorting layer at an order. With no image it draws
+// a solid quad of its colour. Interface images are sprite renderers on the
+// "UI" layer.
+#pragma once
+
+#include "engine/Drawable.h"
+
+namespace turfswap {
+
+class SpriteRenderer : public Drawable {
+public:
+    SpriteRenderer() : Drawable("Default") {}
+    std::string image;              // file in assets/art; empty = solid colour
+    Color color;                    // tint and alpha
+
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
+    Color* TintColor() override { return &color; }
+    void Draw(Renderer& r, const DrawPlacement& p) override;
+};
+
+}  // namespace turfswap
