@@ -117,9 +117,16 @@ void Grid::CopyStateFromGrid(const Grid& target) {
     ruleSet = target.ruleSet;
     // A board left from a match of another size gets fresh arrays.
     if (records_.size() != target.records_.size()) CreateArrays();
-    for (size_t i = 0; i < cellBlocks_.size(); ++i) {
-        records_[static_cast<size_t>(cellBlocks_[i])].CopyData(
-            target.records_[static_cast<size_t>(target.cellBlocks_[i])]);
+    if (IsLive()) {
+        // The live board keeps its own record objects (and the view's shake flags on them).
+        for (size_t i = 0; i < cellBlocks_.size(); ++i) {
+            records_[static_cast<size_t>(cellBlocks_[i])].CopyData(
+                target.records_[static_cast<size_t>(target.cellBlocks_[i])]);
+        }
+    } else {
+        // A scratch board takes the records wholesale; the view never looks at it.
+        records_ = target.records_;
+        cellBlocks_ = target.cellBlocks_;
     }
     tileTypes = target.tileTypes;
 }

@@ -199,11 +199,15 @@ public:
 
 private:
     void CreateArrays();
+    // Swaps the move's cells and records the move fields.
+    void SwapForMove(const Move& move);
     // Appends a special's targets straight into an explode list.
     void AppendLineTargets(int32_t x, int32_t y, bool horizontal, std::vector<Cell>& out) const;
     void AppendSquareTargets(int32_t x, int32_t y, std::vector<Cell>& out) const;
     void AppendColorTargets(int32_t color, std::vector<Cell>& out) const;
     void CollectCombos(std::vector<Combo>& out) const;
+    // Fills runKeys_: each cell's colour, or -1 where no authorised run passes.
+    void FillRunKeys() const;
     void ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeBySpecial, ExplodeLists& chain);
     void ColorExplodedTile(int32_t x, int32_t y);
     void FormSpecials(ExplodeLists& lists);
@@ -220,6 +224,7 @@ private:
     ExplodeLists lists_;
     ExplodeLists chainA_;
     ExplodeLists chainB_;
+    mutable std::vector<int32_t> runKeys_;
 };
 
 }  // namespace turfswap

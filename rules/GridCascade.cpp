@@ -16,11 +16,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     SaveCurrentSituation(0);
 
     const Move move{startX, startY, endX, endY};
-    SwapBlocks(move);
-    startType = &Block(endX, endY);
-    endType = &Block(startX, startY);
-    startPos = {startX, startY};
-    endPos = {endX, endY};
+    SwapForMove(move);
     startType->movedBlock = true;
     endType->movedBlock = true;
     SaveCurrentSituation(0);

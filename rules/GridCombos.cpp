@@ -21,6 +21,14 @@ bool Grid::IsMoveLegal(int32_t startX, int32_t startY, int32_t endX, int32_t end
     return startX == endX || startY == endY;
 }
 
+void Grid::SwapForMove(const Move& move) {
+    SwapBlocks(move);
+    startType = &Block(move[2], move[3]);
+    endType = &Block(move[0], move[1]);
+    startPos = {move[0], move[1]};
+    endPos = {move[2], move[3]};
+}
+
 void Grid::SwapBlocks(const Move& positions) {
     std::swap(cellBlocks_[Index(positions[0], positions[1])], cellBlocks_[Index(positions[2], positions[3])]);
     UpdateBlockDataPositions();
@@ -60,23 +68,54 @@ int32_t Grid::IsACombo(int32_t x, int32_t y, std::string_view dir) const {
     return i;
 }
 
+void Grid::FillRunKeys() const {
+    // A cell's run key is its colour, or -1 where no authorised run can pass
+    // (an empty cell or a special of the player not on turn).
+    runKeys_.resize(cellBlocks_.size());
+    for (size_t i = 0; i < cellBlocks_.size(); ++i) {
+        const BlockData& block = records_[static_cast<size_t>(cellBlocks_[i])];
+        const bool blocked =
+            block.colorType == kEmptyColor || (block.specialType > 0 && block.blockOwner != turn);
+        runKeys_[i] = blocked ? -1 : block.colorType;
+    }
+}
+
 bool Grid::CheckIfCombosExist() const {
+    // Same answer as testing CheckIfComboAuthoritazed(x, y, 3, ...) at every
+    // cell in scan order, in one pass over the colours.
+    FillRunKeys();
+    const int32_t* keys = runKeys_.data();
     for (int32_t x = 0; x < width; ++x) {
+        const int32_t* column = keys + Index(x, 0);
+        for (int32_t y = 0; y + 2 < heigth; ++y)
+            if (column[y] >= 0 && column[y] != kEmptyColor && column[y + 1] == column[y] &&
+                column[y + 2] == column[y])
+                return true;
+    }
+    for (int32_t x = 0; x + 2 < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
-            if (x < width - 2 && CheckIfComboAuthoritazed(x, y, kComboLength, true)) return true;
-            if (y < heigth - 2 && CheckIfComboAuthoritazed(x, y, kComboLength, false)) return true;
+            const int32_t key = keys[Index(x, y)];
+            if (key > 0 && keys[Index(x + 1, y)] == key && keys[Index(x + 2, y)] == key) return true;
         }
     }
     return false;
 }
 
 void Grid::CollectCombos(std::vector<Combo>& out) const {
+    // IsACombo at every cell, read from the run keys: a run only reaches
+    // three cells when its start is no opponent's special, so such starts
+    // (key -1) can be skipped.
     out.clear();
+    FillRunKeys();
+    const int32_t* keys = runKeys_.data();
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
-            const int32_t h = IsACombo(x, y, "right");
-            const int32_t v = IsACombo(x, y, "down");
-            const int32_t color = Block(x, y).colorType;
+            const int32_t color = keys[Index(x, y)];
+            if (color <= 0) continue;
+            int32_t h = 1;
+            while (x + h < width && keys[Index(x + h, y)] == color) ++h;
+            int32_t v = 1;
+            while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
             if (h > 2) {
                 const Combo combo{x, y, h, kHorizontal, color};
                 if (!CheckIfComboExists(combo, out)) out.push_back(combo);
@@ -128,11 +167,7 @@ std::optional<Cell> Grid::GetMoveOverlapFromCombo(const Combo& combo) const {
 bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
     if (!IsMoveLegal(startX, startY, endX, endY)) return false;
     const Move move{startX, startY, endX, endY};
-    SwapBlocks(move);
-    startType = &Block(endX, endY);
-    endType = &Block(startX, startY);
-    startPos = {startX, startY};
-    endPos = {endX, endY};
+    SwapForMove(move);
     const bool doubleSpecial = startType->specialType > 0 && endType->specialType > 0 &&
                                startType->blockOwner == turn && endType->blockOwner == turn;
     const bool accepted = doubleSpecial || CheckIfCombosExist();

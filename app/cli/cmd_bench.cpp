@@ -3,6 +3,7 @@
 // rules' behaviour, or a difference between builds or machines, changes it.
 #include "Command.h"
 #include "platform/core/SeededPlatformRandom.h"
+#include "platform/core/SpdlogDebugLog.h"
 #include "text_match_LayoutFile.h"
 #include "text_match_TextMatch.h"
 
@@ -61,6 +62,8 @@ void RunBench(const std::string& layoutPath) {
     const auto path = layoutPath.empty() ? LayoutFile::Find() : std::filesystem::path(layoutPath);
     if (!LayoutFile::Load(path, layouts, std::cerr)) throw ExitStatus{1};
     uint64_t hash = kFnvOffset;
+    static SpdlogDebugLog log;  // problems in the data go to standard error
+    RulesServices::Set(&log, nullptr);
     BenchTotals totals;
     for (int32_t size : kSizes) {
         for (int64_t seed : kSeeds) {

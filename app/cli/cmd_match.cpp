@@ -1,6 +1,7 @@
 // turfswap-cli match: a whole two-player match in text, for tests and bug reports.
 #include "Command.h"
 #include "platform/core/SeededPlatformRandom.h"
+#include "platform/core/SpdlogDebugLog.h"
 #include "text_match_LayoutFile.h"
 #include "text_match_MoveLine.h"
 #include "text_match_TextMatch.h"
@@ -55,6 +56,8 @@ void RunMatch(const MatchOptions& options) {
     const int32_t layoutSeed =
         options.layoutSeedGiven ? options.layoutSeed : static_cast<int32_t>(std::random_device{}());
     SeededPlatformRandom platformRandom(layoutSeed);
+    static SpdlogDebugLog log;  // problems in the data go to standard error
+    RulesServices::Set(&log, nullptr);
     TextMatch match(options.size, options.seed, &layouts, platformRandom);
     std::cout << "start " << match.State() << '\n';
 

@@ -35,13 +35,15 @@ public:
         RandomGenerator::instance = &generator_;
         Grid::SetOutlets(nullptr, this, nullptr);
         RulesServices::Set(&RulesServices::Log(), &platformRandom);
-        TileFormats::instance = layouts;
+        TileFormats::instance = layouts_ = layouts;
         grid_.SetUpBoard(size, seed, 0);
         winIntCond_ = static_cast<int32_t>(std::lround(size * size * kWinTargetFactor)) + kWinTargetExtra;
     }
 
     ~TextMatch() override {
         Grid::SetOutlets(nullptr, nullptr, nullptr);
+        RulesServices::Set(&RulesServices::Log(), nullptr);
+        if (TileFormats::instance == layouts_) TileFormats::instance = nullptr;
         if (Grid::instance == &grid_) Grid::instance = nullptr;
         if (RandomGenerator::instance == &generator_) RandomGenerator::instance = nullptr;
     }
@@ -80,6 +82,7 @@ public:
 private:
     Grid grid_;
     RandomGenerator generator_;
+    TileFormats* layouts_ = nullptr;
     int32_t winIntCond_ = 0;
     int32_t freeMovesOnBot_ = 0;
     int32_t winner_ = 0;
