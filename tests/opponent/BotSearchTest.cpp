@@ -172,6 +172,29 @@ TEST_F(BotSearch, SearchingDrawsNothingFromTheGeneratorAndLeavesTheLiveBoardAlon
     EXPECT_EQ(random.draws, 0);  // nor from the platform source: only the choice draws
 }
 
+TEST_F(BotSearch, TakingTheLastGreyTilesSwitchesTheScratchBoardToTheLateGameWithoutDrawing) {
+    std::vector<std::string> tiles(5, "222222");
+    tiles[4] = "002222";  // only [0,0] and [1,0] are grey, both under the row of ones
+    DrawBoard(live, kTwoFronts, tiles);
+    const std::string generatorBefore = generator.GetStateAsString();
+    const std::string boardBefore = SavedGameText::Build(live, 30, generator);
+    UseDepth(2);
+    std::vector<BotCandidate> list = Search();
+
+    auto entry =
+        std::find_if(list.begin(), list.end(), [](const BotCandidate& e) { return MoveOf(e) == kRowOfOnes; });
+    ASSERT_NE(entry, list.end());
+    EXPECT_EQ((*entry)[bot_entry::kLastGreyTaken], 1);
+    EXPECT_GE((*entry)[bot_entry::kCascadeSteps], 2);  // the sweep of the highest colour is one more step
+    auto other =
+        std::find_if(list.begin(), list.end(), [](const BotCandidate& e) { return MoveOf(e) == kRunOfFive; });
+    ASSERT_NE(other, list.end());
+    EXPECT_EQ((*other)[bot_entry::kLastGreyTaken], 0);
+    EXPECT_EQ(generator.GetStateAsString(), generatorBefore);
+    EXPECT_EQ(SavedGameText::Build(live, 30, generator), boardBefore);
+    EXPECT_TRUE(live.emptysExist);
+}
+
 TEST_F(BotSearch, EveryAcceptedSwapIsScoredOnceAndTheListIsOrdered) {
     for (int64_t seed : {11, 12345, 56788}) {
         for (int32_t depth : {1, 2}) {
