@@ -33,25 +33,26 @@ int32_t CandidateCount() {
 
 bool BotPlayer::SearchSlice(int32_t& cursor, bool makeMove) {
     Grid* live = Grid::instance;
-    if (live && live->HasArrays() && !fakeGrids.empty()) {
-        Grid& trial = *fakeGrids[0];
-        while (cursor < CandidateCount()) {
-            const Move move = CandidateAt(cursor++);
-            // Every candidate starts from the live board as it stands now.
-            trial.CopyStateFromGrid(*live);
-            if (!trial.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) continue;
+    if (!live || !live->HasArrays() || fakeGrids.empty()) {
+        // The board went away with its match: there is nothing to hand over.
+        searching_ = false;
+        services_.log.LogError("The computer's search lost the live board and stops");
+        return true;
+    }
+    Grid& trial = *fakeGrids[0];
+    while (cursor < CandidateCount()) {
+        const Move move = CandidateAt(cursor++);
+        // Every candidate starts from the live board as it stands now.
+        trial.CopyStateFromGrid(*live);
+        if (!trial.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) continue;
 
-            std::array<int32_t, 4> e = EvaluativeProcess(ownType, trial);
-            if (calcDepth > 1) {
-                std::vector<BotReply> replies = GetPossibleMoves(1);
-                if (!replies.empty()) e[0] -= replies[0][bot_entry::kScore];
-            }
-            InsertByScore(movesAsync,
-                          BotCandidate{e[0], move[0], move[1], move[2], move[3], e[1], e[2], e[3]});
-            return false;
+        std::array<int32_t, 4> e = EvaluativeProcess(ownType, trial);
+        if (calcDepth > 1) {
+            std::vector<BotReply> replies = GetPossibleMoves(1);
+            if (!replies.empty()) e[0] -= replies[0][bot_entry::kScore];
         }
-    } else {
-        services_.log.LogError("The computer's search found no live board to search");
+        InsertByScore(movesAsync, BotCandidate{e[0], move[0], move[1], move[2], move[3], e[1], e[2], e[3]});
+        return false;
     }
 
     searching_ = false;

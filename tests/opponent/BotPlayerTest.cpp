@@ -255,5 +255,19 @@ TEST_F(BotPlayerTest, APlayerGoneMidSearchLeavesNothingBehindToRun) {
     EXPECT_TRUE(match.moves.empty());
 }
 
+TEST_F(BotPlayerTest, ASearchWhoseLiveBoardIsGoneStopsWithoutPlaying) {
+    live.SetUpBoard(9, 8, 0);
+    UseDepth(2);
+    bot->StartGettingAsyncMoves(true);
+    ASSERT_TRUE(bot->IsSearching());
+    Grid::instance = nullptr;
+    loop.RunUntilIdle(kFrame, kMaxFrames);
+    Grid::instance = &live;
+    EXPECT_FALSE(bot->IsSearching());
+    EXPECT_FALSE(log.errors.empty());
+    EXPECT_TRUE(match.moves.empty());
+    EXPECT_EQ(match.passes, 0);
+}
+
 }  // namespace
 }  // namespace turfswap::test
