@@ -75,7 +75,8 @@ void BackendClient::GetRoomToken(Ok<std::string> onToken, Fail onError) {
 void BackendClient::GetTitleData(Ok<std::map<std::string, std::string>> onData, Fail onError) {
     Call("GetTitleData", Json::object(), [onData](const Json& r) {
         std::map<std::string, std::string> data;
-        for (const auto& [k, v] : r.value("data", Json::object()).items())
+        Json all = r.value("data", Json::object());
+        for (const auto& [k, v] : all.items())
             if (v.is_string()) data[k] = v.get<std::string>();
         if (onData) onData(data);
     }, onError);
