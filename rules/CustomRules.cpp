@@ -20,6 +20,10 @@ void CustomRules::SquareTargetsAddAfter(int32_t, int32_t, std::vector<Cell>&, co
 
 void CustomRules::TileExplodAftermath(int32_t, int32_t, Grid&) {}
 
+bool CustomRules::LevelStartTiles(Grid&) {
+    return false;
+}
+
 void CustomRules::CreatingOfflineGame(Grid&) {}
 
 }  // namespace turfswap

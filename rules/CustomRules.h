@@ -29,6 +29,8 @@ public:
     static void SquareTargetsAddAfter(int32_t x, int32_t y, std::vector<Cell>& oldTargets, const Grid& grid);
     // After every exploded cell and every special formed by a combo.
     static void TileExplodAftermath(int32_t x, int32_t y, Grid& target);
+    // At the start of the tile set-up: true when the level laid the start tiles itself.
+    static bool LevelStartTiles(Grid& target);
     // When an offline match starts without a saved game.
     static void CreatingOfflineGame(Grid& target);
 };

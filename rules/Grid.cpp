@@ -101,6 +101,8 @@ void Grid::InitTiles(int32_t tileAdvantage) {
             for (int32_t y = 0; y < heigth; ++y) Tile(x, y) = Tutorial().TileColor(x, y);
         return;
     }
+    // A level may bring its own start layout.
+    if (CustomRules::LevelStartTiles(*this)) return;
     std::fill(tileTypes.begin(), tileTypes.end(), kTileGrey);
     if (width != heigth) RulesServices::Log().LogError("Width and height not the same");
     if (!TileFormats::instance) return;

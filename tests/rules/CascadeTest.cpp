@@ -198,5 +198,39 @@ TEST_F(CascadeTest, FallKeepsOrderAndSendsHolesUp) {
     EXPECT_EQ(scratch.Block(0, 1).positionY, 1);
 }
 
+class ScriptedTutorial final : public BoardTutorial {
+public:
+    int32_t MovesMade() override { return movesMade; }
+    int32_t Current() override { return current; }
+    void MoveMade() override { ++movesMade; }
+    int32_t movesMade = 0;
+    int32_t current = 0;
+};
+
+TEST_F(CascadeTest, TutorialRowRuleAndKeptTurn) {
+    ScriptedTutorial script;
+    Grid::SetOutlets(&view, &match, &script);
+    const Picture colors{
+        "23123",
+        "31231",
+        "12113",
+    };
+    Draw(*board, colors);
+    board->tutorial = true;
+    script.movesMade = 7;
+    // Move 7 must touch row 1: the swap in row 0 is refused although it makes a run.
+    EXPECT_FALSE(board->DoesMoveProduceCombos(0, 0, 1, 0));
+    EXPECT_FALSE(board->MakeMove(0, 0, 1, 0));
+    EXPECT_EQ(Colors(*board), colors);
+    script.movesMade = 6;
+    EXPECT_TRUE(board->DoesMoveProduceCombos(0, 0, 1, 0));  // any other move counter: accepted
+    EXPECT_EQ(Colors(*board), colors);                      // and the tutorial board is left as it was
+    script.movesMade = 7;
+    // Touching row 1 is accepted; before stage 2 the turn stays.
+    EXPECT_TRUE(board->MakeMove(1, 0, 1, 1));
+    EXPECT_EQ(script.movesMade, 8);
+    EXPECT_EQ(board->turn, 1);
+}
+
 }  // namespace
 }  // namespace turfswap::test
