@@ -137,13 +137,17 @@ struct Bench {
         Grid::instance = &live;
     }
 
-    // A searching computer for position `index`, with the live board set to it.
-    std::unique_ptr<BotPlayer> Prepare(size_t index, std::unique_ptr<BotMatch>& match) {
+    // Sets the live board to position `index` (cycling through the set).
+    const Position& Load(size_t index) {
         const Position& position = positions[index % positions.size()];
         live.CopyStateFromGrid(*position.board);
-        match = std::make_unique<SelfplayMatch>(live, position.winIntCond);
+        return position;
+    }
+
+    // A computer searching as in an adventure level, for `match`.
+    std::unique_ptr<BotPlayer> Computer(BotMatch& match) {
         auto bot = std::make_unique<BotPlayer>(
-            BotServices{RulesServices::Log(), random, store, loop, *match, view, levels});
+            BotServices{RulesServices::Log(), random, store, loop, match, view, levels});
         bot->shortCalc = false;
         bot->calcDepth = kSearchDepth;
         bot->Reset();
@@ -174,8 +178,8 @@ void BM_WholeSearch(benchmark::State& state) {
     size_t index = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<BotMatch> match;
-        auto bot = bench.Prepare(index++, match);
+        SelfplayMatch match(bench.live, bench.Load(index++).winIntCond);
+        auto bot = bench.Computer(match);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         bot->StartGettingAsyncMoves(false);
@@ -194,8 +198,8 @@ void BM_LongestSlice(benchmark::State& state) {
     std::vector<double> perPosition;
     size_t index = 0;
     for (auto _ : state) {
-        std::unique_ptr<BotMatch> match;
-        auto bot = bench.Prepare(index++, match);
+        SelfplayMatch match(bench.live, bench.Load(index++).winIntCond);
+        auto bot = bench.Computer(match);
         auto start = std::chrono::steady_clock::now();
         bot->StartGettingAsyncMoves(false);
         double longest = Millis(std::chrono::steady_clock::now() - start);
@@ -215,16 +219,13 @@ void BM_LongestSlice(benchmark::State& state) {
 // level copied and tried, but nothing played out.
 void BM_Floor(benchmark::State& state) {
     Bench& bench = Shared();
-    Grid candidates;
+    Grid candidates;  // scratch boards: the live board is registered already
     Grid replies;
-    Grid::instance = &bench.live;
     std::vector<double> perPosition;
     size_t index = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<BotMatch> match;
-        auto bot = bench.Prepare(index++, match);
-        bot.reset();
+        bench.Load(index++);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         int32_t accepted = 0;
