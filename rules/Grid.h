@@ -8,6 +8,8 @@
 // holds the index of the record standing on it, so swaps and falls move
 // indices while a record (and references to it such as startType) follows
 // its block. Cells are indexed x * heigth + y, the rules' scan order.
+// A board is used from one thread at a time (even its const queries reuse
+// working buffers).
 #pragma once
 
 #include "BlockData.h"
@@ -78,8 +80,12 @@ public:
     bool IsLive() const { return instance == this; }
 
     // ---- cells ----
-    // The board has its arrays.
-    bool HasArrays() const { return !cellBlocks_.empty(); }
+    // The board has arrays of the current (class-wide) size. A board whose
+    // arrays predate a size change must be set up or copied before use.
+    bool HasArrays() const {
+        return !cellBlocks_.empty() &&
+               cellBlocks_.size() == static_cast<size_t>(width) * static_cast<size_t>(heigth);
+    }
     // The block on [x, y]; the cell must be on the board.
     BlockData& Block(int32_t x, int32_t y) { return records_[cellBlocks_[Index(x, y)]]; }
     const BlockData& Block(int32_t x, int32_t y) const { return records_[cellBlocks_[Index(x, y)]]; }

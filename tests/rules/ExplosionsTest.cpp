@@ -207,5 +207,34 @@ TEST_F(ExplosionsTest, SpecialTargets) {
     EXPECT_EQ(scratch.GetColorExplosionTargets(3), (std::vector<Cell>{{0, 1}, {1, 0}, {2, 2}}));
 }
 
+TEST_F(ExplosionsTest, StandAloneSquareExplosion) {
+    Draw(scratch,
+         {
+             "1234",
+             "2341",
+             "3412",
+         },
+         {},
+         {
+             "0000",
+             "0220",
+             "0000",
+         });
+    scratch.SquareExplosion(1, 1, true);
+    EXPECT_EQ(Colors(scratch), (Picture{
+                                   "0004",
+                                   "0001",
+                                   "0002",
+                               }));
+    EXPECT_TRUE(scratch.Block(0, 0).explodedBySpecial);
+    EXPECT_FALSE(scratch.Block(3, 0).exploded);
+    // Grey tiles are taken; the opponent's are not, with no own ground beside them.
+    EXPECT_EQ(Tiles(scratch), (Picture{
+                                  "3330",
+                                  "3220",
+                                  "3330",
+                              }));
+}
+
 }  // namespace
 }  // namespace turfswap::test

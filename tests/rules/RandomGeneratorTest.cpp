@@ -1,4 +1,5 @@
 #include "rules/RandomGenerator.h"
+#include "rules/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,29 @@ TEST(RandomGenerator, ChoiceAndFirstRegistered) {
     }
     EXPECT_EQ(RandomGenerator::instance, nullptr);
     RandomGenerator::instance = previous;
+}
+
+class LinesLog final : public DebugLog {
+public:
+    void Log(std::string_view text) override { lines.emplace_back(text); }
+    void LogError(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+TEST(RandomGenerator, SelfTestRunsOnceWhenSwitchedOn) {
+    RandomGenerator generator;
+    LinesLog log;
+    generator.Update(log);
+    EXPECT_TRUE(log.lines.empty());
+    generator.runner = true;
+    generator.Update(log);
+    EXPECT_FALSE(generator.runner);
+    EXPECT_EQ(generator.runTimes, 1);
+    ASSERT_EQ(log.lines.size(), 8u);      // six counters, the seed, the draws
+    EXPECT_EQ(log.lines[4], "0.000000");  // values mod 4 never reach the last two counters
+    EXPECT_EQ(log.lines[7].size(), 10000u);
+    generator.Update(log);
+    EXPECT_EQ(log.lines.size(), 8u);
 }
 
 }  // namespace

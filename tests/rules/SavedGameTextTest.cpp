@@ -77,5 +77,16 @@ TEST_F(SavedGameTextTest, LastEntryAlwaysGoesToTheLastCell) {
                              }));
 }
 
+TEST_F(SavedGameTextTest, BoardOfAnotherSizeIsLeftAlone) {
+    Draw(*board, {"12", "21"});
+    Grid::width = Grid::heigth = 9;  // another board changed the class-wide size
+    int32_t winIntCond = 0;
+    SavedGameText::Load(kShapeExample, *board, winIntCond, *generator);
+    EXPECT_EQ(winIntCond, 30);
+    EXPECT_EQ(SavedGameText::GetBlockDataAsString(*board), "");
+    Grid::width = Grid::heigth = 2;
+    EXPECT_EQ(Colors(*board), (Picture{"12", "21"}));
+}
+
 }  // namespace
 }  // namespace turfswap::test
