@@ -55,29 +55,30 @@ struct SearchOptions {
 // What is wrong with the text for an N x N board, or nothing.
 std::optional<std::string> PositionProblem(std::string_view text, int32_t size) {
     const auto parts = SplitText(text, ':');
-    if (parts.size() != kSavedGameParts) return "expected 5 parts separated by ':'";
+    if (parts.size() != kSavedGameParts) return "expected 5 fields separated by ':'";
     const auto turn = ParseInt32(parts[0]);
-    if (!turn || (*turn != 1 && *turn != 2)) return "the turn (part 1) must be 1 or 2";
-    if (!ParseInt32(parts[1])) return "the winning tile count (part 2) must be an integer";
+    if (!turn || (*turn != 1 && *turn != 2)) return "the turn (the first field) must be 1 or 2";
+    if (!ParseInt32(parts[1])) return "the winning tile count (the second field) must be an integer";
     const size_t cells = static_cast<size_t>(size) * static_cast<size_t>(size);
     const auto blocks = SplitText(parts[3], ';');
     if (blocks.size() != cells) {
-        return "part 4 holds " + std::to_string(blocks.size()) + " cells, the board has " +
+        return "the cell list holds " + std::to_string(blocks.size()) + " cells, the board has " +
                std::to_string(cells);
     }
     for (size_t k = 0; k < blocks.size(); ++k) {
         const auto fields = SplitText(blocks[k], ',');
         bool good = fields.size() == kCellFields;
         for (std::string_view field : fields) good = good && ParseInt32(field).has_value();
-        if (!good) return "cell " + std::to_string(k + 1) + " of part 4 is not eight integers";
+        if (!good) return "cell " + std::to_string(k + 1) + " of the cell list is not eight integers";
     }
     const auto tiles = SplitText(parts[4], ',');
     if (tiles.size() != cells) {
-        return "part 5 holds " + std::to_string(tiles.size()) + " tiles, the board has " +
+        return "the tile list holds " + std::to_string(tiles.size()) + " tiles, the board has " +
                std::to_string(cells);
     }
     for (size_t k = 0; k < tiles.size(); ++k) {
-        if (!ParseInt32(tiles[k])) return "tile " + std::to_string(k + 1) + " of part 5 is not an integer";
+        if (!ParseInt32(tiles[k]))
+            return "tile " + std::to_string(k + 1) + " of the tile list is not an integer";
     }
     return std::nullopt;
 }
