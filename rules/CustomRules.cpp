@@ -52,7 +52,8 @@ void CustomRules::BlocksAboutToBeExploded(ExplodeLists& blocks, Grid& target) {
             const int32_t x = cell[0];
             const int32_t y = cell[1];
             if (!Grid::IsCoordinatesInBounds(x, y)) continue;
-            if (!StandsOn(target, target.startType, x, y) && !StandsOn(target, target.endType, x, y)) continue;
+            if (!StandsOn(target, target.startType, x, y) && !StandsOn(target, target.endType, x, y))
+                continue;
             // Once the block is a special, later entries of its cell no longer qualify.
             switch (RulesServices::Random().Range(0, 3)) {
                 case 2:
@@ -80,7 +81,8 @@ void CustomRules::NewBlockCreated(BlockData& target, Grid& grid) {
     target.blockOwner = random.Range(1, 3);
 }
 
-void CustomRules::SquareTargetsAddAfter(int32_t x, int32_t y, std::vector<Cell>& oldTargets, const Grid& grid) {
+void CustomRules::SquareTargetsAddAfter(int32_t x, int32_t y, std::vector<Cell>& oldTargets,
+                                        const Grid& grid) {
     if (grid.ruleSet != kSquareBombs) return;
     oldTargets.clear();
     for (int32_t i = x - kWideSquareReach; i <= x + kWideSquareReach; ++i)
@@ -117,7 +119,8 @@ bool CustomRules::LevelStartTiles(Grid& target) {
     }
     std::fill(target.tileTypes.begin(), target.tileTypes.end(), kTileGrey);
     for (int32_t x = 0; x < std::min(Grid::width, layout.width); ++x)
-        for (int32_t y = 0; y < std::min(Grid::heigth, layout.height); ++y) target.Tile(x, y) = layout.At(x, y);
+        for (int32_t y = 0; y < std::min(Grid::heigth, layout.height); ++y)
+            target.Tile(x, y) = layout.At(x, y);
     return true;
 }
 
