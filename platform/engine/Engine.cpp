@@ -89,12 +89,6 @@ bool Engine::Start(DisplayMode mode, std::string* error) {
     renderer_->Text().SetFonts(settings_.font, settings_.boldFont);
     camera_.SetScreen(renderer_->Width(), renderer_->Height(), settings_.designSize);
     audio_.Open(log);
-    try {
-        texts_.LoadFolder(assetsDir_ / "texts");
-    } catch (const DataError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
     return true;
 }
 
@@ -112,6 +106,10 @@ void Engine::SetScene(std::unique_ptr<Scene> scene) {
 }
 
 Scene& Engine::LoadScene(const std::string& name) {
+    if (!textsLoaded_) {
+        texts_.LoadFolder(assetsDir_ / "texts");
+        textsLoaded_ = true;
+    }
     SceneLoader loader(settings_, texts_, assetsDir_ / "art");
     SetScene(loader.LoadFile(assetsDir_ / "screens" / (name + ".json")));
     for (auto& op : loader.OperationsUsed())

@@ -61,7 +61,8 @@ public:
     Scene& CurrentScene() { return *scene_; }
     // Replaces the scene; the old one is freed after this frame.
     void SetScene(std::unique_ptr<Scene> scene);
-    // Loads assets/screens/<name>.json as the current scene; throws DataError.
+    // Loads assets/screens/<name>.json as the current scene (and, the first
+    // time, the texts of assets/texts); throws DataError.
     Scene& LoadScene(const std::string& name);
     // Finds an object in the current scene.
     SceneObject* Find(std::string_view path) { return scene_->Find(path); }
@@ -180,6 +181,7 @@ private:
     bool hasFocus_ = true;
     bool paused_ = false;
     bool sdlStarted_ = false;
+    bool textsLoaded_ = false;  // assets/texts is read by the first LoadScene
     long primaryFinger_ = -1;
     long evenSpread_ = 0;
     std::vector<std::function<void(bool)>> focusListeners_, pauseListeners_;

@@ -13,7 +13,7 @@ namespace turfswap {
 class ParticleEmitter : public Drawable {
 public:
     ParticleEmitter() : Drawable("Effects") {}
-    std::string image;  // art of one particle; empty = solid squares
+    std::string image;           // art of one particle; empty = solid squares
     bool playing = true;         // emits at `rate` while set
     float rate = 20;             // particles per second while playing
     int maxParticles = 300;      // oldest particles are not replaced beyond this

@@ -11,8 +11,8 @@ namespace turfswap {
 class SpriteRenderer : public Drawable {
 public:
     SpriteRenderer() : Drawable("Default") {}
-    std::string image;              // file in assets/art; empty = solid colour
-    Color color;                    // tint and alpha
+    std::string image;  // file in assets/art; empty = solid colour
+    Color color;        // tint and alpha
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
     Color* TintColor() override { return &color; }

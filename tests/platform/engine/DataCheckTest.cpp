@@ -1,0 +1,62 @@
+// The data check over a copy of the game's assets with one file broken at a
+// time: each problem is reported with its file and entry, and nothing stops
+// the check from reporting the rest.
+#include "EngineTestSupport.h"
+
+#include "engine/DataCheck.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+namespace turfswap::test {
+namespace {
+
+class DataCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("turfswap_datacheck_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(AssetsDir(), dir, std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::vector<std::string> Run() {
+        DataCheck check(dir);
+        check.Add("extra", [] {});
+        return check.Run();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(DataCheckTest, GameAssetsPass) {
+    EXPECT_EQ(Run(), std::vector<std::string>{});
+}
+
+TEST_F(DataCheckTest, ReportsEveryBrokenFileWithItsEntry) {
+    std::ofstream(dir / "texts" / "broken.json") << R"({"gallery.title": "again"})";
+    std::ofstream(dir / "screens" / "other.json")
+        << R"({"name": "other", "objects": [{"name": "A", "sprite": {"image": "gone.svg"}}]})";
+    std::ofstream(dir / "art" / "bad.svg") << "not svg at all";
+    std::ofstream(dir / "engine.json") << R"({"frameRate": 0})";
+    auto problems = Run();
+    auto has = [&](const std::string& a, const std::string& b) {
+        for (auto& p : problems)
+            if (p.find(a) != std::string::npos && p.find(b) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("broken.json", "texts.gallery.title: is already defined"))
+        << ::testing::PrintToString(problems);
+    EXPECT_TRUE(has("other.json", "object \"A\".sprite.image")) << ::testing::PrintToString(problems);
+    EXPECT_TRUE(has("bad.svg", "does not rasterise")) << ::testing::PrintToString(problems);
+    EXPECT_TRUE(has("engine.json", "frameRate")) << ::testing::PrintToString(problems);
+}
+
+TEST_F(DataCheckTest, AScreenMustCarryItsFileName) {
+    std::filesystem::rename(dir / "screens" / "gallery.json", dir / "screens" / "showcase.json");
+    auto problems = Run();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("differs from the file name"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace turfswap::test

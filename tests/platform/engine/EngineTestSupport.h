@@ -1,0 +1,89 @@
+// Shared set-up of the engine tests: a headless engine on the game's assets,
+// a screen built from inline JSON, frame stepping and pointer clicks on objects.
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/Renderer.h"
+#include "engine/SceneLoader.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace turfswap::test {
+
+inline std::filesystem::path AssetsDir() {
+    return TURFSWAP_TEST_ASSETS_DIR;
+}
+
+// Screen JSON around a list of top-level objects.
+inline std::string Screen(const std::string& objects, const std::string& extra = "") {
+    return R"({"name": "test", )" + extra + R"("objects": )" + objects + "}";
+}
+
+class HeadlessEngine {
+public:
+    explicit HeadlessEngine(int width = 540, int height = 960) {
+        EngineSettings settings;
+        settings.windowWidth = width;
+        settings.windowHeight = height;
+        engine = std::make_unique<Engine>(settings, AssetsDir(), EngineServices{});
+        std::string error;
+        started = engine->Start(DisplayMode::Headless, &error);
+        EXPECT_TRUE(started) << error;
+    }
+    // Builds the current scene from JSON.
+    Scene& Load(const std::string& json) {
+        SceneLoader loader(engine->Settings(), engine->Texts(), AssetsDir() / "art");
+        engine->SetScene(loader.Load(nlohmann::json::parse(json), "test.json"));
+        return engine->CurrentScene();
+    }
+    // Runs frames of 1/60 s with no input.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine->GetInput().BeginFrame();
+            engine->Frame(1.0f / 60);
+        }
+    }
+    // The pixel at the centre of an object's rectangle.
+    Vec2 CentreOf(const std::string& path) {
+        SceneObject* o = engine->Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return {};
+        return o->PixelMatrix().Apply((o->RectMin() + o->RectMax()) * 0.5f);
+    }
+    // Presses and releases the pointer at a pixel, one frame each.
+    void ClickAt(Vec2 p) {
+        engine->GetInput().BeginFrame();
+        engine->GetInput().PointerPressed(p);
+        engine->Frame(1.0f / 60);
+        engine->GetInput().BeginFrame();
+        engine->GetInput().PointerReleased(p);
+        engine->Frame(1.0f / 60);
+    }
+    void Click(const std::string& path) { ClickAt(CentreOf(path)); }
+    // Colour of a pixel of the last drawn frame (0xAARRGGBB).
+    uint32_t PixelAt(int x, int y) {
+        SDL_Rect r{x, y, 1, 1};
+        uint32_t px = 0;
+        SDL_RenderReadPixels(engine->Render()->Sdl(), &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+        return px;
+    }
+
+    std::unique_ptr<Engine> engine;
+    bool started = false;
+};
+
+// Channels of a 0xAARRGGBB pixel.
+inline int Red(uint32_t px) {
+    return (px >> 16) & 0xFF;
+}
+inline int Green(uint32_t px) {
+    return (px >> 8) & 0xFF;
+}
+inline int Blue(uint32_t px) {
+    return px & 0xFF;
+}
+
+}  // namespace turfswap::test

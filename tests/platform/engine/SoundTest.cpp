@@ -1,0 +1,93 @@
+// The sound synthesiser's recipes and output, and playback through the mixer
+// on the dummy audio driver: overlapping copies, pitch, unknown names.
+#ifdef TURFSWAP_TEST_HAVE_APP
+#include "EngineTestSupport.h"
+#include "SoundRecipe.h"
+
+#include "engine/AudioSystem.h"
+#include "engine/DataError.h"
+
+#include <SDL.h>
+
+#include <fstream>
+
+namespace turfswap::test {
+namespace {
+
+using namespace soundgen;
+
+TEST(SoundRecipe, NoteNames) {
+    struct Case {
+        const char* name;
+        int number;
+    } cases[] = {{"A4", 69}, {"C4", 60}, {"C#4", 61}, {"Bb2", 46},
+                 {"C0", 12}, {"H4", -1}, {"C", -1},   {"C44", -1}};
+    for (auto& c : cases) EXPECT_EQ(NoteNumber(c.name), c.number) << c.name;
+}
+
+TEST(SoundRecipe, SynthesisesEffectsAndExactLoops) {
+    Recipe beep;
+    beep.parts.push_back({Wave::Square, 440, 880, 0.1f, 0.2f, 0.01f, 0.05f, 1});
+    auto samples = Synthesise(beep, 10000);
+    EXPECT_EQ(samples.size(), 3000u);  // 0.1 s of lead-in silence plus 0.2 s of tone
+    EXPECT_EQ(samples[500], 0);
+    int peak = 0;
+    for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 20000);  // normalised near full scale, with headroom
+    EXPECT_LT(peak, 32767);
+    EXPECT_EQ(Synthesise(beep, 10000), samples);  // repeatable
+
+    Recipe loop;
+    loop.music = true;
+    loop.tempo = 120;
+    loop.stepsPerBeat = 2;  // 0.25 s a step
+    loop.rows.push_back({Wave::Triangle, 1, {60, -1, 64, 67}});
+    EXPECT_EQ(Synthesise(loop, 8000).size(), 8000u);
+}
+
+TEST(SoundRecipe, BadRecipesNameTheirEntry) {
+    auto file = std::filesystem::temp_directory_path() / "turfswap_bad_sounds.json";
+    struct Case {
+        const char* json;
+        const char* entry;
+    } cases[] = {
+        {R"({"effects": {"zap": {"parts": [{"wave": "wobble"}]}}})", "effect \"zap\".parts[0].wave"},
+        {R"({"effects": {"zap": {"parts": [{"from": 5}]}}})", "effect \"zap\".parts[0]"},
+        {R"({"effects": {"zap": {"parts": []}}})", "effect \"zap\""},
+        {R"({"music": {"tune": {"rows": [{"notes": "C4 X9"}]}}})", "music \"tune\".rows[0].notes"},
+        {R"({"sampleRate": 100})", "sounds.sampleRate"},
+    };
+    for (auto& c : cases) {
+        std::ofstream(file) << c.json;
+        try {
+            LoadRecipes(file);
+            ADD_FAILURE() << c.json;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.Entry(), c.entry) << e.what();
+        }
+    }
+    std::filesystem::remove(file);
+    EXPECT_FALSE(LoadRecipes(AssetsDir() / "sounds" / "sounds.json").recipes.empty());
+}
+
+TEST(Audio, PlaysOverlappingCopiesAtAPitch) {
+    ASSERT_EQ(SDL_Init(0), 0);
+    AudioSystem audio;
+    std::vector<std::string> log;
+    if (!audio.Open([&](const std::string& line) { log.push_back(line); })) GTEST_SKIP() << log.back();
+    EXPECT_GE(audio.LoadFolder(TURFSWAP_TEST_SOUNDS_DIR), 6);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(audio.Play("score", 1 + 0.25f * i));  // all at once
+    EXPECT_EQ(audio.Played(), 4);
+    EXPECT_FALSE(audio.Play("kazoo"));
+    EXPECT_EQ(log.back(), "No sound named \"kazoo\"");
+    EXPECT_TRUE(audio.PlayMusic("menu_loop"));
+    audio.SetListenerVolume(2);
+    EXPECT_FLOAT_EQ(audio.ListenerVolume(), 1);
+    audio.Close();
+    EXPECT_FALSE(audio.Play("score"));
+    SDL_Quit();
+}
+
+}  // namespace
+}  // namespace turfswap::test
+#endif
