@@ -1,0 +1,63 @@
+// The match tests' stand-ins: the match controller's values, the campaign's
+// level records, and a fixture with a live board, a store in memory and a
+// save loader wired to them.
+#pragma once
+
+#include "BoardFixture.h"
+#include "BotFakes.h"
+#include "match/CampaignLevels.h"
+#include "match/MatchValues.h"
+#include "match/SaveLoader.h"
+#include "rules/SavedGameText.h"
+
+#include <map>
+#include <string>
+
+namespace turfswap::test {
+
+class FakeMatchValues final : public MatchValues {
+public:
+    int32_t GetWinIntCond() override { return winIntCond; }
+    void SetWinIntCond(int32_t target) override { winIntCond = target; }
+    void SetBotAdvantage(int32_t freeMoves) override { botAdvantages.push_back(freeMoves); }
+    void ActivateLateGame() override { ++lateGameLooks; }
+    int32_t winIntCond = 93;
+    std::vector<int32_t> botAdvantages;
+    int lateGameLooks = 0;
+};
+
+class FakeLevels final : public CampaignLevels {
+public:
+    std::string FirstAdditionalData(int32_t adventureIndex) override {
+        ++dataReads;
+        auto it = data.find(adventureIndex);
+        return it == data.end() ? std::string() : it->second;
+    }
+    int32_t BotAdvantage(int32_t adventureIndex) override { return adventureIndex * 10 + 1; }
+    std::map<int32_t, std::string> data;
+    int dataReads = 0;
+};
+
+class SavedGameTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        RulesServices::Set(&log, nullptr);
+        CustomRules::SetOutlets(&levels, &loader);
+    }
+    void TearDown() override {
+        CustomRules::SetOutlets(nullptr, nullptr);
+        RulesServices::Set(nullptr, nullptr);
+        BoardTest::TearDown();
+    }
+    // The live match as a saved-game text.
+    std::string Position() const { return SavedGameText::Build(*board, match.winIntCond, *generator); }
+
+    MemoryStore store;
+    RecordingLog log;
+    FakeMatchValues match;
+    FakeLevels levels;
+    SaveLoader loader{store, match, log};
+};
+
+}  // namespace turfswap::test
