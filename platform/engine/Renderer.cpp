@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace turfswap {
 
@@ -130,20 +129,29 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec
     Vec2 ay = m.ApplyVector({0, min.y - max.y});  // image top to bottom
     float w = ax.Length(), h = ay.Length();
     if (w < 0.5f || h < 0.5f) return;
-    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
-    SDL_RendererFlip flip = SDL_FLIP_NONE;
-    Vec2 right = ax;
-    if (ax.x * ay.y - ax.y * ay.x < 0) {
-        flip = SDL_FLIP_HORIZONTAL;
-        right = ax * -1.0f;
-    }
-    double angle = std::atan2(right.y, right.x) * 180.0 / std::numbers::pi;
-    SDL_FRect dst{center.x - w / 2, center.y - h / 2, w, h};
-    if (flip == SDL_FLIP_NONE && std::fabs(angle) < 0.01)
+    bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+    bool upright = std::fabs(ax.y) < 0.01f && std::fabs(ay.x) < 0.01f && ax.x > 0;
+    if (upright && !mirrored) {
+        SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+        SDL_FRect dst{center.x - w / 2, center.y - h / 2, w, h};
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+        return;
+    }
+    // Rotated or mirrored: two textured triangles. The software renderer
+    // draws these far faster than a rotated copy, which rotates a whole
+    // surface per call.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_Color c{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    Vec2 topLeft = m.Apply({min.x, max.y}), topRight = m.Apply({max.x, max.y});
+    Vec2 bottomLeft = m.Apply({min.x, min.y}), bottomRight = m.Apply({max.x, min.y});
+    SDL_Vertex v[4] = {{{topLeft.x, topLeft.y}, c, {0, 0}},
+                       {{topRight.x, topRight.y}, c, {1, 0}},
+                       {{bottomRight.x, bottomRight.y}, c, {1, 1}},
+                       {{bottomLeft.x, bottomLeft.y}, c, {0, 1}}};
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v, 4, kQuad, 6);
 }
 
 void Renderer::DrawTriangles(const std::vector<ColorVertex>& vertices) {
