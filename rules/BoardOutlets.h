@@ -21,6 +21,9 @@ namespace turfswap {
 
 class Grid;
 
+// The board size matchmaking asks for until the match layer says otherwise.
+inline constexpr int32_t kDefaultWantedGridSize = 9;
+
 // The board view and its visual state queue.
 class BoardView {
 public:
@@ -72,6 +75,8 @@ public:
     virtual void ResetFillerGameTurnTimer() {}
     // The local player's number (offline the human is player 1).
     virtual int32_t OwnPlayerType() { return 1; }
+    // Matchmaking: the board size wanted for matches outside the campaign.
+    virtual int32_t WantedGridSize() { return kDefaultWantedGridSize; }
     // Matchmaking: the start layout of a filler match is mirrored.
     virtual bool SwapStarterInFiller() { return false; }
 };
