@@ -37,11 +37,13 @@ void RandomGenerator::RotateSeed() {
 }
 
 int64_t RandomGenerator::Next() {
-    ++seedRollTimes;
-    if (seedRollTimes >= kDrawsPerStretch) {
+    // Counted without overflow: a loaded roll count may be as large as its text allows.
+    if (seedRollTimes >= kDrawsPerStretch - 1) {
         seedRollTimes = 0;
         origSeed += kBaseStep;
         seed = origSeed;
+    } else {
+        ++seedRollTimes;
     }
     seed = (c + seed * a) % m;
     return seed;
