@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace turfswap {
 
@@ -75,24 +77,32 @@ SDL_Texture* Renderer::Image(const std::string& image, float widthPx, float heig
     if (auto it = images_.find(key); it != images_.end()) return it->second;
     if (missing_.count(image)) return nullptr;
     std::filesystem::path file = artDir_ / image;
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     SDL_Surface* surface = nullptr;
-    if (rw) {
-        if (file.extension() == ".svg") {
+    std::string why;
+    if (file.extension() == ".svg") {
+        // Only hand real SVG text to the rasteriser (it leaks on some garbage).
+        std::ifstream in(file, std::ios::binary);
+        std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && svg.empty()) {
+            why = "cannot be read";
+        } else if (svg.find("<svg") == std::string::npos) {
+            why = "is not an SVG file";
+        } else {
             // Keep the art's own shape: the longer side gets the size step.
             float aspect = heightPx > 0 ? widthPx / heightPx : 1;
             int w = aspect >= 1 ? step : std::max(1, static_cast<int>(std::lround(step * aspect)));
             int h = aspect >= 1 ? std::max(1, static_cast<int>(std::lround(step / aspect))) : step;
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        } else {
-            surface = IMG_Load_RW(rw, 0);
+            SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+            surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+            if (rw) SDL_RWclose(rw);
         }
-        SDL_RWclose(rw);
+    } else {
+        surface = IMG_Load(file.string().c_str());
     }
+    if (!surface && why.empty()) why = IMG_GetError();
     if (!surface) {
         missing_[image] = true;
-        if (log_)
-            log_("Image \"" + image + "\" cannot be loaded from " + file.string() + ": " + IMG_GetError());
+        if (log_) log_("Image \"" + image + "\" cannot be loaded from " + file.string() + ": " + why);
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
