@@ -98,7 +98,49 @@ std::optional<std::string> Backend::SessionPlayer(const std::string& ticket) con
 }
 
 BackendReply Backend::Handle(const std::string& path, const std::string& body, const std::string& authorization) {
+    return Guard(path, [&] { return Dispatch(path, body, authorization); });
+}
+
+std::vector<BackendReply> Backend::HandleBatch(const std::vector<BackendRequest>& batch) {
+    std::vector<BackendReply> replies;
+    if (batch.size() == 1 || !storage_->GroupsCommits()) {
+        for (const auto& r : batch) replies.push_back(Handle(r.path, r.body, r.authorization));
+        return replies;
+    }
     try {
+        storage_->InTransaction([&] {
+            for (const auto& r : batch) {
+                replies.push_back(Guard(r.path, [&] {
+                    BackendReply out;
+                    storage_->InTransaction([&] { out = Dispatch(r.path, r.body, r.authorization); });
+                    return out;
+                }));
+            }
+        });
+    } catch (const std::exception& e) {
+        spdlog::error("backend: a batch of {} calls could not be committed: {}", batch.size(), e.what());
+        replies.assign(batch.size(), Error(500, "InternalError", "the backend could not store the call"));
+    }
+    return replies;
+}
+
+BackendReply Backend::Guard(const std::string& path, const std::function<BackendReply()>& call) {
+    try {
+        return call();
+    } catch (const Refusal& r) {
+        return Error(r.status, r.error, r.message);
+    } catch (const FieldError& e) {
+        return Error(400, "InvalidParams", e.what());
+    } catch (const Json::exception& e) {
+        return Error(400, "InvalidJson", std::string("the body is not valid JSON: ") + e.what());
+    } catch (const std::exception& e) {
+        spdlog::error("backend: {} failed: {}", path, e.what());
+        return Error(500, "InternalError", "the backend could not complete the call");
+    }
+}
+
+BackendReply Backend::Dispatch(const std::string& path, const std::string& body, const std::string& authorization) {
+    {
         Json req = body.empty() ? Json::object() : Json::parse(body);
         if (!req.is_object()) throw Bad("the body must be a JSON object");
         if (path == "/api/LoginWithCustomId") return Login(req);
@@ -123,15 +165,6 @@ BackendReply Backend::Handle(const std::string& path, const std::string& body, c
         if (!cloudLimit_.Allow(me->playerId, NowMs()))
             return Error(429, "TooManyRequests", "too many cloud calls; try again in a moment");
         return Cloud(*me, req);
-    } catch (const Refusal& r) {
-        return Error(r.status, r.error, r.message);
-    } catch (const FieldError& e) {
-        return Error(400, "InvalidParams", e.what());
-    } catch (const Json::exception& e) {
-        return Error(400, "InvalidJson", std::string("the body is not valid JSON: ") + e.what());
-    } catch (const std::exception& e) {
-        spdlog::error("backend: {} failed: {}", path, e.what());
-        return Error(500, "InternalError", "the backend could not complete the call");
     }
 }
 

@@ -20,6 +20,13 @@ struct BackendReply {
     std::string body;
 };
 
+// One backend call as the network layer hands it over.
+struct BackendRequest {
+    std::string path;
+    std::string body;
+    std::string authorization;
+};
+
 // The game backend: custom-id login, room-service tokens, title data, the
 // cloud functions, display names, avatars and the "Elo" leaderboard, as
 // JSON calls under /api/. It owns the storage and the leaderboard index and
@@ -33,6 +40,9 @@ public:
     // Answers one request: `path` like "/api/LoginWithCustomId", the JSON
     // body and the Authorization header ("Bearer <session>" or "").
     BackendReply Handle(const std::string& path, const std::string& body, const std::string& authorization);
+    // Answers calls that arrived together; where the storage gains from it
+    // they share one commit, each call still all-or-nothing on its own.
+    std::vector<BackendReply> HandleBatch(const std::vector<BackendRequest>& batch);
 
     // Records a match between two humans (the room service calls this when a
     // room fills).
@@ -48,6 +58,8 @@ public:
 
 private:
     using Json = nlohmann::json;
+    BackendReply Dispatch(const std::string& path, const std::string& body, const std::string& authorization);
+    BackendReply Guard(const std::string& path, const std::function<BackendReply()>& call);
     BackendReply Login(const Json& req);
     BackendReply RoomToken(const Account& me);
     BackendReply TitleData(const Json& req);

@@ -68,7 +68,7 @@ struct RoomService::Client {
     int strikes = 0;
     std::string userId, name, region, room;
     int actor = 0;
-    Json props = Json::object();
+    Json props;  // null until the player sets some
 };
 
 RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock)
@@ -228,8 +228,17 @@ void RoomService::JoinRandom(Client& c, const Json& msg) {
     if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
     Json expected = PropsField(msg, "expected");
     int maxPlayers = static_cast<int>(JsonFields::Int(msg, "maxPlayers", 0, settings_.Int("max-room-players"), 0));
-    for (auto& [order, room] : joinable_) {
+    // The index answers the game's searches (all or one of the listed
+    // properties, a fixed player limit); anything else scans the open rooms.
+    bool indexed = maxPlayers > 0;
+    static const std::map<std::uint64_t, Room*> kNone;
+    auto bucket = indexed ? joinable_.find(MatchKey(c.region, maxPlayers, expected)) : joinable_.end();
+    const auto& candidates = !indexed ? allJoinable_ : bucket == joinable_.end() ? kNone : bucket->second;
+    for (auto& [order, room] : candidates)
         if (room->region == c.region && room->Matches(expected, maxPlayers)) return Enter(c, *room, false);
+    if (indexed && expected.size() >= 2) {
+        for (auto& [order, room] : allJoinable_)
+            if (room->region == c.region && room->Matches(expected, maxPlayers)) return Enter(c, *room, false);
     }
     Send(c, {{"ev", "joinRandomFailed"}, {"reason", "no open room matches"}});
 }
@@ -364,16 +373,38 @@ void RoomService::DestroyRoom(const std::string& name) {
     if (it == rooms_.end()) return;
     Room& room = *it->second;
     if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
-    joinable_.erase(room.order);
+    Unindex(room);
     watched_.erase(name);
     rooms_.erase(it);
 }
 
+std::string RoomService::MatchKey(const std::string& region, int maxPlayers, const Json& props) {
+    return region + "\n" + std::to_string(maxPlayers) + "\n" + props.dump();
+}
+
+void RoomService::Unindex(Room& room) {
+    for (const auto& key : room.indexKeys) {
+        auto it = joinable_.find(key);
+        if (it == joinable_.end()) continue;
+        it->second.erase(room.order);
+        if (it->second.empty()) joinable_.erase(it);
+    }
+    room.indexKeys.clear();
+    allJoinable_.erase(room.order);
+}
+
 void RoomService::Reindex(Room& room) {
-    if (room.Matches(Json::object(), 0))
-        joinable_[room.order] = &room;
-    else
-        joinable_.erase(room.order);
+    Unindex(room);
+    if (!room.Matches(Json::object(), 0)) return;
+    Json listed = Json::object();
+    for (const auto& k : room.lobbyKeys)
+        if (auto it = room.props.find(k); it != room.props.end()) listed[k] = *it;
+    room.indexKeys.push_back(MatchKey(room.region, room.maxPlayers, Json::object()));
+    if (listed.size() >= 2) room.indexKeys.push_back(MatchKey(room.region, room.maxPlayers, listed));
+    for (const auto& [k, v] : listed.items())
+        room.indexKeys.push_back(MatchKey(room.region, room.maxPlayers, Json{{k, v}}));
+    for (const auto& key : room.indexKeys) joinable_[key][room.order] = &room;
+    allJoinable_[room.order] = &room;
 }
 
 void RoomService::Tick() {

@@ -88,6 +88,8 @@ private:
     void Depart(Client& c, bool inactive);
     void DestroyRoom(const std::string& name);
     void Reindex(Room& room);
+    void Unindex(Room& room);
+    static std::string MatchKey(const std::string& region, int maxPlayers, const Json& props);
     void AfterDeparture(Room& room);
     void Fail(Client& c, const std::string& op, const std::string& code, const std::string& reason);
     void Drop(Client& c, const std::string& code, const std::string& reason);
@@ -110,7 +112,10 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<Client>> clients_;
     std::unordered_map<std::string, std::uint64_t> byUser_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
-    std::map<std::uint64_t, Room*> joinable_;  // by creation order
+    // Rooms a random join may enter, by creation order: all of them, and by
+    // region, player limit and listed properties (see Reindex).
+    std::map<std::uint64_t, Room*> allJoinable_;
+    std::unordered_map<std::string, std::map<std::uint64_t, Room*>> joinable_;
     std::set<std::string> watched_;            // rooms with inactive players or no active one
     std::mt19937_64 names_;
 };

@@ -12,7 +12,9 @@
 #include <boost/asio/signal_set.hpp>
 #include <spdlog/spdlog.h>
 
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 #include <thread>
 
 namespace turfswap::server {
@@ -21,6 +23,7 @@ namespace asio = boost::asio;
 
 namespace {
 constexpr const char* kRoomTokenPurpose = "room";
+constexpr std::size_t kMaxBatch = 256;  // backend calls answered in one go
 
 std::int64_t NowSeconds() {
     using namespace std::chrono;
@@ -38,6 +41,38 @@ struct Server::Impl {
     std::unique_ptr<ServerNet> net;
     std::thread storageThread, netThread;
     bool stopped = false;
+    // Backend calls waiting for the storage thread, answered in batches.
+    struct Pending {
+        BackendRequest request;
+        std::function<void(BackendReply)> done;
+    };
+    std::mutex pendingMutex;
+    std::vector<Pending> pending;
+
+    void Submit(Pending p) {
+        bool first;
+        {
+            std::lock_guard lock(pendingMutex);
+            first = pending.empty();
+            pending.push_back(std::move(p));
+        }
+        if (first) asio::post(storageIo, [this] { Drain(); });
+    }
+
+    void Drain() {
+        std::vector<Pending> now;
+        {
+            std::lock_guard lock(pendingMutex);
+            std::size_t n = std::min(pending.size(), kMaxBatch);
+            now.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.begin() + n));
+            pending.erase(pending.begin(), pending.begin() + n);
+            if (!pending.empty()) asio::post(storageIo, [this] { Drain(); });
+        }
+        std::vector<BackendRequest> batch;
+        for (auto& p : now) batch.push_back(std::move(p.request));
+        auto replies = backend->HandleBatch(batch);
+        for (std::size_t i = 0; i < now.size(); ++i) now[i].done(std::move(replies[i]));
+    }
 
     explicit Impl(const ServerSettings& s) : settings(s), signer(s.Text("token-secret")) {}
 };
@@ -76,8 +111,7 @@ Server::Server(const ServerSettings& settings) {
     s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
     auto dispatch = [this](std::string path, std::string body, std::string auth,
                            std::function<void(BackendReply)> done) {
-        asio::post(impl_->storageIo, [this, path = std::move(path), body = std::move(body), auth = std::move(auth),
-                                      done = std::move(done)] { done(impl_->backend->Handle(path, body, auth)); });
+        impl_->Submit({{std::move(path), std::move(body), std::move(auth)}, std::move(done)});
     };
     s.net = std::make_unique<ServerNet>(s.settings, *s.rooms, dispatch);
 }

@@ -7,6 +7,9 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <stdexcept>
 
 namespace turfswap::server {
@@ -20,17 +23,35 @@ using tcp = asio::ip::tcp;
 namespace {
 constexpr auto kTickEvery = std::chrono::milliseconds(100);
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::size_t kMaxCloseReason = 120;  // a WebSocket close reason holds at most 123 bytes
-constexpr std::size_t kKeepReadBuffer = 1024; // larger read buffers are given back after a message
 constexpr int kListenBacklog = 4096;
+constexpr std::size_t kReadPiece = 256;  // bytes asked for per WebSocket read
+constexpr int kKeepAliveInterval = 5;  // seconds between keep-alive probes
+constexpr int kKeepAliveProbes = 3;    // unanswered probes before the connection is dropped
+
+// Turns on TCP keep-alive: after `idle` without traffic the kernel probes
+// the peer and drops the connection when it does not answer.
+void KeepAlive(tcp::socket& socket, std::chrono::seconds idle) {
+    boost::system::error_code ec;
+    socket.set_option(asio::socket_base::keep_alive(true), ec);
+    int fd = socket.native_handle();
+    int idleSeconds = static_cast<int>(idle.count()), interval = kKeepAliveInterval, probes = kKeepAliveProbes;
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
 
 // A WebSocket connection of the room service (or the echo).
 class WsSession : public RoomPeer, public std::enable_shared_from_this<WsSession> {
 public:
     WsSession(tcp::socket socket, RoomService* rooms, std::size_t maxMessage, std::chrono::seconds idle)
         : ws_(std::move(socket)), rooms_(rooms) {
-        websocket::stream_base::timeout t{kHandshakeTimeout, idle, true};
+        // Vanished peers are found by the kernel's keep-alive probes, which
+        // cost an idle connection no timer of its own.
+        KeepAlive(ws_.next_layer(), idle);
+        websocket::stream_base::timeout t{kHandshakeTimeout, websocket::stream_base::none(), false};
         ws_.set_option(t);
         ws_.read_message_max(maxMessage);
         ws_.auto_fragment(false);
@@ -59,12 +80,15 @@ public:
     }
 
 private:
+    // Reads a message in small pieces: a pending read of a whole message
+    // would hold a frame-sized buffer on every idle connection.
     void Read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        ws_.async_read_some(buffer_, kReadPiece, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Gone();
+            if (!self->ws_.is_message_done()) return self->Read();
             std::string text = beast::buffers_to_string(self->buffer_.data());
             self->buffer_.consume(self->buffer_.size());
-            if (self->buffer_.capacity() > kKeepReadBuffer) self->buffer_.shrink_to_fit();
+            self->buffer_.shrink_to_fit();  // an idle connection keeps no read buffer
             if (self->rooms_) {
                 if (self->id_) self->rooms_->Received(self->id_, text);
             } else {
@@ -80,7 +104,7 @@ private:
             if (ec) return self->Gone();
             self->outbox_.erase(self->outbox_.begin());
             if (!self->outbox_.empty()) return self->Write();
-            if (self->outbox_.capacity() > 4) self->outbox_.shrink_to_fit();
+            self->outbox_.shrink_to_fit();
             if (self->closing_) self->DoClose();
         });
     }
@@ -115,20 +139,26 @@ struct ServerNet::Impl {
     asio::io_context io{1};
     tcp::acceptor acceptor{io};
     asio::steady_timer tick{io};
+    asio::steady_timer acceptPause{io};
+    int acceptFailures = 0;
 
     Impl(const ServerSettings& s, RoomService& r, BackendDispatch b) : settings(s), rooms(r), backend(std::move(b)) {}
 
     void Accept() {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted) return;
             if (!ec) {
                 socket.set_option(tcp::no_delay(true), ec);
                 std::make_shared<HttpSession>(*this, std::move(socket))->Read();
-            } else if (ec == asio::error::operation_aborted) {
-                return;
-            } else {
-                spdlog::warn("net: accept failed: {}", ec.message());
+                acceptFailures = 0;
+                return Accept();
             }
-            Accept();
+            // Out of descriptors or memory: say so once, wait, and try again.
+            if (acceptFailures++ == 0) spdlog::warn("net: cannot accept connections: {}", ec.message());
+            acceptPause.expires_after(kAcceptPause);
+            acceptPause.async_wait([this](beast::error_code e) {
+                if (!e) Accept();
+            });
         });
     }
 

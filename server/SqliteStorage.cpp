@@ -87,18 +87,21 @@ int SqliteStorage::SchemaVersion() {
 }
 
 void SqliteStorage::InTransaction(const std::function<void()>& work) {
-    if (impl_->depth > 0) return work();
-    impl_->db.exec("BEGIN IMMEDIATE");
+    // The outermost level is a transaction, inner levels are savepoints, so
+    // that a nested unit of work is undone alone.
+    auto& db = impl_->db;
+    std::string savepoint = "s" + std::to_string(impl_->depth);
+    db.exec(impl_->depth == 0 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepoint);
     ++impl_->depth;
     try {
         work();
     } catch (...) {
         --impl_->depth;
-        impl_->db.exec("ROLLBACK");
+        db.exec(impl_->depth == 0 ? std::string("ROLLBACK") : "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint);
         throw;
     }
     --impl_->depth;
-    impl_->db.exec("COMMIT");
+    db.exec(impl_->depth == 0 ? std::string("COMMIT") : "RELEASE " + savepoint);
 }
 
 std::optional<Account> SqliteStorage::LoginDevice(const std::string& deviceHash, bool create, int startElo,

@@ -15,6 +15,7 @@ public:
     ~SqliteStorage() override;
 
     std::string Kind() const override { return "sqlite"; }
+    bool GroupsCommits() const override { return true; }
     int SchemaVersion() override;
     void InTransaction(const std::function<void()>& work) override;
     std::optional<Account> LoginDevice(const std::string& deviceHash, bool create, int startElo, std::int64_t now,

@@ -47,6 +47,8 @@ public:
     // The schema version after the migrations ran.
     virtual int SchemaVersion() = 0;
 
+    // True when many small writes should share one commit.
+    virtual bool GroupsCommits() const { return false; }
     // Runs `work` in one transaction: all of its storage calls or none.
     virtual void InTransaction(const std::function<void()>& work) = 0;
 
