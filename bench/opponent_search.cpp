@@ -5,6 +5,10 @@
 //                    accepted candidate with its full reply search, the
 //                    most one frame pays
 //   BM_Floor         the same board copies and combo checks with no cascade
+//   BM_WholeSearchAllAccepted  a whole search on positions where a marked run
+//                    stands at the start of the turn, so nearly every swap is
+//                    accepted: the slowest searches of a game (and
+//                    BM_LongestSliceAllAccepted their longest slice)
 // Each iteration searches the next position of the set; the counters give the
 // median and the worst position. Run with
 //   bench_opponent --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -36,6 +40,11 @@ constexpr int64_t kMaxFrames = 1000000;
 constexpr int64_t kFirstSeed = 1000;
 constexpr int32_t kGames = 8;
 constexpr std::array<int32_t, 3> kSampleMoves = {6, 12, 18};
+// Positions in which at least this share of the swaps is accepted, how many
+// of them are kept, and how many games may be played to find them.
+constexpr double kAllAcceptedShare = 0.9;
+constexpr size_t kAllAcceptedPositions = 8;
+constexpr int32_t kMaxGames = 40;
 constexpr std::array<int32_t, 2> kSelfplayStrength = {1900, 1300};
 constexpr uint32_t kChoiceSeed = 99;
 constexpr int32_t kMoveLimit = 60;
@@ -104,14 +113,32 @@ struct Bench {
     IdleBotView view;
     NoBotLevels levels;
     std::vector<Position> positions;
+    std::vector<Position> allAccepted;
 
     Bench() {
         Grid::instance = &live;
         RandomGenerator::instance = &generator;
-        for (int32_t game = 0; game < kGames; ++game) DrawPositions(kFirstSeed + game);
+        for (int32_t game = 0; game < kMaxGames; ++game) {
+            if (game >= kGames && allAccepted.size() >= kAllAcceptedPositions) break;
+            DrawPositions(kFirstSeed + game, game < kGames);
+        }
     }
 
-    void DrawPositions(int64_t seed) {
+    // Swaps the rules accept on the live board.
+    int32_t AcceptedSwaps() {
+        Grid trial;
+        int32_t accepted = 0;
+        for (int32_t x = 0; x < Grid::width; ++x)
+            for (int32_t y = 0; y < Grid::heigth; ++y)
+                for (int32_t k = 0; k < 2; ++k) {
+                    trial.CopyStateFromGrid(live);
+                    accepted += trial.DoesMoveProduceCombos(x, y, x + k, y + 1 - k) ? 1 : 0;
+                }
+        return accepted;
+    }
+
+    // Plays one self-play game, keeping the sampled positions (if `sample`) and the all-accepted ones.
+    void DrawPositions(int64_t seed, bool sample) {
         live.SetUpBoard(kSize, seed, 0);
         SelfplayMatch match(live, static_cast<int32_t>(std::lround(kSize * kSize * 1.1)) + 3);
         std::array<std::unique_ptr<BotPlayer>, 2> bots;
@@ -124,10 +151,13 @@ struct Bench {
             bots[side]->difficulty = kSelfplayStrength[side];
         }
         for (int32_t move = 1; move <= kMoveLimit && !match.over; ++move) {
-            if (std::find(kSampleMoves.begin(), kSampleMoves.end(), move) != kSampleMoves.end()) {
-                Position position{std::make_unique<Grid>(), match.WinIntCond()};
-                position.board->CopyStateFromGrid(live);
-                positions.push_back(std::move(position));
+            if (sample && std::find(kSampleMoves.begin(), kSampleMoves.end(), move) != kSampleMoves.end()) {
+                positions.push_back(Keep(match.WinIntCond()));
+            }
+            if (allAccepted.size() < kAllAcceptedPositions &&
+                AcceptedSwaps() >=
+                    kAllAcceptedShare * (2 * Grid::width * Grid::heigth - Grid::width - Grid::heigth)) {
+                allAccepted.push_back(Keep(match.WinIntCond()));
             }
             match.acted = false;
             bots[live.turn == 2 ? 1 : 0]->StartGettingAsyncMoves(true);
@@ -137,9 +167,16 @@ struct Bench {
         Grid::instance = &live;
     }
 
-    // Sets the live board to position `index` (cycling through the set).
-    const Position& Load(size_t index) {
-        const Position& position = positions[index % positions.size()];
+    // A copy of the live board.
+    Position Keep(int32_t winIntCond) {
+        Position position{std::make_unique<Grid>(), winIntCond};
+        position.board->CopyStateFromGrid(live);
+        return position;
+    }
+
+    // Sets the live board to position `index` of a set (cycling through it).
+    const Position& Load(size_t index, const std::vector<Position>& set) {
+        const Position& position = set[index % set.size()];
         live.CopyStateFromGrid(*position.board);
         return position;
     }
@@ -172,13 +209,18 @@ void Report(benchmark::State& state, std::vector<double> figures, const char* me
     state.counters[worst] = figures.back();
 }
 
-void BM_WholeSearch(benchmark::State& state) {
+// Whole searches over a set of positions, one position per iteration.
+void WholeSearches(benchmark::State& state, const std::vector<Position>& set) {
     Bench& bench = Shared();
+    if (set.empty()) {
+        state.SkipWithError("no such position came up in the self-play games");
+        return;
+    }
     std::vector<double> perPosition;
     size_t index = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        SelfplayMatch match(bench.live, bench.Load(index++).winIntCond);
+        SelfplayMatch match(bench.live, bench.Load(index++, set).winIntCond);
         auto bot = bench.Computer(match);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -193,12 +235,25 @@ void BM_WholeSearch(benchmark::State& state) {
     Report(state, perPosition, "median_position_ms", "worst_position_ms");
 }
 
-void BM_LongestSlice(benchmark::State& state) {
+void BM_WholeSearch(benchmark::State& state) {
+    WholeSearches(state, Shared().positions);
+}
+
+void BM_WholeSearchAllAccepted(benchmark::State& state) {
+    WholeSearches(state, Shared().allAccepted);
+}
+
+// The longest slice of whole searches over a set of positions, one position per iteration.
+void LongestSlices(benchmark::State& state, const std::vector<Position>& set) {
     Bench& bench = Shared();
+    if (set.empty()) {
+        state.SkipWithError("no such position came up in the self-play games");
+        return;
+    }
     std::vector<double> perPosition;
     size_t index = 0;
     for (auto _ : state) {
-        SelfplayMatch match(bench.live, bench.Load(index++).winIntCond);
+        SelfplayMatch match(bench.live, bench.Load(index++, set).winIntCond);
         auto bot = bench.Computer(match);
         auto start = std::chrono::steady_clock::now();
         bot->StartGettingAsyncMoves(false);
@@ -214,6 +269,14 @@ void BM_LongestSlice(benchmark::State& state) {
     Report(state, perPosition, "median_position_ms", "worst_position_ms");
 }
 
+void BM_LongestSlice(benchmark::State& state) {
+    LongestSlices(state, Shared().positions);
+}
+
+void BM_LongestSliceAllAccepted(benchmark::State& state) {
+    LongestSlices(state, Shared().allAccepted);
+}
+
 // The search's board copies and combo checks alone: every candidate copied
 // from the live board and tried, and for every accepted one the whole reply
 // level copied and tried, but nothing played out.
@@ -225,7 +288,7 @@ void BM_Floor(benchmark::State& state) {
     size_t index = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        bench.Load(index++);
+        bench.Load(index++, bench.positions);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         int32_t accepted = 0;
@@ -256,6 +319,8 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_WholeSearch)->Unit(benchmark::kMillisecond)->Iterations(48);
 BENCHMARK(BM_LongestSlice)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(48);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(48);
+BENCHMARK(BM_WholeSearchAllAccepted)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_LongestSliceAllAccepted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(16);
 
 }  // namespace
 }  // namespace turfswap
