@@ -27,6 +27,9 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_option("--height", height, "Window or picture height in pixels")->check(CLI::Range(0, kMaxSide));
     app.add_flag("--fullscreen", fullscreen, "Start fullscreen");
     app.add_option("--seed", seed, "Seed of the platform random source (0 = a fresh seed)");
+    app.add_option("--data-dir", dataDir,
+                   "Folder for the player's saved data (default: the per-user application data folder, or "
+                   "$TURFSWAP_DATA_DIR; headless runs keep no saved data unless one of them is given)");
 }
 
 }  // namespace turfswap

@@ -23,6 +23,7 @@ struct GameOptions {
     int height = 0;           // window or picture height in pixels
     bool fullscreen = false;  // start fullscreen
     int seed = 0;             // seed of the platform random source (0 = from the clock)
+    std::string dataDir;      // folder of the player's saved data (empty = the platform's)
 
     // Adds every flag to a CLI11 app.
     void AddTo(CLI::App& app);

@@ -14,10 +14,15 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #ifdef TURFSWAP_HAVE_PLATFORM_CORE
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
+#endif
+#ifdef TURFSWAP_HAVE_PLATFORM_STORE
+#include "platform/store/DataFolder.h"
+#include "platform/store/SqliteStore.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -51,6 +56,16 @@ int main(int argc, char** argv) {
     SeededPlatformRandom random(seed);
     services.log = &log;
     services.random = &random;
+#ifdef TURFSWAP_HAVE_PLATFORM_STORE
+    // Headless runs (tests, screenshots) leave the player's own saved data alone.
+    std::unique_ptr<SqliteStore> store;
+    std::optional<std::string> dataDir;
+    if (!options.dataDir.empty()) dataDir = options.dataDir;
+    if (!options.headless || dataDir || DataFolder::SystemEnvironment()(DataFolder::kEnvironmentVariable)) {
+        store = SqliteStore::Open(DataFolder::StoreFile(DataFolder::Resolve(dataDir)), log);
+        services.store = store.get();
+    }
+#endif
 #endif
 
     Engine engine(settings, paths.assets, services);
