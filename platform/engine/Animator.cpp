@@ -5,8 +5,14 @@
 namespace turfswap {
 
 namespace {
-constexpr int kMaxClipHops = 8;  // chained "next" clips followed within one frame
+// Clips come from the scene the animated object belongs to.
+const AnimationClip* ClipOf(Engine& engine, const SceneObject& owner, const std::string& name) {
+    Scene* scene = engine.SceneOf(owner);
+    return scene ? scene->Clip(name) : nullptr;
 }
+
+constexpr int kMaxClipHops = 8;  // chained "next" clips followed within one frame
+}  // namespace
 
 std::unique_ptr<Component> Animator::Clone() const {
     auto copy = std::make_unique<Animator>(*this);
@@ -18,7 +24,7 @@ std::unique_ptr<Component> Animator::Clone() const {
 }
 
 bool Animator::Play(Engine& engine, const std::string& clip) {
-    const AnimationClip* c = engine.CurrentScene().Clip(clip);
+    const AnimationClip* c = ClipOf(engine, Owner(), clip);
     if (!c) {
         engine.LogError("Animator of \"" + Owner().Path() + "\": no clip named \"" + clip + "\"");
         return false;
@@ -55,7 +61,7 @@ void Animator::Update(Engine& engine) {
     if (current_.empty() || finished_) return;
     float dt = (unscaledTime ? engine.Clock().UnscaledDeltaTime() : engine.Clock().DeltaTime()) * speed;
     for (int hop = 0; hop < kMaxClipHops && dt > 0; ++hop) {
-        const AnimationClip* clip = engine.CurrentScene().Clip(current_);
+        const AnimationClip* clip = ClipOf(engine, Owner(), current_);
         if (!clip) return;
         float from = time_;
         time_ += dt;
@@ -70,17 +76,17 @@ void Animator::Update(Engine& engine) {
             time_ = 0;
             FireEvents(engine, *clip, -1, 0);
             dt = over;
-        } else if (!clip->next.empty() && engine.CurrentScene().Clip(clip->next)) {
+        } else if (!clip->next.empty() && ClipOf(engine, Owner(), clip->next)) {
             current_ = clip->next;
             time_ = 0;
-            FireEvents(engine, *engine.CurrentScene().Clip(current_), -1, 0);
+            FireEvents(engine, *ClipOf(engine, Owner(), current_), -1, 0);
             dt = over;
         } else {
             time_ = clip->length;
             finished_ = true;
         }
     }
-    if (const AnimationClip* clip = engine.CurrentScene().Clip(current_)) clip->Sample(Owner(), time_);
+    if (const AnimationClip* clip = ClipOf(engine, Owner(), current_)) clip->Sample(Owner(), time_);
 }
 
 }  // namespace turfswap

@@ -56,6 +56,12 @@ void DataCheck::CheckEngineFiles(std::vector<std::string>& problems) {
     TextTable texts;
     for (auto& file : FilesIn(assetsDir_ / "texts", ".json")) guard([&] { texts.LoadFile(file); });
 
+    for (size_t i = 0; i < settings.scenes.size(); ++i)
+        if (!std::filesystem::is_regular_file(assetsDir_ / "screens" / (settings.scenes[i] + ".json")))
+            problems.push_back(settingsFile.string() + ": settings.scenes[" + std::to_string(i) +
+                               "]: no screen file \"" + settings.scenes[i] + ".json\" in " +
+                               (assetsDir_ / "screens").string());
+
     std::filesystem::path art = assetsDir_ / "art";
     std::vector<std::filesystem::path> screens = FilesIn(assetsDir_ / "screens", ".json");
     if (screens.empty())

@@ -61,7 +61,7 @@ void Dropdown::Close(Engine& engine) {
     if (!list_) return;
     SceneObject* list = list_;
     list_ = nullptr;
-    engine.CurrentScene().Destroy(*list);
+    if (Scene* scene = engine.SceneOf(*list)) scene->Destroy(*list);
     if (engine.FocusedWidget() == this) engine.SetFocusedWidget(nullptr);
 }
 

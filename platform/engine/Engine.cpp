@@ -22,17 +22,15 @@ constexpr double kGoldenFraction = 0.6180339887498949;
 }  // namespace
 
 Engine::Engine(EngineSettings settings, std::filesystem::path assetsDir, EngineServices services)
-    : settings_(std::move(settings)),
-      assetsDir_(std::move(assetsDir)),
-      services_(services),
-      scene_(std::make_unique<Scene>()) {
+    : settings_(std::move(settings)), assetsDir_(std::move(assetsDir)), services_(services), scenes_() {
+    scenes_.push_back(std::make_unique<Scene>());
     clock_.fixedDeltaTime = 1.0f / static_cast<float>(settings_.fixedRate);
     camera_.orthographicSize = settings_.cameraSize;
     camera_.SetScreen(settings_.windowWidth, settings_.windowHeight, settings_.designSize);
 }
 
 Engine::~Engine() {
-    scene_.reset();
+    scenes_.clear();
     oldScenes_.clear();
     audio_.Close();
     renderer_.reset();
@@ -95,27 +93,101 @@ bool Engine::Start(DisplayMode mode, std::string* error) {
 void Engine::SetScene(std::unique_ptr<Scene> scene) {
     SetFocusedWidget(nullptr);
     pressed_ = nullptr;
-    pressedObject_ = nullptr;
     targets_.clear();
-    oldScenes_.push_back(std::move(scene_));
-    scene_ = std::move(scene);
-    camera_.orthographicSize = scene_->camera.orthographicSize;
-    camera_.position = scene_->camera.position;
-    camera_.background = scene_->camera.background;
-    scene_->Layout(camera_);
+    for (auto& old : scenes_) oldScenes_.push_back(std::move(old));
+    scenes_.clear();
+    scenes_.push_back(std::move(scene));
+    active_ = 0;
+    SetActiveScene(*scenes_[0]);
 }
 
-Scene& Engine::LoadScene(const std::string& name) {
+void Engine::SetActiveScene(Scene& scene) {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].get() == &scene) active_ = i;
+    camera_.orthographicSize = CurrentScene().camera.orthographicSize;
+    camera_.position = CurrentScene().camera.position;
+    camera_.background = CurrentScene().camera.background;
+    for (auto& s : scenes_) s->Layout(camera_);
+}
+
+const std::string& Engine::SceneName(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(settings_.scenes.size()))
+        throw DataError("engine.json", "scenes",
+                        "no scene has the build index " + std::to_string(buildIndex));
+    return settings_.scenes[static_cast<size_t>(buildIndex)];
+}
+
+std::unique_ptr<Scene> Engine::ReadScene(const std::string& name) {
     if (!textsLoaded_) {
         texts_.LoadFolder(assetsDir_ / "texts");
         textsLoaded_ = true;
     }
     SceneLoader loader(settings_, texts_, assetsDir_ / "art");
-    SetScene(loader.LoadFile(assetsDir_ / "screens" / (name + ".json")));
+    auto scene = loader.LoadFile(assetsDir_ / "screens" / (name + ".json"));
     for (auto& op : loader.OperationsUsed())
         if (!ops_.Has(op))
             Log("Screen \"" + name + "\" names the operation \"" + op + "\", which nothing has registered");
-    return *scene_;
+    auto at = std::find(settings_.scenes.begin(), settings_.scenes.end(), name);
+    scene->buildIndex = at == settings_.scenes.end() ? -1 : static_cast<int>(at - settings_.scenes.begin());
+    return scene;
+}
+
+Scene& Engine::LoadScene(const std::string& name) {
+    SetScene(ReadScene(name));
+    return CurrentScene();
+}
+
+Scene& Engine::LoadScene(int buildIndex) {
+    return LoadScene(SceneName(buildIndex));
+}
+
+Scene& Engine::LoadSceneAdditive(const std::string& name) {
+    scenes_.push_back(ReadScene(name));
+    scenes_.back()->Layout(camera_);
+    return *scenes_.back();
+}
+
+Scene& Engine::LoadSceneAdditive(int buildIndex) {
+    return LoadSceneAdditive(SceneName(buildIndex));
+}
+
+bool Engine::UnloadScene(int buildIndex) {
+    for (auto& s : scenes_)
+        if (s->buildIndex == buildIndex && buildIndex >= 0) return UnloadScene(s->name);
+    return false;
+}
+
+bool Engine::UnloadScene(const std::string& name) {
+    if (scenes_.size() < 2) return false;
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        if (scenes_[i]->name != name) continue;
+        Scene* active = &CurrentScene();
+        if (focused_ && SceneOf(focused_->Owner()) == scenes_[i].get()) SetFocusedWidget(nullptr);
+        if (pressed_ && SceneOf(pressed_->Owner()) == scenes_[i].get()) pressed_ = nullptr;
+        std::erase_if(targets_,
+                      [&](const Target& t) { return SceneOf(t.widget->Owner()) == scenes_[i].get(); });
+        oldScenes_.push_back(std::move(scenes_[i]));
+        scenes_.erase(scenes_.begin() + static_cast<long>(i));
+        active_ = 0;
+        for (size_t j = 0; j < scenes_.size(); ++j)
+            if (scenes_[j].get() == active) active_ = j;
+        return true;
+    }
+    return false;
+}
+
+Scene* Engine::SceneOf(const SceneObject& object) {
+    const SceneObject* top = &object;
+    while (top->Parent()) top = top->Parent();
+    for (auto& s : scenes_)
+        if (&s->Root() == top) return s.get();
+    return nullptr;
+}
+
+SceneObject* Engine::Find(std::string_view path) {
+    for (auto& s : scenes_)
+        if (SceneObject* o = s->Find(path)) return o;
+    return nullptr;
 }
 
 void Engine::AddBehaviour(Behaviour& behaviour, int order) {
@@ -150,11 +222,11 @@ void Engine::Frame(float dt) {
 
     if (pressed_ && pressed_->Owner().Destroyed()) pressed_ = nullptr;
     if (focused_ && focused_->Owner().Destroyed()) focused_ = nullptr;
-    scene_->Layout(camera_);
+    for (auto& s : scenes_) s->Layout(camera_);
     Draw();
     Present();
     tweens_.DropDestroyed();
-    scene_->FlushDestroyed();
+    for (auto& s : scenes_) s->FlushDestroyed();
     oldScenes_.clear();
 }
 
@@ -165,7 +237,7 @@ void Engine::UpdateComponents() {
         for (auto& c : o.Components()) active.push_back(c.get());
         for (auto& child : o.Children()) self(self, *child);
     };
-    collect(collect, scene_->Root());
+    for (auto& s : scenes_) collect(collect, s->Root());
     for (Component* c : active)
         if (c->Owner().ActiveInHierarchy()) c->Update(*this);
 }
@@ -322,7 +394,7 @@ void Engine::Resize(int widthPx, int heightPx) {
         heightPx = renderer_->Height();
     }
     camera_.SetScreen(widthPx, heightPx, settings_.designSize);
-    scene_->Layout(camera_);
+    for (auto& s : scenes_) s->Layout(camera_);
 }
 
 bool Engine::Screenshot(const std::string& file) {

@@ -57,15 +57,31 @@ public:
     bool Start(DisplayMode mode, std::string* error);
     DisplayMode Mode() const { return mode_; }
 
-    // The scene being shown.
-    Scene& CurrentScene() { return *scene_; }
-    // Replaces the scene; the old one is freed after this frame.
+    // The active scene: where new objects go and whose camera set-up is used.
+    Scene& CurrentScene() { return *scenes_[active_]; }
+    // Every loaded scene, in load order (drawn and updated in that order).
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    // Replaces every loaded scene with one; the old ones are freed after this frame.
     void SetScene(std::unique_ptr<Scene> scene);
-    // Loads assets/screens/<name>.json as the current scene (and, the first
-    // time, the texts of assets/texts); throws DataError.
+    // Loads assets/screens/<name>.json in place of every loaded scene (and, the
+    // first time, the texts of assets/texts); throws DataError.
     Scene& LoadScene(const std::string& name);
-    // Finds an object in the current scene.
-    SceneObject* Find(std::string_view path) { return scene_->Find(path); }
+    // The same by build index (the position in engine.json's "scenes").
+    Scene& LoadScene(int buildIndex);
+    // Loads a screen next to the loaded ones (by name or build index); the
+    // active scene stays active. Throws DataError.
+    Scene& LoadSceneAdditive(const std::string& name);
+    Scene& LoadSceneAdditive(int buildIndex);
+    // Unloads a loaded scene by build index (or name); the last scene cannot
+    // be unloaded. False when none matches.
+    bool UnloadScene(int buildIndex);
+    bool UnloadScene(const std::string& name);
+    // Makes a loaded scene the active one.
+    void SetActiveScene(Scene& scene);
+    // The loaded scene an object belongs to; none for a free object.
+    Scene* SceneOf(const SceneObject& object);
+    // Finds an object by path in the loaded scenes, in load order.
+    SceneObject* Find(std::string_view path);
 
     // Registers a controller's hooks with an update order (kLastOrder = after all).
     void AddBehaviour(Behaviour& behaviour, int order = 0);
@@ -162,7 +178,11 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> ReadScene(const std::string& name);
+    const std::string& SceneName(int buildIndex) const;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;  // never empty
+    size_t active_ = 0;
     std::vector<std::unique_ptr<Scene>> oldScenes_;
     FrameClock clock_;
     Input input_;

@@ -58,7 +58,7 @@ void Engine::Draw() {
         if (o.Get<RectMask>()) clip = Intersect(clip, PixelBounds(o));
         for (auto& child : o.Children()) self(self, *child, clip, layer);
     };
-    visit(visit, scene_->Root(), std::nullopt, 0);
+    for (auto& s : scenes_) visit(visit, s->Root(), std::nullopt, 0);
     auto byLayerThenOrder = [](const DrawItem& a, const DrawItem& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     };

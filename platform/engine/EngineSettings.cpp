@@ -13,7 +13,7 @@ EngineSettings EngineSettings::Load(const std::filesystem::path& file) {
     nlohmann::json doc = JsonReader::ParseFile(file);
     JsonReader r(file.string(), "settings", doc);
     r.ExpectKeys({"title", "window", "frameRate", "vsync", "fixedRate", "designSize", "cameraSize",
-                  "sortingLayers", "font", "boldFont"});
+                  "sortingLayers", "scenes", "font", "boldFont"});
     EngineSettings s;
     s.title = r.String("title", s.title);
     if (r.Has("window")) {
@@ -45,6 +45,15 @@ EngineSettings EngineSettings::Load(const std::filesystem::path& file) {
         for (size_t i = 0; i < layers.Value().size(); ++i) {
             if (!layers.Value()[i].is_string()) layers.At(i).Fail("must be a text");
             s.sortingLayers.push_back(layers.Value()[i].get<std::string>());
+        }
+    }
+    if (r.Has("scenes")) {
+        JsonReader scenes = r.At("scenes");
+        if (!scenes.Value().is_array()) scenes.Fail("must be a list of screen names");
+        s.scenes.clear();
+        for (size_t i = 0; i < scenes.Value().size(); ++i) {
+            if (!scenes.Value()[i].is_string()) scenes.At(i).Fail("must be a text");
+            s.scenes.push_back(scenes.Value()[i].get<std::string>());
         }
     }
     s.font = r.String("font", s.font);

@@ -14,14 +14,15 @@ struct EngineSettings {
     std::string title = "Turfswap";  // window title
     int windowWidth = 540;           // window size in screen points (portrait)
     int windowHeight = 960;
-    bool resizable = true;      // the player may resize the window
-    bool fullscreen = false;    // start fullscreen on the desktop's resolution
-    bool highDpi = true;        // draw at the display's full pixel density
-    int frameRate = 60;         // target frames per second
-    bool vsync = true;          // wait for the display's vertical sync
-    int fixedRate = 50;         // fixed-rate updates per second (input)
-    Vec2 designSize{540, 960};  // interface design space (9:16)
-    float cameraSize = 5;       // half the visible world height
+    bool resizable = true;                       // the player may resize the window
+    bool fullscreen = false;                     // start fullscreen on the desktop's resolution
+    bool highDpi = true;                         // draw at the display's full pixel density
+    int frameRate = 60;                          // target frames per second
+    bool vsync = true;                           // wait for the display's vertical sync
+    int fixedRate = 50;                          // fixed-rate updates per second (input)
+    Vec2 designSize{540, 960};                   // interface design space (9:16)
+    float cameraSize = 5;                        // half the visible world height
+    std::vector<std::string> scenes{"gallery"};  // screens by build index, for loading by number
     std::vector<std::string> sortingLayers{"Background", "Default", "Board", "UI",
                                            "Effects"};  // back to front
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -21,8 +21,9 @@ public:
     Scene();
     ~Scene();
 
-    std::string name;  // the screen's name from its data file
-    Camera camera;     // camera set-up the screen asks for (size, position, background)
+    std::string name;     // the screen's name from its data file
+    Camera camera;        // camera set-up the screen asks for (size, position, background)
+    int buildIndex = -1;  // position in engine.json's "scenes", -1 when not listed
 
     // The hidden root; its children are the top-level objects.
     SceneObject& Root() { return *root_; }

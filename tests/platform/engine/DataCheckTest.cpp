@@ -51,11 +51,12 @@ TEST_F(DataCheckTest, ReportsEveryBrokenFileWithItsEntry) {
     EXPECT_TRUE(has("engine.json", "frameRate")) << ::testing::PrintToString(problems);
 }
 
-TEST_F(DataCheckTest, AScreenMustCarryItsFileName) {
+TEST_F(DataCheckTest, ScreensMatchTheirFileNamesAndTheSceneList) {
     std::filesystem::rename(dir / "screens" / "gallery.json", dir / "screens" / "showcase.json");
     auto problems = Run();
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("differs from the file name"), std::string::npos);
+    ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("settings.scenes[0]: no screen file \"gallery.json\""), std::string::npos);
+    EXPECT_NE(problems[1].find("differs from the file name"), std::string::npos);
 }
 
 }  // namespace

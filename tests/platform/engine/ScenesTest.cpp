@@ -1,0 +1,74 @@
+// Several screens loaded at once by build index: objects of every loaded
+// scene are found, updated and drawn; unloading one leaves the others; each
+// animator plays the clips of its own scene.
+#include "EngineTestSupport.h"
+
+#include "engine/Animator.h"
+#include "engine/DataError.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+namespace turfswap::test {
+namespace {
+
+class ScenesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("turfswap_scenes_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(AssetsDir(), dir, std::filesystem::copy_options::recursive);
+        std::ofstream(dir / "screens" / "loader.json") << Screen(
+            R"([{"name": "Cover", "size": [2, 2], "sprite": {"color": "#FF0000"}, "animator": {"default": "Spin"}}])",
+            R"("animations": {"Spin": {"length": 1, "loop": true, "tracks": [{"property": "rotation",
+               "keys": [[0, 0], [1, 360]]}]}},)");
+        std::ofstream(dir / "screens" / "main.json") << Screen(
+            R"([{"name": "Ground", "size": [20, 20], "sprite": {"color": "#0000FF", "layer": "Background"}}])");
+        EngineSettings settings;
+        settings.scenes = {"loader", "main"};
+        engine = std::make_unique<Engine>(settings, dir, EngineServices{});
+        ASSERT_TRUE(engine->Start(DisplayMode::Headless, nullptr));
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+    uint32_t Centre() {
+        SDL_Rect r{270, 480, 1, 1};
+        uint32_t px = 0;
+        SDL_RenderReadPixels(engine->Render()->Sdl(), &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+        return px & 0xFFFFFF;
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) engine->Frame(0.25f / 4);
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(ScenesTest, AdditiveScenesLiveSideBySide) {
+    engine->LoadScene(0);
+    Scene& main = engine->LoadSceneAdditive(1);
+    EXPECT_EQ(engine->CurrentScene().name, "test");
+    EXPECT_EQ(engine->CurrentScene().buildIndex, 0);
+    EXPECT_EQ(main.buildIndex, 1);
+    ASSERT_NE(engine->Find("Cover"), nullptr);
+    ASSERT_NE(engine->Find("Ground"), nullptr);
+    EXPECT_EQ(engine->SceneOf(*engine->Find("Ground")), &main);
+    Step(5);
+    EXPECT_EQ(Centre(), 0xFF0000u);                 // the cover over the background of the other scene
+    EXPECT_GT(engine->Find("Cover")->rotation, 0);  // its animator found its scene's clip
+
+    EXPECT_TRUE(engine->UnloadScene(0));
+    EXPECT_EQ(engine->Find("Cover"), nullptr);
+    EXPECT_EQ(&engine->CurrentScene(), &main);
+    Step(1);
+    EXPECT_EQ(Centre(), 0x0000FFu);
+    EXPECT_FALSE(engine->UnloadScene(1));  // the last scene stays
+    EXPECT_FALSE(engine->UnloadScene(7));
+    EXPECT_THROW(engine->LoadScene(2), DataError);
+}
+
+}  // namespace
+}  // namespace turfswap::test
