@@ -5,8 +5,6 @@
 
 #include "engine/DataCheck.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 namespace turfswap::test {
@@ -14,18 +12,13 @@ namespace {
 
 class DataCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("turfswap_datacheck_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::copy(AssetsDir(), dir, std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::vector<std::string> Run() {
         DataCheck check(dir);
         check.Add("extra", [] {});
         return check.Run();
     }
-    std::filesystem::path dir;
+    TempAssets assets{"datacheck"};
+    const std::filesystem::path& dir = assets.dir;
 };
 
 TEST_F(DataCheckTest, GameAssetsPass) {

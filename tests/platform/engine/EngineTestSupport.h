@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 namespace turfswap::test {
@@ -21,6 +23,19 @@ inline std::filesystem::path AssetsDir() {
 inline std::string Screen(const std::string& objects, const std::string& extra = "") {
     return R"({"name": "test", )" + extra + R"("objects": )" + objects + "}";
 }
+
+// A private copy of the game's assets that a test may break; removed at the end.
+class TempAssets {
+public:
+    explicit TempAssets(const std::string& tag)
+        : dir(std::filesystem::temp_directory_path() /
+              ("turfswap_" + tag + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(AssetsDir(), dir, std::filesystem::copy_options::recursive);
+    }
+    ~TempAssets() { std::filesystem::remove_all(dir); }
+    const std::filesystem::path dir;
+};
 
 class HeadlessEngine {
 public:

@@ -6,8 +6,6 @@
 #include "engine/Animator.h"
 #include "engine/DataError.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 namespace turfswap::test {
@@ -16,9 +14,6 @@ namespace {
 class ScenesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("turfswap_scenes_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::copy(AssetsDir(), dir, std::filesystem::copy_options::recursive);
         std::ofstream(dir / "screens" / "loader.json") << Screen(
             R"([{"name": "Cover", "size": [2, 2], "sprite": {"color": "#FF0000"}, "animator": {"default": "Spin"}}])",
             R"("animations": {"Spin": {"length": 1, "loop": true, "tracks": [{"property": "rotation",
@@ -30,10 +25,7 @@ protected:
         engine = std::make_unique<Engine>(settings, dir, EngineServices{});
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, nullptr));
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { engine.reset(); }
     uint32_t Centre() {
         SDL_Rect r{270, 480, 1, 1};
         uint32_t px = 0;
@@ -43,7 +35,8 @@ protected:
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) engine->Frame(0.25f / 4);
     }
-    std::filesystem::path dir;
+    TempAssets assets{"scenes"};
+    const std::filesystem::path& dir = assets.dir;
     std::unique_ptr<Engine> engine;
 };
 
