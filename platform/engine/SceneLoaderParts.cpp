@@ -105,11 +105,16 @@ void SceneLoader::ReadComponents(const JsonReader& at, SceneObject& o, const std
     }
     if (at.Has("input")) {
         JsonReader r = at.At("input");
-        r.ExpectKeys({"text", "placeholder", "maxLength", "onSubmit", "onChange", "label", "textColor",
-                      "placeholderColor"});
+        r.ExpectKeys({"text", "placeholder", "placeholderKey", "maxLength", "onSubmit", "onChange", "label",
+                      "textColor", "placeholderColor"});
         auto c = std::make_unique<TextInput>();
         c->text = r.String("text");
         c->placeholder = r.String("placeholder");
+        if (r.Has("placeholderKey")) {
+            std::string key = r.String("placeholderKey");
+            if (!texts_.Has(key)) r.At("placeholderKey").Fail("no text has the key \"" + key + "\"");
+            c->placeholder = texts_.Get(key);
+        }
         c->maxLength = r.Int("maxLength", c->maxLength);
         if (c->maxLength < 1) r.At("maxLength").Fail("must be at least 1");
         c->onSubmit = Operation(r, "onSubmit");
