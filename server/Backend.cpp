@@ -233,13 +233,18 @@ BackendReply Backend::Entries(const std::vector<Leaderboard::Entry>& entries) {
     for (const auto& e : entries) rows.push_back(e.account);
     std::unordered_map<std::int64_t, Account> byRow;
     for (auto& a : storage_->GetAccounts(rows)) byRow.emplace(a.row, std::move(a));
-    Json list = Json::array();
-    for (const auto& e : entries) {
+    // Written directly: this reply is the hot path of a large leaderboard.
+    auto quoted = [](const std::string& s) { return Json(s).dump(); };
+    std::string body = R"({"leaderboard":[)";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
         const Account& a = byRow[e.account];
-        list.push_back({{"displayName", a.displayName}, {"playerId", a.playerId}, {"position", e.position},
-                        {"avatarUrl", a.avatarUrl}, {"statValue", e.value}});
+        if (i) body += ',';
+        body += R"({"displayName":)" + quoted(a.displayName) + R"(,"playerId":)" + quoted(a.playerId) +
+                R"(,"position":)" + std::to_string(e.position) + R"(,"avatarUrl":)" + quoted(a.avatarUrl) +
+                R"(,"statValue":)" + std::to_string(e.value) + "}";
     }
-    return Ok({{"leaderboard", list}});
+    return {200, body + "]}"};
 }
 
 BackendReply Backend::LeaderboardAround(const Account& me, const Json& req) {

@@ -4,6 +4,7 @@
 #include "TokenSigner.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <map>
 #include <sqlite3.h>
 
 namespace turfswap::server {
@@ -12,6 +13,8 @@ namespace {
 constexpr const char* kAccountColumns = "id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses";
 constexpr int kPlayerIdBytes = 8;
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kCacheKiB = 65536;                    // page cache of the backend's connection
+constexpr long long kMmapBytes = 1LL << 30;         // file region read through the page cache
 
 Account ReadAccount(SQLite::Statement& q) {
     Account a;
@@ -31,6 +34,7 @@ std::string Sql(const std::string& head, const std::string& tail) { return head 
 struct SqliteStorage::Impl {
     SQLite::Database db;
     SQLite::Statement byDevice, byPlayer, insertAccount, updateRecord;
+    std::map<std::size_t, std::unique_ptr<SQLite::Statement>> byRows;  // by number of rows asked for
     int depth = 0;
 
     explicit Impl(const std::string& path)
@@ -38,7 +42,10 @@ struct SqliteStorage::Impl {
           byDevice(db, Sql("SELECT ", " FROM accounts WHERE device_hash = ?")),
           byPlayer(db, Sql("SELECT ", " FROM accounts WHERE player_id = ?")),
           insertAccount(db, "INSERT INTO accounts (player_id, device_hash, elo, created_at) VALUES (?, ?, ?, ?)"),
-          updateRecord(db, "UPDATE accounts SET elo = ?, wins = ?, losses = ? WHERE id = ?") {}
+          updateRecord(db, "UPDATE accounts SET elo = ?, wins = ?, losses = ? WHERE id = ?") {
+        db.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
+        db.exec("PRAGMA mmap_size = " + std::to_string(kMmapBytes));
+    }
 
     std::optional<Account> One(SQLite::Statement& q) {
         q.reset();
@@ -134,11 +141,16 @@ std::optional<Account> SqliteStorage::GetAccount(const std::string& playerId) {
 std::vector<Account> SqliteStorage::GetAccounts(const std::vector<std::int64_t>& rows) {
     std::vector<Account> out;
     if (rows.empty()) return out;
-    std::string sql = Sql("SELECT ", " FROM accounts WHERE id IN (");
-    for (std::size_t i = 0; i < rows.size(); ++i) sql += i ? ",?" : "?";
-    SQLite::Statement q(impl_->db, sql + ")");
-    for (std::size_t i = 0; i < rows.size(); ++i) q.bind(static_cast<int>(i + 1), static_cast<std::int64_t>(rows[i]));
-    while (q.executeStep()) out.push_back(ReadAccount(q));
+    auto& q = impl_->byRows[rows.size()];
+    if (!q) {
+        std::string sql = Sql("SELECT ", " FROM accounts WHERE id IN (");
+        for (std::size_t i = 0; i < rows.size(); ++i) sql += i ? ",?" : "?";
+        q = std::make_unique<SQLite::Statement>(impl_->db, sql + ")");
+    }
+    q->reset();
+    for (std::size_t i = 0; i < rows.size(); ++i) q->bind(static_cast<int>(i + 1), rows[i]);
+    while (q->executeStep()) out.push_back(ReadAccount(*q));
+    q->reset();
     return out;
 }
 
