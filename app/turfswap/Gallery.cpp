@@ -30,6 +30,10 @@ const Color kBlockColours[] = {{0.90f, 0.22f, 0.21f, 1},
                                {0.58f, 0.46f, 0.80f, 1}};
 const Color kTileColours[] = {{0.23f, 0.27f, 0.38f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.85f, 0.30f, 0.25f, 1}};
 
+const char* const kOperations[] = {"Gallery.Click",        "Gallery.SliderChanged", "Gallery.NameSubmitted",
+                                   "Gallery.ColourChosen", "Gallery.Bounce",        "Gallery.Bounced",
+                                   "Gallery.Delayed"};
+
 float ValueOr(const SceneObject& o, const char* key, float fallback) {
     return o.values.contains(key) && o.values[key].is_number() ? o.values[key].get<float>() : fallback;
 }
@@ -42,22 +46,29 @@ Gallery::Gallery(Engine& engine) : engine_(engine) {
     BuildList(engine);
     engine.AddBehaviour(*this);
     engine.Invoke("Gallery.Delayed", kDelayedCallSeconds);
-    engine.StartRoutine(CountSteps());
-    engine.OnFocusChanged([this](bool on) {
+    routine_ = engine.StartRoutine(CountSteps());
+    listeners_[0] = engine.OnFocusChanged([this](bool on) {
         lastEvent_ = on ? "focus gained" : "focus lost";
         engine_.Log("Gallery: " + lastEvent_);
     });
-    engine.OnPauseChanged([this](bool on) {
+    listeners_[1] = engine.OnPauseChanged([this](bool on) {
         lastEvent_ = on ? "paused" : "resumed";
         engine_.Log("Gallery: " + lastEvent_);
     });
-    engine.OnQuit([this] { engine_.Log("Gallery: quitting"); });
+    listeners_[2] = engine.OnQuit([this] { engine_.Log("Gallery: quitting"); });
     engine.Audio().PlayMusic("menu_loop");
     RefreshStatus();
 }
 
 Gallery::~Gallery() {
+    // Nothing may call back into the gallery once it is gone.
     engine_.RemoveBehaviour(*this);
+    engine_.StopRoutine(routine_);
+    for (int id : listeners_) engine_.RemoveListener(id);
+    for (const char* op : kOperations) {
+        engine_.Ops().Unregister(op);
+        engine_.GetScheduler().CancelInvoke(op);
+    }
 }
 
 void Gallery::SetText(const char* path, const std::string& text) {

@@ -36,6 +36,8 @@ private:
     int routineSteps_ = 0;
     bool delayedFired_ = false;
     std::string lastEvent_;
+    int routine_ = 0;
+    int listeners_[3] = {0, 0, 0};
 };
 
 }  // namespace turfswap

@@ -357,23 +357,48 @@ bool Engine::OpenWebPage(const std::string& url) {
 void Engine::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
-    for (auto& fn : quitListeners_) fn();
+    auto listeners = quitListeners_;
+    for (auto& [id, fn] : listeners) fn();
 }
 
 std::string Engine::RunningPlatform() {
     return SDL_GetPlatform();
 }
 
+int Engine::OnFocusChanged(std::function<void(bool)> fn) {
+    focusListeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+int Engine::OnPauseChanged(std::function<void(bool)> fn) {
+    pauseListeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+int Engine::OnQuit(std::function<void()> fn) {
+    quitListeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void Engine::RemoveListener(int id) {
+    auto matches = [id](const auto& entry) { return entry.first == id; };
+    std::erase_if(focusListeners_, matches);
+    std::erase_if(pauseListeners_, matches);
+    std::erase_if(quitListeners_, matches);
+}
+
 void Engine::SetFocus(bool focused) {
     if (focused == hasFocus_) return;
     hasFocus_ = focused;
-    for (auto& fn : focusListeners_) fn(focused);
+    auto listeners = focusListeners_;
+    for (auto& [id, fn] : listeners) fn(focused);
 }
 
 void Engine::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    for (auto& fn : pauseListeners_) fn(paused);
+    auto listeners = pauseListeners_;
+    for (auto& [id, fn] : listeners) fn(paused);
 }
 
 void Engine::Resize(int widthPx, int heightPx) {

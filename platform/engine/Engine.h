@@ -99,8 +99,10 @@ public:
     bool CallOperation(std::string_view name);
     // Calls an operation by name after seconds of game time.
     void Invoke(const std::string& name, float seconds) { scheduler_.Invoke(name, seconds); }
-    // Starts work that spans frames.
-    void StartRoutine(Routine routine) { scheduler_.Start(std::move(routine)); }
+    // Starts work that spans frames; returns an id for StopRoutine.
+    int StartRoutine(Routine routine) { return scheduler_.Start(std::move(routine)); }
+    // Ends a routine (its owner is going away).
+    void StopRoutine(int id) { scheduler_.Stop(id); }
 
     FrameClock& Clock() { return clock_; }
     Input& GetInput() { return input_; }
@@ -133,10 +135,13 @@ public:
     // The running platform ("Linux", "Android", "iOS", ...).
     static std::string RunningPlatform();
 
-    // Listeners of focus (true = gained), pause (true = paused) and quit.
-    void OnFocusChanged(std::function<void(bool)> fn) { focusListeners_.push_back(std::move(fn)); }
-    void OnPauseChanged(std::function<void(bool)> fn) { pauseListeners_.push_back(std::move(fn)); }
-    void OnQuit(std::function<void()> fn) { quitListeners_.push_back(std::move(fn)); }
+    // Listeners of focus (true = gained), pause (true = paused) and quit; each
+    // returns an id for RemoveListener.
+    int OnFocusChanged(std::function<void(bool)> fn);
+    int OnPauseChanged(std::function<void(bool)> fn);
+    int OnQuit(std::function<void()> fn);
+    // Removes a listener (its owner is going away).
+    void RemoveListener(int id);
     bool HasFocus() const { return hasFocus_; }
     // Delivers a focus or pause change (from SDL or a script).
     void SetFocus(bool focused);
@@ -204,8 +209,9 @@ private:
     bool textsLoaded_ = false;  // assets/texts is read by the first LoadScene
     long primaryFinger_ = -1;
     long evenSpread_ = 0;
-    std::vector<std::function<void(bool)>> focusListeners_, pauseListeners_;
-    std::vector<std::function<void()>> quitListeners_;
+    std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_, pauseListeners_;
+    std::vector<std::pair<int, std::function<void()>>> quitListeners_;
+    int nextListener_ = 1;
 };
 
 }  // namespace turfswap

@@ -16,6 +16,12 @@ void Scheduler::CancelInvoke(const std::string& operation) {
     std::erase_if(pending_, [&](auto& p) { return p.operation == operation; });
 }
 
+int Scheduler::Start(Routine routine) {
+    int id = nextId_++;
+    routines_.push_back({id, std::move(routine)});
+    return id;
+}
+
 void Scheduler::Advance(float dt, const Operations& ops,
                         const std::function<void(const std::string&)>& unknown) {
     // Calls made while firing wait for the next frame.
@@ -30,12 +36,14 @@ void Scheduler::Advance(float dt, const Operations& ops,
         if (!ops.Call(p.operation) && unknown) unknown(p.operation);
 
     // Routines started while stepping begin on the next frame.
-    std::vector<Routine> running = std::move(routines_);
+    std::vector<Running> running = std::move(routines_);
     routines_.clear();
-    for (auto& r : running) r.Step(dt);
-    std::erase_if(running, [](const Routine& r) { return r.Done(); });
+    for (auto& r : running)
+        if (!stopped_.count(r.id)) r.routine.Step(dt);
     for (auto& r : routines_) running.push_back(std::move(r));
+    std::erase_if(running, [this](const Running& r) { return r.routine.Done() || stopped_.count(r.id); });
     routines_ = std::move(running);
+    stopped_.clear();
 }
 
 }  // namespace turfswap

@@ -6,6 +6,7 @@
 #include "engine/Operations.h"
 #include "engine/Routine.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ public:
     bool IsInvoking(const std::string& operation) const;
     // Drops pending calls of one operation.
     void CancelInvoke(const std::string& operation);
-    // Starts a routine; its first step runs on the next Advance.
-    void Start(Routine routine) { routines_.push_back(std::move(routine)); }
+    // Starts a routine; its first step runs on the next Advance. Returns its id.
+    int Start(Routine routine);
+    // Ends a routine before its next step (its owner is going away).
+    void Stop(int id) { stopped_.insert(id); }
     // Number of routines still running.
     size_t RunningRoutines() const { return routines_.size(); }
     // Advances time: fires due calls (unknown names go to `unknown`) and steps routines.
@@ -32,7 +35,13 @@ private:
         float remaining;
     };
     std::vector<Pending> pending_;
-    std::vector<Routine> routines_;
+    struct Running {
+        int id;
+        Routine routine;
+    };
+    std::vector<Running> routines_;
+    std::set<int> stopped_;
+    int nextId_ = 1;
 };
 
 }  // namespace turfswap

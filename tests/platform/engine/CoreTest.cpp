@@ -130,6 +130,8 @@ TEST(Scheduler, RoutinesWaitFramesAndSeconds) {
         steps.push_back(3);
     };
     s.Start(routine());
+    int stopped = s.Start(routine());
+    s.Stop(stopped);             // its owner went away before it ran
     EXPECT_TRUE(steps.empty());  // starts on the next frame
     s.Advance(0.1f, ops, {});
     EXPECT_EQ(steps, std::vector<int>{1});

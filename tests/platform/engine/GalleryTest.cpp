@@ -86,6 +86,20 @@ TEST(Gallery, PictureShowsEveryRegionAndItsText) {
     EXPECT_EQ(PixelsUnlike(h, {505, 240, 30, 40}, background), 0);
 }
 
+TEST(Gallery, LeavesNoCallbacksBehindWhenGone) {
+    HeadlessEngine h;
+    {
+        Gallery gallery(*h.engine);
+        h.Step(2);  // its delayed call and routine are still pending
+    }
+    h.engine->SetFocus(false);
+    h.engine->SetPaused(true);
+    h.Step(120);
+    EXPECT_FALSE(h.engine->Ops().Has("Gallery.Click"));
+    EXPECT_FALSE(h.engine->GetScheduler().IsInvoking("Gallery.Delayed"));
+    EXPECT_EQ(h.engine->GetScheduler().RunningRoutines(), 0u);
+}
+
 TEST(Gallery, CheckDataPassesOnTheGamesFiles) {
     std::ostringstream out, err;
     EXPECT_EQ(CheckGameData({AssetsDir(), TURFSWAP_TEST_SOUNDS_DIR}, out, err), 0) << err.str();
