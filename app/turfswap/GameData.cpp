@@ -3,8 +3,13 @@
 #include "SoundRecipe.h"
 
 #include "engine/DataCheck.h"
+#include "engine/DataError.h"
+#include "rules/TileFormats.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace turfswap {
 
@@ -22,6 +27,26 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     DataCheck check(paths.assets);
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";
     check.Add("sounds", [recipes] { soundgen::LoadRecipes(recipes); });
+    // The board's start layouts: every problem of a file, each with its line.
+    std::vector<std::filesystem::path> layouts;
+    if (std::filesystem::is_directory(paths.assets / "layouts"))
+        for (auto& e : std::filesystem::directory_iterator(paths.assets / "layouts"))
+            if (e.path().extension() == ".txt") layouts.push_back(e.path());
+    std::sort(layouts.begin(), layouts.end());
+    for (const auto& file : layouts)
+        check.Add("layouts", [file] {
+            std::ifstream in(file);
+            if (!in) throw DataError(file.string(), "file", "cannot be read");
+            std::stringstream text;
+            text << in.rdbuf();
+            TileFormats formats;
+            formats.InitLists();
+            std::string all;
+            for (const auto& p : formats.InitAndLoad(text.str()))
+                all += (all.empty() ? "" : "\n") + file.string() + ": line " + std::to_string(p.line) + ": " +
+                       p.message;
+            if (!all.empty()) throw std::runtime_error(all);
+        });
     std::vector<std::string> problems = check.Run();
     for (const auto& p : problems) err << p << '\n';
     if (!problems.empty()) {

@@ -10,6 +10,7 @@
 #include "engine/Slider.h"
 #include "engine/TextLabel.h"
 
+#include <fstream>
 #include <sstream>
 
 namespace turfswap::test {
@@ -104,6 +105,17 @@ TEST(Gallery, CheckDataPassesOnTheGamesFiles) {
     std::ostringstream out, err;
     EXPECT_EQ(CheckGameData({AssetsDir(), TURFSWAP_TEST_SOUNDS_DIR}, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("All data files are valid"), std::string::npos);
+}
+
+TEST(Gallery, CheckDataReportsBadSoundsAndLayouts) {
+    TempAssets assets("checkdata");
+    std::ofstream(assets.dir / "sounds" / "sounds.json") << R"({"effects": {"zap": {"parts": [{"wave": "hum"}]}}})";
+    std::ofstream(assets.dir / "layouts" / "broken.txt") << "+++++++\n+++++++\n\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(CheckGameData({assets.dir, TURFSWAP_TEST_SOUNDS_DIR}, out, err), 1);
+    EXPECT_NE(err.str().find("effect \"zap\".parts[0].wave"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("broken.txt: line "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("2 problems in the data files"), std::string::npos) << err.str();
 }
 
 }  // namespace
