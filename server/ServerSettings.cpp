@@ -42,7 +42,7 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
         {"cloud-rate", K::Int, "5", 1, 100000, false, "cloud calls per second allowed for one player"},
         {"cloud-burst", K::Int, "20", 1, 100000, false, "cloud calls one player may make at once before the rate applies"},
         {"echo", K::Int, "0", 0, 1, false, "1: also serve a bare WebSocket echo on /echo (for load measurements)"},
-        {"log-level", K::Text, "info", 1, 16, false, "trace, debug, info, warn, error or off"},
+        {"log-level", K::Text, "info", 1, 16, false, "how much the server logs", "trace,debug,info,warn,error,off"},
     };
     return table;
 }
@@ -63,6 +63,12 @@ std::optional<std::string> Check(const SettingSpec& spec, const std::string& val
         if (v < spec.min || v > spec.max)
             return "setting " + std::string(spec.name) + ": must be from " + std::to_string(spec.min) + " to " +
                    std::to_string(spec.max);
+        return std::nullopt;
+    }
+    if (spec.choices) {
+        std::string list = std::string(",") + spec.choices + ",";
+        if (value.empty() || value.find(',') != std::string::npos || list.find("," + value + ",") == std::string::npos)
+            return "setting " + std::string(spec.name) + ": must be one of " + spec.choices;
         return std::nullopt;
     }
     auto len = static_cast<std::int64_t>(value.size());
@@ -130,6 +136,8 @@ std::string ServerSettings::HelpText() {
         os << "  --" << s.name << " (" << EnvName(s.name) << ")\n      " << s.help << "\n      ";
         if (s.kind == K::Int)
             os << "whole number " << s.min << " to " << s.max;
+        else if (s.choices)
+            os << "one of " << s.choices;
         else
             os << "text of " << s.min << " to " << s.max << " characters";
         if (!s.builtIn)

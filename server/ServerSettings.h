@@ -20,6 +20,7 @@ struct SettingSpec {
     std::int64_t max;     // Int: highest value; Text: longest length
     bool secret;
     const char* help;
+    const char* choices = nullptr;  // Text: the allowed values, comma-separated
 };
 
 // The server's settings, read from the command line and the environment

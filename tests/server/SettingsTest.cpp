@@ -25,6 +25,8 @@ TEST(ServerSettings, ParsesFlagsAndRefusesBadValues) {
         {{"--no-such", "1"}, false, "unknown setting --no-such"},
         {{"--port"}, false, "needs a value"},
         {{"stray"}, false, "unexpected argument"},
+        {{"--log-level", "loud"}, false, "must be one of trace,debug"},
+        {{"--log-level", "warn"}, true, ""},
     };
     for (const auto& c : cases) {
         ServerSettings s;
