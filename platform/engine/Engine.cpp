@@ -289,10 +289,15 @@ void Engine::SetFocusedWidget(Component* widget) {
     focused_ = widget;
     if (old) old->FocusLost(*this);
     if (mode_ == DisplayMode::Window) {
-        if (widget && widget->WantsText())
+        if (widget && widget->WantsText()) {
+            // Tells an input method (or a phone's keyboard) where the field is.
+            PixelRect b = widget->Owner().PixelBounds();
+            SDL_Rect field{b.x, b.y, b.w, b.h};
+            SDL_SetTextInputRect(&field);
             SDL_StartTextInput();
-        else
+        } else {
             SDL_StopTextInput();
+        }
     }
 }
 

@@ -20,16 +20,6 @@ struct DrawItem {
     std::optional<PixelRect> clip;
 };
 
-PixelRect PixelBounds(const SceneObject& o) {
-    const Affine2& m = o.PixelMatrix();
-    Vec2 a = m.Apply(o.RectMin()), b = m.Apply(o.RectMax());
-    Vec2 c = m.Apply({o.RectMin().x, o.RectMax().y}), d = m.Apply({o.RectMax().x, o.RectMin().y});
-    float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
-    float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
-    int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
-    return {ix, iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
-}
-
 std::optional<PixelRect> Intersect(const std::optional<PixelRect>& a, const PixelRect& b) {
     if (!a) return b;
     int x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
@@ -55,7 +45,7 @@ void Engine::Draw() {
         }
         for (auto& c : o.Components())
             if (c->TakesPointer()) widgets.push_back({layer, order, c.get(), clip});
-        if (o.Get<RectMask>()) clip = Intersect(clip, PixelBounds(o));
+        if (o.Get<RectMask>()) clip = Intersect(clip, o.PixelBounds());
         for (auto& child : o.Children()) self(self, *child, clip, layer);
     };
     for (auto& s : scenes_) visit(visit, s->Root(), std::nullopt, 0);

@@ -1,6 +1,7 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace turfswap {
 
@@ -90,6 +91,16 @@ void SceneObject::SetWorldPosition(Vec2 p) {
     Vec2 local = parent_ && parent_->parent_ ? parent_->SpaceMatrix().Inverse().Apply(p) : p;
     AnimatedPosition() = local;
     if (rect) layoutPosition_ = local;
+}
+
+PixelRect SceneObject::PixelBounds() const {
+    const Affine2& m = pixelMatrix_;
+    Vec2 a = m.Apply(rectMin_), b = m.Apply(rectMax_);
+    Vec2 c = m.Apply({rectMin_.x, rectMax_.y}), d = m.Apply({rectMax_.x, rectMin_.y});
+    float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+    float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+    int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
+    return {ix, iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
 }
 
 bool SceneObject::ContainsPixel(Vec2 pixel) const {

@@ -83,6 +83,8 @@ public:
     const Affine2& PixelMatrix() const { return pixelMatrix_; }
     Vec2 RectMin() const { return rectMin_; }
     Vec2 RectMax() const { return rectMax_; }
+    // The on-screen bounding box of this object's rectangle (last layout).
+    PixelRect PixelBounds() const;
     // Whether a pixel lies in this object's rectangle (last layout).
     bool ContainsPixel(Vec2 pixel) const;
 
