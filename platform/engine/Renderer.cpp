@@ -133,6 +133,41 @@ void Renderer::DrawImage(const std::string& image, const Affine2& m, Vec2 min, V
     if (texture) DrawTexture(texture, m, min, max, tint);
 }
 
+void Renderer::DrawImageSliced(const std::string& image, const Affine2& m, Vec2 min, Vec2 max, Color tint,
+                               float border, float borderLocal) {
+    bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d < 0;
+    float half = std::min(max.x - min.x, max.y - min.y) * 0.5f;
+    borderLocal = std::min(borderLocal, half);
+    if (!upright || image.empty() || border <= 0 || border >= 0.5f || borderLocal <= 0) {
+        DrawImage(image, m, min, max, tint);
+        return;
+    }
+    if (tint.a <= 0) return;
+    float borderPx = borderLocal * m.a;
+    SDL_Texture* texture = Image(image, borderPx / border, borderPx / border);
+    if (!texture) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    const float sx[4] = {0, border * tw, tw - border * tw, static_cast<float>(tw)};
+    const float sy[4] = {0, border * th, th - border * th, static_cast<float>(th)};
+    // Pixel edges of the pieces: left to right, and top (max.y) to bottom.
+    const float dx[4] = {m.Apply({min.x, 0}).x, m.Apply({min.x + borderLocal, 0}).x,
+                         m.Apply({max.x - borderLocal, 0}).x, m.Apply({max.x, 0}).x};
+    const float dy[4] = {m.Apply({0, max.y}).y, m.Apply({0, max.y - borderLocal}).y,
+                         m.Apply({0, min.y + borderLocal}).y, m.Apply({0, min.y}).y};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{static_cast<int>(std::lround(sx[col])), static_cast<int>(std::lround(sy[row])),
+                         static_cast<int>(std::lround(sx[col + 1] - sx[col])),
+                         static_cast<int>(std::lround(sy[row + 1] - sy[row]))};
+            SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
+                SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        }
+}
+
 void Renderer::DrawTexture(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color tint) {
     Vec2 center = m.Apply((min + max) * 0.5f);
     Vec2 ax = m.ApplyVector({max.x - min.x, 0});

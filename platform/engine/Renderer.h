@@ -45,6 +45,12 @@ public:
     // Draws an image over the local rectangle min..max placed by toPixels; an
     // empty image name draws a solid quad.
     void DrawImage(const std::string& image, const Affine2& toPixels, Vec2 min, Vec2 max, Color tint);
+    // Draws an image in nine pieces: the outer `border` fraction of the art on
+    // each side keeps its shape at `borderLocal` units (rounded corners of a
+    // stretched panel) and only the middle stretches. Rotated placements fall
+    // back to a plain stretch.
+    void DrawImageSliced(const std::string& image, const Affine2& toPixels, Vec2 min, Vec2 max, Color tint,
+                         float border, float borderLocal);
     // Draws a texture over a local rectangle.
     void DrawTexture(SDL_Texture* texture, const Affine2& toPixels, Vec2 min, Vec2 max, Color tint);
     // Draws untextured triangles (three vertices each).

@@ -42,12 +42,19 @@ std::vector<std::string> Texts(const JsonReader& r, const char* key) {
 void SceneLoader::ReadComponents(const JsonReader& at, SceneObject& o, const std::string& path) {
     if (at.Has("sprite")) {
         JsonReader r = at.At("sprite");
-        r.ExpectKeys({"image", "color", "layer", "order"});
+        r.ExpectKeys({"image", "color", "layer", "order", "slice"});
         auto c = std::make_unique<SpriteRenderer>();
         c->image = Image(r, "image");
         c->color = r.Colour("color", c->color);
         c->layer = Layer(r, "layer", o.rect ? "UI" : "Default");
         c->order = r.Int("order", 0);
+        if (r.Has("slice")) {
+            Vec2 slice = r.Vector("slice", {0, 0});
+            if (slice.x <= 0 || slice.x >= 0.5f || slice.y <= 0)
+                r.At("slice").Fail("must be [border fraction below 0.5, border size above 0]");
+            c->sliceBorder = slice.x;
+            c->sliceSize = slice.y;
+        }
         o.Add(std::move(c));
     }
     if (at.Has("text")) {

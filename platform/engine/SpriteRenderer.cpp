@@ -5,7 +5,10 @@
 namespace turfswap {
 
 void SpriteRenderer::Draw(Renderer& r, const DrawPlacement& p) {
-    r.DrawImage(image, p.toPixels, p.rectMin, p.rectMax, color);
+    if (sliceBorder > 0)
+        r.DrawImageSliced(image, p.toPixels, p.rectMin, p.rectMax, color, sliceBorder, sliceSize);
+    else
+        r.DrawImage(image, p.toPixels, p.rectMin, p.rectMax, color);
 }
 
 }  // namespace turfswap

@@ -11,8 +11,10 @@ namespace turfswap {
 class SpriteRenderer : public Drawable {
 public:
     SpriteRenderer() : Drawable("Default") {}
-    std::string image;  // file in assets/art; empty = solid colour
-    Color color;        // tint and alpha
+    std::string image;      // file in assets/art; empty = solid colour
+    Color color;            // tint and alpha
+    float sliceBorder = 0;  // fraction of the art at each edge kept unstretched (0 = stretch it whole)
+    float sliceSize = 0;    // local units those edges take on screen
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
     Color* TintColor() override { return &color; }

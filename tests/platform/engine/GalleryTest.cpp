@@ -109,7 +109,8 @@ TEST(Gallery, CheckDataPassesOnTheGamesFiles) {
 
 TEST(Gallery, CheckDataReportsBadSoundsAndLayouts) {
     TempAssets assets("checkdata");
-    std::ofstream(assets.dir / "sounds" / "sounds.json") << R"({"effects": {"zap": {"parts": [{"wave": "hum"}]}}})";
+    std::ofstream(assets.dir / "sounds" / "sounds.json")
+        << R"({"effects": {"zap": {"parts": [{"wave": "hum"}]}}})";
     std::ofstream(assets.dir / "layouts" / "broken.txt") << "+++++++\n+++++++\n\n";
     std::ostringstream out, err;
     EXPECT_EQ(CheckGameData({assets.dir, TURFSWAP_TEST_SOUNDS_DIR}, out, err), 1);

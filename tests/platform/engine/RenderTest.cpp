@@ -62,6 +62,22 @@ TEST(Render, MirroredSpritesFlipInPlace) {
     }
 }
 
+TEST(Render, SlicedPanelsKeepRoundCornersWhenStretched) {
+    for (bool sliced : {false, true}) {
+        HeadlessEngine h;
+        std::string slice = sliced ? R"(, "slice": [0.2, 12])" : "";
+        h.Load(Screen(
+            R"([{"name": "C", "space": "canvas", "children": [{"name": "P", "rect": {"size": [300, 60]},
+            "sprite": {"image": "panel.svg", "color": "#FFFFFF")" +
+            slice + "}}]}]"));
+        h.Step();
+        // 10 pixels in from the top-left corner of the 300 x 60 panel at the centre.
+        bool filled = Red(h.PixelAt(120 + 10, 450 + 2)) > 200;
+        EXPECT_EQ(filled, sliced) << (sliced ? "sliced" : "stretched");
+        EXPECT_GT(Red(h.PixelAt(270, 480)), 200);
+    }
+}
+
 TEST(Render, TextDrawsWithItsColourTags) {
     HeadlessEngine h;
     h.Load(Screen(R"([{"name": "C", "space": "canvas", "children": [

@@ -59,6 +59,8 @@ TEST_F(SceneLoaderTest, NamesTheFileAndEntryOfEveryBadValue) {
         {Screen(R"([{"name": "A", "sprite": {"layer": "Sky"}}])"), "object \"A\".sprite.layer",
          "unknown sorting layer \"Sky\""},
         {Screen(R"([{"name": "A", "position": [1]}])"), "object \"A\".position", "must be [x, y]"},
+        {Screen(R"([{"name": "A", "sprite": {"slice": [0.6, 10]}}])"), "object \"A\".sprite.slice",
+         "below 0.5"},
         {Screen(R"([{"name": "A", "children": [{"name": "B"}, {"name": "B"}]}])"), "object \"A\".children[1]",
          "a second child named \"B\""},
         {Screen(R"([{"name": "A", "text": {"key": "no.such"}}])"), "object \"A\".text.key",
