@@ -25,6 +25,7 @@ constexpr std::size_t kMaxRoomName = 64;
 constexpr std::size_t kMaxOp = 32;
 constexpr std::size_t kRoomNameLength = 12;
 constexpr int kMaxActor = 1 << 20;
+constexpr std::int64_t kHelloTimeoutMs = 10000;  // a new connection must sign in within this
 
 // A refused request of a well-formed message: the client is told why.
 struct Refused {
@@ -98,6 +99,7 @@ std::uint64_t RoomService::Opened(RoomPeer* peer) {
     c->id = id;
     c->peer = peer;
     clients_.emplace(id, std::move(c));
+    awaitingHello_.emplace(id, NowMs());
     return id;
 }
 
@@ -105,6 +107,7 @@ void RoomService::Closed(std::uint64_t id) {
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
     Client& c = *it->second;
+    awaitingHello_.erase(id);
     Depart(c, true);
     if (c.signedIn) {
         auto u = byUser_.find(c.userId);
@@ -189,6 +192,7 @@ void RoomService::Hello(Client& c, const Json& msg) {
             Drop(*oc->second, "replaced", "signed in again from another connection");
     }
     c.signedIn = true;
+    awaitingHello_.erase(c.id);
     c.userId = user;
     c.name = name.empty() ? user : name;
     c.region = region;
@@ -409,6 +413,15 @@ void RoomService::Reindex(Room& room) {
 
 void RoomService::Tick() {
     std::int64_t now = NowMs();
+    // Connections that never sign in do not get to keep their place.
+    while (!awaitingHello_.empty() && now - awaitingHello_.begin()->second >= kHelloTimeoutMs) {
+        auto it = clients_.find(awaitingHello_.begin()->first);
+        if (it == clients_.end()) {
+            awaitingHello_.erase(awaitingHello_.begin());
+            continue;
+        }
+        Drop(*it->second, "signInTimeout", "no \"hello\" in time");
+    }
     std::vector<std::string> names(watched_.begin(), watched_.end());
     for (const auto& name : names) {
         auto it = rooms_.find(name);

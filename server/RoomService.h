@@ -117,6 +117,7 @@ private:
     std::map<std::uint64_t, Room*> allJoinable_;
     std::unordered_map<std::string, std::map<std::uint64_t, Room*>> joinable_;
     std::set<std::string> watched_;            // rooms with inactive players or no active one
+    std::map<std::uint64_t, std::int64_t> awaitingHello_;  // connections not signed in yet, when opened
     std::mt19937_64 names_;
 };
 

@@ -120,6 +120,15 @@ TEST_F(RoomServiceTest, SignInRefusesWrongVersionRegionTokenAndSilence) {
     EXPECT_NE(v.peer->closedWith.find("version 0.6"), std::string::npos) << v.peer->closedWith;
     EXPECT_EQ(service->PlayersOnline(), 0u);
 
+    Conn silent = Open();
+    now += 9000;
+    service->Tick();
+    EXPECT_FALSE(silent.peer->closed);
+    now += 1000;
+    service->Tick();
+    EXPECT_TRUE(silent.peer->closed) << "a connection that never signs in is dropped";
+    EXPECT_EQ(service->Connections(), 0u);
+
     Conn ok = SignIn("U");
     auto welcome = ok.peer->got.back();
     EXPECT_EQ(welcome["userId"], "U");
@@ -244,12 +253,12 @@ TEST_F(RoomServiceTest, BadMessagesAreAnsweredAndRepeatedOnesClose) {
     Conn a = SignIn("A");
     const std::string bad[] = {
         "not json",
-        "[1,2]",
         R"({"op": 5})",
         R"({"op": "fly"})",
         R"({"op": "create", "maxPlayers": 1000})",
         R"({"op": "create", "props": {"gridsize": [1, 2]}})",
-        R"({"op": "joinRandom", "expected": "gridsize"})",
+        std::string(2000, '[') + std::string(2000, ']'),
+        R"({"op": "setProps", "props": {"deep": [[[[[]]]]]}})",
     };
     for (const auto& text : bad) {
         service->Received(a.id, text);
