@@ -3,7 +3,8 @@
 // animated blocks copied from templates, sorting layers, a mask, a trail,
 // particles, colour-tagged text, buttons, a slider, a text field, a drop-down,
 // a scroll list, an animator with a trigger and an event, a tween, a delayed
-// call, a routine, sound, and the focus, pause and back-key notifications.
+// call, a routine, Perlin noise, sound, and the focus, pause and back-key
+// notifications.
 #pragma once
 
 #include "engine/Engine.h"
@@ -37,6 +38,8 @@ private:
     bool delayedFired_ = false;
     std::string lastEvent_;
     int routine_ = 0;
+    Vec2 layersHome_;
+    bool layersHomeKnown_ = false;
     int listeners_[3] = {0, 0, 0};
 };
 
