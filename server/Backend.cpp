@@ -40,9 +40,9 @@ struct Refusal {
 };
 
 BackendReply Error(int status, const std::string& error, const std::string& message) {
-    return {status, Json{{"code", status}, {"error", error}, {"errorMessage", message}}.dump()};
+    return {status, JsonFields::Dump(Json{{"code", status}, {"error", error}, {"errorMessage", message}})};
 }
-BackendReply Ok(const Json& data) { return {200, data.dump()}; }
+BackendReply Ok(const Json& data) { return {200, JsonFields::Dump(data)}; }
 
 bool Printable(const std::string& s) { return JsonFields::Printable(s); }
 
@@ -234,7 +234,7 @@ BackendReply Backend::Entries(const std::vector<Leaderboard::Entry>& entries) {
     std::unordered_map<std::int64_t, Account> byRow;
     for (auto& a : storage_->GetAccounts(rows)) byRow.emplace(a.row, std::move(a));
     // Written directly: this reply is the hot path of a large leaderboard.
-    auto quoted = [](const std::string& s) { return Json(s).dump(); };
+    auto quoted = [](const std::string& s) { return JsonFields::Dump(Json(s)); };
     std::string body = R"({"leaderboard":[)";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];

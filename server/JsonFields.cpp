@@ -6,6 +6,10 @@ namespace {
 std::string Quoted(const char* field) { return std::string("field \"") + field + "\""; }
 }  // namespace
 
+std::string JsonFields::Dump(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool JsonFields::Printable(const std::string& text) {
     for (unsigned char c : text)
         if (c < 0x20 || c == 0x7f) return false;

@@ -26,6 +26,9 @@ struct JsonFields {
                             std::int64_t fallback);
     // A boolean field; `fallback` when absent.
     static bool Bool(const nlohmann::json& obj, const char* field, bool fallback);
+    // The JSON text of a value; bytes that are not UTF-8 (a client may send
+    // them) are written as U+FFFD instead of failing.
+    static std::string Dump(const nlohmann::json& value);
     // True when the text has no control characters.
     static bool Printable(const std::string& text);
 };

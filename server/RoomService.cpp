@@ -116,7 +116,7 @@ void RoomService::Closed(std::uint64_t id) {
     clients_.erase(it);
 }
 
-void RoomService::Send(Client& c, const Json& ev) { c.peer->Send(ev.dump()); }
+void RoomService::Send(Client& c, const Json& ev) { c.peer->Send(JsonFields::Dump(ev)); }
 
 void RoomService::Fail(Client& c, const std::string& op, const std::string& code, const std::string& reason) {
     Send(c, {{"ev", "error"}, {"op", op}, {"code", code}, {"reason", reason}});
@@ -383,7 +383,7 @@ void RoomService::DestroyRoom(const std::string& name) {
 }
 
 std::string RoomService::MatchKey(const std::string& region, int maxPlayers, const Json& props) {
-    return region + "\n" + std::to_string(maxPlayers) + "\n" + props.dump();
+    return region + "\n" + std::to_string(maxPlayers) + "\n" + JsonFields::Dump(props);
 }
 
 void RoomService::Unindex(Room& room) {
@@ -502,7 +502,7 @@ void RoomService::Move(Client& c, const Json& msg) {
 }
 
 void RoomService::Broadcast(Room& room, const Json& ev, std::uint64_t except) {
-    std::string text = ev.dump();
+    std::string text = JsonFields::Dump(ev);
     for (const auto& p : room.Players()) {
         if (p.client == 0 || p.client == except) continue;
         if (auto it = clients_.find(p.client); it != clients_.end()) it->second->peer->Send(text);

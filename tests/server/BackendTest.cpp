@@ -81,6 +81,7 @@ TEST_P(BackendTest, LoginTokenAndTitleData) {
         {"GetRoomToken", "{}", "Bearer " + session + "x", 401, "NotAuthenticated"},
         {"LoginWithCustomId", "{nope", "", 400, "InvalidJson"},
         {"LoginWithCustomId", R"({"customId": 5})", "", 400, "InvalidParams"},
+        {"LoginWithCustomId", "{\"customId\": \"\xff\xfe\"}", "", 400, "InvalidJson"},
         {"Nothing", "{}", "Bearer " + session, 404, "NotFound"},
         {"ExecuteCloudFunction", R"({"functionName": "mineBitcoin"})", "Bearer " + session, 404,
          "CloudFunctionNotFound"},

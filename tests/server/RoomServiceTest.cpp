@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace turfswap::server;
 using Json = nlohmann::json;
@@ -284,4 +285,30 @@ TEST_F(RoomServiceTest, SecondSignInOfTheSameUserReplacesTheFirst) {
     EXPECT_EQ(service->PlayersOnline(), 2u);
     Say(b2, {{"op", "join"}, {"room", RoomName(a)}});
     EXPECT_EQ(b2.peer->got.back()["ev"], "joined");
+}
+
+TEST_F(RoomServiceTest, RandomGarbageNeverBreaksTheServiceOrAnotherRoom) {
+    auto [a, b] = Pair();
+    // Fragments of real messages, shuffled and cut: every kind of malformed input.
+    const std::vector<std::string> parts = {
+        R"({"op":)", R"("move")", R"("create")", R"("join")", R"("hello")", R"("markFinished")",
+        R"(,"data":[2,1,0,2,0])", R"(,"data":[999])", R"(,"finished":true)", R"(,"actor":-1)",
+        R"(,"room":"")", R"(,"props":{"gridsize":7})", R"(,"expected":{"x":[1]})", R"(,"maxPlayers":1e9)",
+        "}", "{", "]", "\"", "\\u0000", "null", "\xff\xfe", ",", ":"};
+    std::mt19937 rng(42);
+    for (int round = 0; round < 300; ++round) {
+        Conn c = SignIn("G" + std::to_string(round));
+        for (int m = 0; m < 10 && !c.peer->closed; ++m) {
+            std::string text;
+            int n = 1 + static_cast<int>(rng() % 6);
+            for (int i = 0; i < n; ++i) text += parts[rng() % parts.size()];
+            service->Received(c.id, text);
+        }
+        service->Closed(c.id);
+    }
+    b.peer->got.clear();
+    Say(a, {{"op", "markFinished"}, {"actor", 2}});
+    Say(a, {{"op", "move"}, {"data", {2, 1, 0, 2, 0}}, {"finished", true}});
+    EXPECT_EQ(b.peer->Names(), (std::vector<std::string>{"move", "turnCompleted"}));
+    EXPECT_EQ(service->PlayersOnline(), 2u);
 }
