@@ -121,7 +121,16 @@ Server::~Server() { Stop(); }
 void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
-    s.storageThread = std::thread([this] { impl_->storageIo.run(); });
+    s.storageThread = std::thread([this] {
+        for (;;) {
+            try {
+                impl_->storageIo.run();
+                return;
+            } catch (const std::exception& e) {
+                spdlog::error("storage: a call failed and was dropped: {}", e.what());
+            }
+        }
+    });
     s.netThread = std::thread([this] { impl_->net->Run(); });
     spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(), s.settings.Describe());
 }

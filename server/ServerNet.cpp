@@ -268,7 +268,17 @@ void ServerNet::Listen() {
 
 std::uint16_t ServerNet::Port() const { return impl_->acceptor.local_endpoint().port(); }
 
-void ServerNet::Run() { impl_->io.run(); }
+void ServerNet::Run() {
+    // A fault in one handler must not take the whole service down.
+    for (;;) {
+        try {
+            impl_->io.run();
+            return;
+        } catch (const std::exception& e) {
+            spdlog::error("net: a handler failed and was dropped: {}", e.what());
+        }
+    }
+}
 
 void ServerNet::Stop() { impl_->io.stop(); }
 
