@@ -1,5 +1,6 @@
 // Engine pieces that need no screen: colour tags, colours, the scene tree,
 // delayed calls and routines, tweens, input scripts and Perlin noise.
+#include "engine/Curve.h"
 #include "engine/DataError.h"
 #include "engine/InputScript.h"
 #include "engine/PerlinNoise.h"
@@ -217,6 +218,45 @@ TEST(PerlinNoise, IsSmoothRepeatableAndInRange) {
     EXPECT_LE(hi, 1);
     EXPECT_GT(hi - lo, 0.4f);  // it actually varies
     EXPECT_FLOAT_EQ(PerlinNoise::Sample(3, 7), 0.5f);
+}
+
+}  // namespace
+}  // namespace turfswap
+
+namespace turfswap {
+namespace {
+
+TEST(Curve, EvaluatesAndReadsFromData) {
+    Curve straight({{0, 0}, {1, 2}, {2, 2}}, false);
+    EXPECT_FLOAT_EQ(straight.Evaluate(-1), 0);
+    EXPECT_FLOAT_EQ(straight.Evaluate(0.5f), 1);
+    EXPECT_FLOAT_EQ(straight.Evaluate(5), 2);
+    Curve eased({{0, 0}, {1, 1}});
+    EXPECT_FLOAT_EQ(eased.Evaluate(0.5f), 0.5f);
+    EXPECT_LT(eased.Evaluate(0.1f), 0.1f);  // eases in
+
+    auto json = nlohmann::json::parse(R"({"keys": [[0, 1], [0.5, 1.3], [1, 1]], "smooth": false})");
+    EXPECT_FLOAT_EQ(Curve::FromJson(json, "f.json", "drop").Evaluate(0.25f), 1.15f);
+    struct Bad {
+        const char* json;
+        const char* entry;
+    } bad[] = {{R"([[0, 1], [0.5]])", "drop[1]"},
+               {R"([])", "drop"},
+               {R"({"keys": [[1, 0], [0, 1]]})", "drop.keys[1]"},
+               {R"({"points": []})", "drop"}};
+    for (auto& b : bad) {
+        try {
+            Curve::FromJson(nlohmann::json::parse(b.json), "f.json", "drop");
+            ADD_FAILURE() << b.json;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.Entry(), b.entry) << e.what();
+        }
+    }
+    Scene scene;
+    SceneObject& block = scene.AddTopLevel(std::make_unique<SceneObject>("Block"));
+    block.values["spawnCurve"] = nlohmann::json::parse("[[0, 0], [1, 1]]");
+    EXPECT_FLOAT_EQ(Curve::FromValues(block, "spawnCurve").Evaluate(1), 1);
+    EXPECT_THROW(Curve::FromValues(block, "dropCurve"), DataError);
 }
 
 }  // namespace
