@@ -60,10 +60,10 @@ void Grid::CreateArrays() {
     startType = endType = nullptr;
 }
 
-void Grid::SetUpBoard(int32_t size, int64_t seed, int32_t tileAdvantage) {
+void Grid::SetUpBoard(int32_t size, int64_t seed, int32_t tileAdvantage, int32_t rules) {
     custom1handled = false;
     startType = endType = nullptr;
-    ruleSet = -1;
+    ruleSet = rules;
     turn = 1;
     emptysExist = true;
     width = heigth = size;

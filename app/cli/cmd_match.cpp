@@ -15,12 +15,30 @@ namespace turfswap::cli {
 namespace {
 
 constexpr const char* kFooter = R"(
-Plays a two-player offline match with no computer and no rule set; player 1
-is the local player and wins ties. The board is N x N, player 1 moves first,
-and the shared generator is seeded with S. A 7 x 7 board starts from a layout
-of the layout file drawn with the platform random source (seeded from
---layout-seed, or at random), so only other sizes are reproducible from the
-seed alone.
+Plays a two-player offline match with no computer; player 1 is the local
+player and wins ties. The board is N x N, player 1 moves first, and the
+shared generator is seeded with S. A 7 x 7 board starts from a layout of the
+layout file drawn with the platform random source (seeded from
+--platform-seed, or at random), so only other sizes are reproducible from
+the seed alone.
+
+--rules R plays under rule set R, from the set-up on (-1 or 0: the normal
+rules):
+  1  the first explosion of a move that takes a swapped block turns that
+     block into a random special of the mover (platform random source)
+  2  every exploding cell and forming special locks the mover's tile
+  3  a prepared start position: give it with --position
+  4  refilled blocks may arrive as square bombs of a random player (platform
+     random source); square bombs hit 5 x 5
+  5  four colours, three in the late game
+  6  a level's own start layout (not read here: the normal start tiles)
+Rule sets 2 and 5 are reproducible from the seed; 1 and 4 also need
+--platform-seed.
+
+--position TEXT starts from a saved-game text of an N x N board instead of
+the fresh board, as a resumed level (or a rule set 3 level) starts: turn, win
+target, generator state, cells and tiles all come from TEXT. A damaged text
+is reported on standard error and the command exits with status 2.
 
 Output, one line each:
   start <saved game>     the position after the set-up
@@ -42,9 +60,16 @@ struct MatchOptions {
     int32_t size = 0;
     int64_t seed = 0;
     std::string layouts;
-    int32_t layoutSeed = 0;
-    bool layoutSeedGiven = false;
+    int32_t platformSeed = 0;
+    bool platformSeedGiven = false;
+    int32_t rules = -1;
+    std::string position;
+    bool positionGiven = false;
 };
+
+// Rule set numbers the command takes (-1 and 0 play the normal rules).
+constexpr int32_t kFewestRules = -1;
+constexpr int32_t kMostRules = 6;
 
 void RunMatch(const MatchOptions& options) {
     TileFormats layouts;
@@ -53,12 +78,18 @@ void RunMatch(const MatchOptions& options) {
             options.layouts.empty() ? LayoutFile::Find() : std::filesystem::path(options.layouts);
         if (!LayoutFile::Load(path, layouts, std::cerr)) throw ExitStatus{1};
     }
-    const int32_t layoutSeed =
-        options.layoutSeedGiven ? options.layoutSeed : static_cast<int32_t>(std::random_device{}());
-    SeededPlatformRandom platformRandom(layoutSeed);
+    const int32_t platformSeed =
+        options.platformSeedGiven ? options.platformSeed : static_cast<int32_t>(std::random_device{}());
+    SeededPlatformRandom platformRandom(platformSeed);
     static SpdlogDebugLog log;  // problems in the data go to standard error
     RulesServices::Set(&log, nullptr);
-    TextMatch match(options.size, options.seed, &layouts, platformRandom);
+    TextMatch match(options.size, options.seed, &layouts, platformRandom, options.rules);
+    if (options.positionGiven) {
+        if (const auto problem = match.LoadPosition(options.position)) {
+            std::cerr << "turfswap-cli match: --position: " << *problem << "\n";
+            throw ExitStatus{2};
+        }
+    }
     std::cout << "start " << match.State() << '\n';
 
     std::string line;
@@ -93,9 +124,13 @@ const CliRegistrar registrar([](CLI::App& root) {
         ->check(CLI::Range(int64_t{0}, int64_t{2147483647}));
     cmd->add_option("--layouts", options->layouts,
                     "Start layout file (default: assets/layouts/start_layouts.txt)");
-    cmd->add_option("--layout-seed", options->layoutSeed,
-                    "Seed of the platform random source (7 x 7 layout pick)")
-        ->each([options](const std::string&) { options->layoutSeedGiven = true; });
+    cmd->add_option("--platform-seed,--layout-seed", options->platformSeed,
+                    "Seed of the platform random source (7 x 7 layout pick, rule sets 1 and 4)")
+        ->each([options](const std::string&) { options->platformSeedGiven = true; });
+    cmd->add_option("--rules", options->rules, "Rule set R (-1 or 0: normal rules; see below)")
+        ->check(CLI::Range(kFewestRules, kMostRules));
+    cmd->add_option("--position", options->position, "Start from this saved-game text of an N x N board")
+        ->each([options](const std::string&) { options->positionGiven = true; });
     cmd->callback([options] { RunMatch(*options); });
 });
 

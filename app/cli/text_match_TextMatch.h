@@ -1,11 +1,14 @@
-// A whole two-player offline match on the live board, without a computer,
-// rule set or view: what `turfswap-cli match` and `turfswap-cli bench` play.
+// A whole two-player offline match on the live board, without a computer or
+// view, under an optional rule set: what `turfswap-cli match` and
+// `turfswap-cli bench` play. It may start from a saved-game text instead of
+// the fresh board, as a resumed level does.
 // It stands in for the match controller: it keeps the win target, runs the
 // win check after every move and the visible turn change at once (the win
 // target shrink, then the rigging of runs for the player now on turn).
 // Player 1 is the local player, so player 1 wins ties.
 #pragma once
 
+#include "match/SavedPosition.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/SavedGameText.h"
@@ -15,7 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace turfswap::cli {
 
@@ -28,15 +33,17 @@ public:
     static constexpr double kWinTargetFactor = 1.1;
     static constexpr int32_t kWinTargetExtra = 3;
 
-    // Sets up a size x size board from the seed; a 7 x 7 board draws its start
-    // layout from layouts with the platform random source.
-    TextMatch(int32_t size, int64_t seed, TileFormats* layouts, PlatformRandom& platformRandom) {
+    // Sets up a size x size board from the seed under the rule set (-1 for none); a
+    // 7 x 7 board draws its start layout from layouts with the platform random source,
+    // which the rule sets draw from too.
+    TextMatch(int32_t size, int64_t seed, TileFormats* layouts, PlatformRandom& platformRandom,
+              int32_t ruleSet = -1) {
         Grid::instance = &grid_;
         RandomGenerator::instance = &generator_;
         Grid::SetOutlets(nullptr, this, nullptr);
         RulesServices::Set(&RulesServices::Log(), &platformRandom);
         TileFormats::instance = layouts_ = layouts;
-        grid_.SetUpBoard(size, seed, 0);
+        grid_.SetUpBoard(size, seed, 0, ruleSet);
         winIntCond_ = static_cast<int32_t>(std::lround(size * size * kWinTargetFactor)) + kWinTargetExtra;
     }
 
@@ -58,6 +65,15 @@ public:
         if (counts[0] < winIntCond_ - 1 && counts[1] < winIntCond_ - 1) --winIntCond_;
         grid_.RigSpecials();
         return true;
+    }
+
+    // Replaces the position with a saved-game text for this board size, as a resumed level
+    // does (the late game follows the tiles); what was wrong with the text (nothing changed),
+    // or none.
+    std::optional<std::string> LoadPosition(std::string_view text) {
+        auto problem = SavedPosition::Load(text, grid_, winIntCond_, generator_);
+        if (!problem) grid_.emptysExist = grid_.HasEmptys();
+        return problem;
     }
 
     // The saved-game text of the position.
