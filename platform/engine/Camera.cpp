@@ -10,6 +10,10 @@ void Camera::SetScreen(int widthPx, int heightPx, Vec2 designSize) {
     design_ = designSize;
 }
 
+float Camera::EffectiveSize() const {
+    return std::max(orthographicSize, minWidth / (2 * Aspect()));
+}
+
 Affine2 Camera::WorldMatrix() const {
     float ppu = PixelsPerUnit();
     return {ppu, 0, 0, -ppu, width_ * 0.5f - position.x * ppu, height_ * 0.5f + position.y * ppu};

@@ -10,8 +10,9 @@ namespace turfswap {
 
 class Camera {
 public:
-    float orthographicSize = 5;              // half the visible world height, world units
-    Vec2 position;                           // world point at the screen centre
+    float orthographicSize = 5;  // half the visible world height, world units
+    float minWidth = 0;          // world width always in view: narrow screens see more height instead
+    Vec2 position;               // world point at the screen centre
     Color background{0.1f, 0.1f, 0.12f, 1};  // clear colour
 
     // Sets the screen size in pixels and the design size of the canvas.
@@ -20,8 +21,10 @@ public:
     int ScreenHeight() const { return height_; }
     // Screen width divided by height.
     float Aspect() const { return static_cast<float>(width_) / static_cast<float>(height_); }
+    // Half the visible world height after keeping minWidth in view.
+    float EffectiveSize() const;
     // Pixels per world unit.
-    float PixelsPerUnit() const { return static_cast<float>(height_) / (2 * orthographicSize); }
+    float PixelsPerUnit() const { return static_cast<float>(height_) / (2 * EffectiveSize()); }
     // World point to pixel and back.
     Vec2 WorldToPixel(Vec2 world) const;
     Vec2 PixelToWorld(Vec2 pixel) const;

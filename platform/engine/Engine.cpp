@@ -105,6 +105,7 @@ void Engine::SetActiveScene(Scene& scene) {
     for (size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].get() == &scene) active_ = i;
     camera_.orthographicSize = CurrentScene().camera.orthographicSize;
+    camera_.minWidth = CurrentScene().camera.minWidth;
     camera_.position = CurrentScene().camera.position;
     camera_.background = CurrentScene().camera.background;
     for (auto& s : scenes_) s->Layout(camera_);

@@ -153,10 +153,12 @@ void Renderer::DrawImageSliced(const std::string& image, const Affine2& m, Vec2 
     const float sx[4] = {0, border * tw, tw - border * tw, static_cast<float>(tw)};
     const float sy[4] = {0, border * th, th - border * th, static_cast<float>(th)};
     // Pixel edges of the pieces: left to right, and top (max.y) to bottom.
-    const float dx[4] = {m.Apply({min.x, 0}).x, m.Apply({min.x + borderLocal, 0}).x,
-                         m.Apply({max.x - borderLocal, 0}).x, m.Apply({max.x, 0}).x};
-    const float dy[4] = {m.Apply({0, max.y}).y, m.Apply({0, max.y - borderLocal}).y,
-                         m.Apply({0, min.y + borderLocal}).y, m.Apply({0, min.y}).y};
+    // Whole-pixel edges, so neighbouring pieces meet without a seam.
+    auto px = [](float v) { return std::round(v); };
+    const float dx[4] = {px(m.Apply({min.x, 0}).x), px(m.Apply({min.x + borderLocal, 0}).x),
+                         px(m.Apply({max.x - borderLocal, 0}).x), px(m.Apply({max.x, 0}).x)};
+    const float dy[4] = {px(m.Apply({0, max.y}).y), px(m.Apply({0, max.y - borderLocal}).y),
+                         px(m.Apply({0, min.y + borderLocal}).y), px(m.Apply({0, min.y}).y)};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             SDL_Rect src{static_cast<int>(std::lround(sx[col])), static_cast<int>(std::lround(sy[row])),

@@ -55,7 +55,9 @@ std::unique_ptr<Scene> SceneLoader::Load(const nlohmann::json& doc, const std::s
     }
     if (r.Has("camera")) {
         JsonReader cam = r.At("camera");
-        cam.ExpectKeys({"background", "size", "position"});
+        cam.ExpectKeys({"background", "size", "position", "minWidth"});
+        scene->camera.minWidth = cam.Number("minWidth", 0);
+        if (scene->camera.minWidth < 0) cam.At("minWidth").Fail("must not be negative");
         scene->camera.background = cam.Colour("background", scene->camera.background);
         scene->camera.orthographicSize = cam.Number("size", settings_.cameraSize);
         if (scene->camera.orthographicSize <= 0) cam.At("size").Fail("must be positive");

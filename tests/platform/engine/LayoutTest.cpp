@@ -57,6 +57,13 @@ TEST(Layout, CameraMapsWorldPixelsAndScreenFractions) {
     cam.SetScreen(540, 1170, {540, 960});
     EXPECT_NEAR(cam.CanvasSize().y, 1170, 1e-3);  // a taller screen shows more design space
     EXPECT_NEAR(cam.Aspect(), 540.0f / 1170.0f, 1e-6);
+    // Keeping a minimum width in view: a narrow screen sees more height instead.
+    cam.position = {0, 0};
+    cam.minWidth = 5.625f;
+    EXPECT_NEAR(cam.WorldToPixel({5.625f / 2, 0}).x, 540, 1e-3);
+    EXPECT_GT(cam.EffectiveSize(), 5);
+    cam.SetScreen(540, 960, {540, 960});
+    EXPECT_FLOAT_EQ(cam.EffectiveSize(), 5);  // wide enough already
 }
 
 TEST(Layout, ResizingRelaysOutAndRasterisesAgain) {
