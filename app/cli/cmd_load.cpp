@@ -285,13 +285,17 @@ private:
             for (auto& [name, p] : rooms_)
                 if (static_cast<int>(playing.size()) < activeQuota_ && p->b) playing.push_back(p);
         }
+        // Pairs start at random moments of one interval, so that moves are
+        // spread in time as in real play rather than arriving in bursts.
+        std::mt19937 rng(static_cast<unsigned>(index_ + 1));
         for (Pair* p : playing) {
             {
                 std::lock_guard l(p->m);
                 p->active = true;
             }
             p->a->ws->Send(RoomMessages::MarkFinished(2));
-            SendMove(*p);
+            auto offset = std::chrono::milliseconds(o_.intervalMs > 0 ? rng() % o_.intervalMs : 0);
+            pace_.After(offset, [this, p] { SendMove(*p); });
         }
         Wait([&] { return finished_.load() >= static_cast<int>(playing.size()) || failed_.load(); });
         return failed_.load() ? -1 : finished_.load();
@@ -423,6 +427,20 @@ long RssKb(pid_t pid) {
     return -1;
 }
 
+// CPU seconds the process has used (user and system).
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stol(f);
+        if (i == 15) stime = std::stol(f);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 std::string SiblingServer() {
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -471,7 +489,8 @@ public:
             clients_.push_back(std::make_unique<EchoClient>());
             EchoClient* c = clients_.back().get();
             WsConnection::Handlers h;
-            h.opened = [this, c] { Ping(*c); };
+            auto offset = std::chrono::milliseconds(intervalMs > 0 ? (i * 7919) % intervalMs : 0);
+            h.opened = [this, c, offset] { pace_->After(offset, [this, c] { Ping(*c); }); };
             h.message = [this, c](std::string) {
                 if (running) rtt.Add(NowNs() - c->sentAt.load());
                 pace_->After(std::chrono::milliseconds(interval_), [this, c] { Ping(*c); });
@@ -626,12 +645,14 @@ int RunLoad(Options o) {
     Echo echo(port, o.intervalMs);
     std::this_thread::sleep_for(kSettle);
     echo.running = true;
+    double cpuBefore = CpuSeconds(server);
     n = step("play", s);
+    double cpu = CpuSeconds(server) - cpuBefore;
     echo.running = false;
     if (n < 0) return finish(1);
     std::printf("play: %ld active pairs played %d moves each in %.2f s (one move per pair every %d ms), the "
-                "other %ld pairs idle\n",
-                n, o.moves, s, o.intervalMs, o.pairs - n);
+                "other %ld pairs idle; the server's core was %.0f%% busy\n",
+                n, o.moves, s, o.intervalMs, o.pairs - n, 100.0 * cpu / s);
     std::vector<std::int64_t> relay;
     for (auto& ch : channels) {
         ch.Say("samples");
