@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace turfswap::test {
@@ -44,10 +45,12 @@ struct EventLog : RoomListener {
     void OnError(const std::string& code, const std::string&) override { lines.push_back("error " + code); }
 
     bool Has(const std::string& line) const;
+    std::vector<std::thread::id> threads;  // the thread of every turn-manager event
     static std::string Describe(int actor, int turn, const std::vector<std::uint8_t>& m);
 
 private:
     void Turn(const std::string& line) {
+        threads.push_back(std::this_thread::get_id());
         lines.push_back(line);
         turnEvents.push_back(line);
     }

@@ -143,6 +143,20 @@ TEST_P(RoomProtocol, BadMessagesAndBadTokensAreRefusedWhileAnotherMatchGoesOn) {
     EXPECT_EQ(a->log.turnEvents, b->log.turnEvents);
 }
 
+TEST_P(RoomProtocol, EventsReachTheGameOnlyWhenItsLoopPollsOnItsThread) {
+    auto [a, b] = Match("ana", "ben", 7);
+    a->room.MarkPlayerFinished(2);
+    a->room.SendMove({2, 1, 0, 2, 0}, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the network has delivered by now
+    EXPECT_TRUE(b->log.turnEvents.empty()) << "nothing reaches the game between frames";
+    int handled = b->room.Poll();
+    EXPECT_GE(handled, 2);
+    EXPECT_EQ(b->log.turnEvents, (std::vector<std::string>{"finished 1 0 2,1,0,2,0", "completed 0"}));
+    PumpUntil([&] { return a->log.turnEvents.size() == 2; });
+    for (Player* p : {a, b})
+        for (auto id : p->log.threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
 TEST_P(RoomProtocol, ServerTimeAndPlayersOnline) {
     Player& a = SignIn("device-a", "a");
     Player& b = SignIn("device-b", "b");
