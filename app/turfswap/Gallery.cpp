@@ -4,6 +4,7 @@
 #include "engine/Dropdown.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/Slider.h"
+#include "engine/SoundSource.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
 #include "engine/TextLabel.h"
@@ -111,7 +112,8 @@ void Gallery::Register(Engine& engine) {
     ops.Register("Gallery.Bounce", [this] {
         if (SceneObject* star = engine_.Find("Canvas/Panel/Star"))
             if (auto* a = star->Get<Animator>()) a->SetTrigger(engine_, "bounce");
-        engine_.Audio().Play("swap");
+        if (SceneObject* button = engine_.Find("Canvas/Panel/BounceButton"))
+            if (auto* sound = button->Get<SoundSource>()) sound->Play(engine_);
     });
     ops.Register("Gallery.Bounced", [this] {
         ++bounces_;

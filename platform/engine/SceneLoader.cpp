@@ -99,9 +99,9 @@ std::unique_ptr<SceneObject> SceneLoader::ReadObject(const JsonReader& r, const 
     if (name.empty() || name.find('/') != std::string::npos) r.Fail("needs a \"name\" without slashes");
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     JsonReader at(r.File(), "object \"" + path + "\"", r.Value());
-    at.ExpectKeys({"name",     "space",  "active", "position",  "scale",  "rotation", "size",
-                   "rect",     "values", "sprite", "text",      "button", "slider",   "input",
-                   "dropdown", "scroll", "mask",   "particles", "trail",  "animator", "children"});
+    at.ExpectKeys({"name",   "space",     "active", "position", "scale",  "rotation", "size",     "rect",
+                   "values", "sprite",    "text",   "button",   "slider", "input",    "dropdown", "scroll",
+                   "mask",   "particles", "trail",  "animator", "sound",  "children"});
     auto o = std::make_unique<SceneObject>(name);
     if (at.Has("space")) {
         if (!topLevel) at.At("space").Fail("only top-level objects choose a space");

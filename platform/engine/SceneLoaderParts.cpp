@@ -8,6 +8,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/ScrollView.h"
 #include "engine/Slider.h"
+#include "engine/SoundSource.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
 #include "engine/TextLabel.h"
@@ -199,6 +200,19 @@ void SceneLoader::ReadComponents(const JsonReader& at, SceneObject& o, const std
         c->minDistance = r.Number("minDistance", c->minDistance);
         c->layer = Layer(r, "layer", c->layer);
         c->order = r.Int("order", 0);
+        o.Add(std::move(c));
+    }
+    if (at.Has("sound")) {
+        JsonReader r = at.At("sound");
+        r.ExpectKeys({"clip", "volume", "pitch", "playOnStart"});
+        auto c = std::make_unique<SoundSource>();
+        c->clip = r.String("clip");
+        if (c->clip.empty()) r.Fail("needs a \"clip\"");
+        c->volume = r.Number("volume", 1);
+        c->pitch = r.Number("pitch", 1);
+        if (c->volume < 0 || c->volume > 1) r.At("volume").Fail("must be 0 to 1");
+        if (c->pitch <= 0) r.At("pitch").Fail("must be positive");
+        c->playOnStart = r.Bool("playOnStart", false);
         o.Add(std::move(c));
     }
     if (at.Has("animator")) {

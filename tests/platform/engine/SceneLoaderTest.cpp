@@ -85,6 +85,8 @@ TEST_F(SceneLoaderTest, NamesTheFileAndEntryOfEveryBadValue) {
         {Screen(R"([{"name": "A", "animator": {"default": "Walk"}}])", R"("animations": {"Walk": {"length": 1,
             "tracks": [{"path": "Legs", "property": "rotation", "keys": [[0, 1]]}]}},)"),
          "animation \"Walk\"", "track path \"Legs\" does not exist below \"A\""},
+        {Screen(R"([{"name": "A", "sound": {"clip": "zap", "volume": 2}}])"), "object \"A\".sound.volume",
+         "0 to 1"},
         {R"({"objects": []})", "screen", "needs a \"name\""},
     };
     for (auto& c : cases) {

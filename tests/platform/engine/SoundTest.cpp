@@ -6,6 +6,7 @@
 
 #include "engine/AudioSystem.h"
 #include "engine/DataError.h"
+#include "engine/SoundSource.h"
 
 #include <SDL.h>
 
@@ -86,6 +87,21 @@ TEST(Audio, PlaysOverlappingCopiesAtAPitch) {
     audio.Close();
     EXPECT_FALSE(audio.Play("score"));
     SDL_Quit();
+}
+
+TEST(Audio, SoundSourcesPlayFromTheScene) {
+    HeadlessEngine h;
+    if (!h.engine->Audio().IsOpen()) GTEST_SKIP() << "no audio driver";
+    h.engine->Audio().LoadFolder(TURFSWAP_TEST_SOUNDS_DIR);
+    h.Load(Screen(R"([{"name": "Chime", "sound": {"clip": "score", "pitch": 1.5, "playOnStart": true}},
+                      {"name": "Quiet", "sound": {"clip": "click"}}])"));
+    h.Step(3);
+    EXPECT_EQ(h.engine->Audio().Played(), 1);  // once, on the first frame
+    auto* quiet = h.engine->Find("Quiet")->Get<SoundSource>();
+    EXPECT_TRUE(quiet->Play(*h.engine));
+    quiet->mute = true;
+    EXPECT_FALSE(quiet->Play(*h.engine));
+    EXPECT_EQ(h.engine->Audio().Played(), 2);
 }
 
 }  // namespace
