@@ -207,9 +207,11 @@ void RoomService::Hello(Client& c, const Json& msg) {
 }
 
 void RoomService::SetProps(Client& c, const Json& msg) {
+    Json merged = c.props.is_object() ? c.props : Json::object();
     Json props = PropsField(msg, "props");
-    for (const auto& [k, v] : props.items()) c.props[k] = v;
-    if (c.props.size() > kMaxProps) throw Refused{"tooManyProps", "a player has at most 16 properties"};
+    for (const auto& [k, v] : props.items()) merged[k] = v;
+    if (merged.size() > kMaxProps) throw Refused{"tooManyProps", "a player has at most 16 properties"};
+    c.props = std::move(merged);
     if (Room* room = RoomOf(c)) {
         if (RoomPlayer* p = room->ByActor(c.actor)) p->props = c.props;
         Broadcast(*room, {{"ev", "props"}, {"actor", c.actor}, {"props", c.props}});

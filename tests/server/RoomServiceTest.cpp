@@ -312,3 +312,22 @@ TEST_F(RoomServiceTest, RandomGarbageNeverBreaksTheServiceOrAnotherRoom) {
     EXPECT_EQ(b.peer->Names(), (std::vector<std::string>{"move", "turnCompleted"}));
     EXPECT_EQ(service->PlayersOnline(), 2u);
 }
+
+TEST_F(RoomServiceTest, PlayerPropertiesTravelWithThePlayerAndStayBounded) {
+    Conn a = SignIn("A"), b = SignIn("B");
+    Say(a, {{"op", "setProps"}, {"props", {{"elo", 1250}, {"visuals", "1,2,3,4,5"}}}});
+    Say(a, GameRoom(7));
+    Say(b, JoinRandom(7));
+    const Json& creator = b.peer->got.back()["room"]["players"][0];
+    EXPECT_EQ(creator["props"]["elo"], 1250);
+    EXPECT_EQ(creator["props"]["visuals"], "1,2,3,4,5");
+    EXPECT_EQ(creator["name"], "name-A");
+
+    Json tooMany = Json::object();
+    for (int i = 0; i < 15; ++i) tooMany["k" + std::to_string(i)] = i;
+    Say(a, {{"op", "setProps"}, {"props", tooMany}});
+    EXPECT_EQ(a.peer->got.back()["code"], "tooManyProps");
+    EXPECT_EQ(service->FindRoom(RoomName(a))->Players()[0].props.size(), 2u) << "a refused change changes nothing";
+    Say(a, {{"op", "setProps"}, {"props", {{"elo", 1300}}}});
+    EXPECT_EQ(b.peer->Events("props").back()["props"]["elo"], 1300);
+}
