@@ -209,7 +209,7 @@ void RoomService::Hello(Client& c, const Json& msg) {
 void RoomService::SetProps(Client& c, const Json& msg) {
     Json merged = c.props.is_object() ? c.props : Json::object();
     Json props = PropsField(msg, "props");
-    for (const auto& [k, v] : props.items()) merged[k] = v;
+    merged.update(props);
     if (merged.size() > kMaxProps) throw Refused{"tooManyProps", "a player has at most 16 properties"};
     c.props = std::move(merged);
     if (Room* room = RoomOf(c)) {

@@ -92,7 +92,7 @@ bool RoomClient::SendOp(std::string text, bool needRoom) {
 }
 
 void RoomClient::SetCustomProperties(const Json& props) {
-    for (const auto& [k, v] : props.items()) ownProps_[k] = v;
+    if (props.is_object()) ownProps_.update(props);
     if (state_ == State::Ready) SendOp(RoomMessages::SetProps(props), false);
 }
 

@@ -24,12 +24,12 @@ struct FakePeer : RoomPeer {
     std::vector<Json> Events(const std::string& ev) const {
         std::vector<Json> out;
         for (const auto& j : got)
-            if (j["ev"] == ev) out.push_back(j);
+            if (j.value("ev", std::string()) == ev) out.push_back(j);
         return out;
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (const auto& j : got) out.push_back(j["ev"]);
+        for (const auto& j : got) out.push_back(j.value("ev", std::string()));
         return out;
     }
 };
@@ -329,5 +329,7 @@ TEST_F(RoomServiceTest, PlayerPropertiesTravelWithThePlayerAndStayBounded) {
     EXPECT_EQ(a.peer->got.back()["code"], "tooManyProps");
     EXPECT_EQ(service->FindRoom(RoomName(a))->Players()[0].props.size(), 2u) << "a refused change changes nothing";
     Say(a, {{"op", "setProps"}, {"props", {{"elo", 1300}}}});
-    EXPECT_EQ(b.peer->Events("props").back()["props"]["elo"], 1300);
+    const auto propEvents = b.peer->Events("props");
+    ASSERT_FALSE(propEvents.empty());
+    EXPECT_EQ(propEvents.back()["props"]["elo"], 1300);
 }
