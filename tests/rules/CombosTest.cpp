@@ -147,5 +147,34 @@ TEST_F(CombosTest, TrialOnTheTutorialBoardChangesNothing) {
     EXPECT_EQ(Colors(*board), before);
 }
 
+TEST_F(CombosTest, TutorialSeventhMoveMustTouchTheSecondRow) {
+    struct Counter final : BoardTutorial {
+        int32_t moves = 0;
+        int32_t MovesMade() override { return moves; }
+    } counter;
+    Grid::SetOutlets(nullptr, nullptr, &counter);
+    Draw(*board, {
+                     "2324",
+                     "3234",
+                     "4545",
+                     "5454",
+                 });
+    board->tutorial = true;
+    const Picture before = Colors(*board);
+    struct Case {
+        int32_t moves;
+        Move move;
+        bool accepted;
+    };
+    // Only the counter value 7 limits the moves, and then to those touching row 1.
+    for (const Case& c : {Case{6, {1, 3, 1, 2}, true}, Case{7, {1, 3, 1, 2}, false},
+                          Case{8, {1, 3, 1, 2}, true}, Case{7, {1, 1, 1, 0}, true}}) {
+        counter.moves = c.moves;
+        EXPECT_EQ(board->DoesMoveProduceCombos(c.move[0], c.move[1], c.move[2], c.move[3]), c.accepted)
+            << "counter " << c.moves << ", move from row " << c.move[1];
+        EXPECT_EQ(Colors(*board), before);
+    }
+}
+
 }  // namespace
 }  // namespace turfswap::test

@@ -236,5 +236,94 @@ TEST_F(ExplosionsTest, StandAloneSquareExplosion) {
                               }));
 }
 
+TEST_F(ExplosionsTest, ClusterTakesOnlyRunsTouchingItsHead) {
+    // The bottom run and the run rising from its end make an L; the run of
+    // four beside the L's top touches only the L's upright, so it is a
+    // cluster of its own and makes its own bomb.
+    Draw(scratch, {
+                      "234123",
+                      "345134",
+                      "234125",
+                      "451142",
+                      "521453",
+                      "111234",
+                  });
+    NoMoveNearby();
+    EXPECT_EQ(
+        scratch.GetExplodingCombos(),
+        (std::vector<Combo>{{0, 0, 3, kHorizontal, 1}, {2, 0, 3, kVertical, 1}, {3, 2, 4, kVertical, 1}}));
+    scratch.ExplodeCombos(true, true);
+    EXPECT_EQ(scratch.Block(0, 0).specialType, kSpecialSquareBomb);
+    const BlockData& bomb = scratch.Block(3, 2);
+    EXPECT_EQ(bomb.specialType, kSpecialLineBomb);
+    EXPECT_FALSE(bomb.isHorizontal);  // the move was no sideways swap
+    EXPECT_EQ(bomb.colorType, 1);
+}
+
+TEST_F(ExplosionsTest, LineBombOrientationFollowsTheMoveNotTheRun) {
+    const Picture colors{
+        "23234",
+        "32325",
+        "11112",
+    };
+    struct Case {
+        Cell start, end;
+        bool horizontal;
+    };
+    for (const Case& c : {Case{{3, 2}, {4, 2}, true}, Case{{4, 2}, {4, 1}, false}}) {
+        Draw(scratch, colors);
+        scratch.startPos = c.start;
+        scratch.endPos = c.end;
+        scratch.ExplodeCombos(true, true);
+        // The move's cells lie outside the run, so the bomb forms on its first cell.
+        ASSERT_EQ(scratch.Block(0, 0).specialType, kSpecialLineBomb);
+        EXPECT_EQ(scratch.Block(0, 0).isHorizontal, c.horizontal);
+    }
+}
+
+TEST_F(ExplosionsTest, FormingCellRemovalAndItsTileFlags) {
+    Draw(scratch,
+         {
+             "1234",
+             "2341",
+         },
+         {},
+         {
+             "3102",
+             "0000",
+         });
+    scratch.turn = 1;
+    ExplodeLists lists;
+    lists[0] = {{0, 1}, {2, 0}, {0, 1}};
+    lists[2] = {{0, 1}};
+    scratch.RemoveFromExplodables(lists, 0, 1);
+    EXPECT_EQ(lists[0], (std::vector<Cell>{{2, 0}}));
+    EXPECT_TRUE(lists[2].empty());
+    // A tile this player took earlier in the step stays 3, but the flag is set.
+    EXPECT_EQ(scratch.Tile(0, 1), 3);
+    EXPECT_TRUE(scratch.Block(0, 1).tileFlyer1);
+    EXPECT_FALSE(scratch.Block(0, 1).tileFlyer);
+    // Grey: taken, with both flags.
+    scratch.RemoveFromExplodables(lists, 2, 1);
+    EXPECT_EQ(scratch.Tile(2, 1), 3);
+    EXPECT_TRUE(scratch.Block(2, 1).tileFlyer && scratch.Block(2, 1).tileFlyer1);
+    // Own locked tile: unchanged, no flags.
+    scratch.RemoveFromExplodables(lists, 1, 1);
+    EXPECT_EQ(scratch.Tile(1, 1), 1);
+    EXPECT_FALSE(scratch.Block(1, 1).tileFlyer1);
+    // The opponent's tile with no locked own tile beside it: unchanged, no flags.
+    scratch.RemoveFromExplodables(lists, 3, 1);
+    EXPECT_EQ(scratch.Tile(3, 1), 2);
+    EXPECT_FALSE(scratch.Block(3, 1).tileFlyer1);
+}
+
+TEST_F(ExplosionsTest, DiagonalGroundCountsOnlySideways) {
+    Draw(scratch, {"12", "21"}, {}, {"10", "02"});
+    scratch.turn = 1;
+    EXPECT_FALSE(scratch.AreaColorCheck(1, 0, false));
+    EXPECT_TRUE(scratch.AreaColorCheck(1, 0, true));
+    EXPECT_TRUE(scratch.AreaColorCheck(0, 0, false));
+}
+
 }  // namespace
 }  // namespace turfswap::test
