@@ -27,8 +27,8 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         SwapBlocks(move);
         SaveCurrentSituation(0);
     };
-    if (startType->specialType > 0 && endType->specialType > 0 && startType->blockOwner == turn &&
-        endType->blockOwner == turn) {
+    if (startType != endType && startType->specialType > 0 && endType->specialType > 0 &&
+        startType->blockOwner == turn && endType->blockOwner == turn) {
         startType->riggedToExplode = true;
         endType->riggedToExplode = true;
     } else if (!CheckIfCombosExist()) {

@@ -168,8 +168,10 @@ bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, i
     if (!IsMoveLegal(startX, startY, endX, endY)) return false;
     const Move move{startX, startY, endX, endY};
     SwapForMove(move);
-    const bool doubleSpecial = startType->specialType > 0 && endType->specialType > 0 &&
-                               startType->blockOwner == turn && endType->blockOwner == turn;
+    // One cell named twice swaps nothing and is no double-special swap.
+    const bool doubleSpecial = startType != endType && startType->specialType > 0 &&
+                               endType->specialType > 0 && startType->blockOwner == turn &&
+                               endType->blockOwner == turn;
     const bool accepted = doubleSpecial || CheckIfCombosExist();
     if (accepted && !tutorial) return true;
     startType->movedBlock = false;

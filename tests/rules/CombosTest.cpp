@@ -134,6 +134,27 @@ TEST_F(CombosTest, DoubleSpecialSwapNeedsOwnSpecials) {
     EXPECT_EQ(board->Block(0, 0).specialType, kSpecialLineBomb);  // refused: swapped back
 }
 
+TEST_F(CombosTest, SameCellTwiceIsNoDoubleSpecialSwap) {
+    // Naming one cell twice swaps nothing, so an own special there is no
+    // double-special swap: the move needs a combo already on the board.
+    const Picture colors{
+        "123",
+        "231",
+    };
+    const Picture specials{
+        "...",
+        "HS.",
+    };
+    board->turn = 1;
+    Draw(*board, colors, specials);
+    EXPECT_FALSE(board->DoesMoveProduceCombos(1, 0, 1, 0));
+    EXPECT_FALSE(board->MakeMove(1, 0, 1, 0));
+    EXPECT_FALSE(board->Block(1, 0).riggedToExplode);
+    EXPECT_EQ(Colors(*board), colors);
+    EXPECT_EQ(board->Block(1, 0).specialType, kSpecialSquareBomb);
+    EXPECT_EQ(board->turn, 1);
+}
+
 TEST_F(CombosTest, TrialOnTheTutorialBoardChangesNothing) {
     Draw(*board, {
                      "2131",
