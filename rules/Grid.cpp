@@ -7,8 +7,10 @@
 #include "TileFormats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace turfswap {
 
@@ -24,6 +26,19 @@ BoardTutorial gNoTutorial;
 BoardView* gView = &gIdleView;
 BoardMatch* gMatch = &gNoMatch;
 BoardTutorial* gTutorial = &gNoTutorial;
+
+// The tutorial board's fixed size and where the view places it.
+constexpr int32_t kTutorialWidth = 5;
+constexpr int32_t kTutorialHeight = 3;
+constexpr float kTutorialSideOffset = 0.53f;
+// Where the view places a board of the given width (the narrower boards sit further in).
+constexpr float kDefaultSideOffset = 0.27f;
+constexpr std::array<std::pair<int32_t, float>, 3> kSideOffsetByWidth{{{8, 0.31f}, {7, 0.36f}, {6, 0.43f}}};
+float SideOffsetForWidth(int32_t boardWidth) {
+    for (const auto& [boardColumns, offset] : kSideOffsetByWidth)
+        if (boardColumns == boardWidth) return offset;
+    return kDefaultSideOffset;
+}
 }  // namespace
 
 Grid::Grid() {
@@ -66,7 +81,14 @@ void Grid::SetUpBoard(int32_t size, int64_t seed, int32_t tileAdvantage, int32_t
     ruleSet = rules;
     turn = 1;
     emptysExist = true;
-    width = heigth = size;
+    if (tutorial) {
+        width = kTutorialWidth;
+        heigth = kTutorialHeight;
+        viewLayout.sideOffset = kTutorialSideOffset;
+    } else {
+        width = heigth = size;
+        viewLayout.sideOffset = SideOffsetForWidth(width);
+    }
     if (RandomGenerator::instance) RandomGenerator::instance->SetSeed(seed);
     CreateBlocks();
     CreateTileGrid();

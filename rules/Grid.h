@@ -98,9 +98,10 @@ public:
     std::vector<int32_t> tileTypes;
 
     // ---- set-up ----
-    // Sets up a fresh offline board as a match start does: size x size, turn 1,
-    // seed, random fill, quiet set-up cascade and the start tiles for the advantage,
-    // all under the rule set rules (-1 for none).
+    // Sets up a fresh offline board as a match start does: size x size (the
+    // tutorial board 5 x 3) with the view's side offset for that width, turn 1,
+    // seed, random fill, quiet set-up cascade and the start tiles for the
+    // advantage, all under the rule set rules (-1 for none).
     void SetUpBoard(int32_t size, int64_t seed, int32_t tileAdvantage, int32_t rules = -1);
     // A new block array of width x height, filled at random.
     void CreateBlocks();

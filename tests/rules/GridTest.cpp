@@ -157,6 +157,26 @@ TEST_F(GridTest, PrintStatusAndUnevenBoardError) {
     RulesServices::Set(nullptr, nullptr);
 }
 
+TEST_F(GridTest, SetUpPlacesTheBoardForItsSize) {
+    struct Case {
+        int32_t size;
+        bool tutorial;
+        int32_t width, height;
+        float sideOffset;
+    };
+    for (const Case& c : {Case{9, false, 9, 9, 0.27f}, Case{8, false, 8, 8, 0.31f}, Case{7, false, 7, 7, 0.36f},
+                          Case{6, false, 6, 6, 0.43f}, Case{5, false, 5, 5, 0.27f}, Case{9, true, 5, 3, 0.53f}}) {
+        board->tutorial = c.tutorial;
+        board->SetUpBoard(c.size, 4242, 0);
+        EXPECT_EQ(Grid::width, c.width) << c.size << (c.tutorial ? " tutorial" : "");
+        EXPECT_EQ(Grid::heigth, c.height) << c.size;
+        EXPECT_FLOAT_EQ(Grid::viewLayout.sideOffset, c.sideOffset) << c.size;
+        EXPECT_TRUE(board->HasArrays());
+    }
+    board->tutorial = false;
+    Grid::viewLayout = GridViewLayout{};
+}
+
 TEST_F(GridTest, WorldCoordinatesRoundTrip) {
     Grid::width = Grid::heigth = 9;
     Grid::viewLayout = GridViewLayout{};
