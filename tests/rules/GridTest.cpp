@@ -164,8 +164,9 @@ TEST_F(GridTest, SetUpPlacesTheBoardForItsSize) {
         int32_t width, height;
         float sideOffset;
     };
-    for (const Case& c : {Case{9, false, 9, 9, 0.27f}, Case{8, false, 8, 8, 0.31f}, Case{7, false, 7, 7, 0.36f},
-                          Case{6, false, 6, 6, 0.43f}, Case{5, false, 5, 5, 0.27f}, Case{9, true, 5, 3, 0.53f}}) {
+    for (const Case& c :
+         {Case{9, false, 9, 9, 0.27f}, Case{8, false, 8, 8, 0.31f}, Case{7, false, 7, 7, 0.36f},
+          Case{6, false, 6, 6, 0.43f}, Case{5, false, 5, 5, 0.27f}, Case{9, true, 5, 3, 0.53f}}) {
         board->tutorial = c.tutorial;
         board->SetUpBoard(c.size, 4242, 0);
         EXPECT_EQ(Grid::width, c.width) << c.size << (c.tutorial ? " tutorial" : "");
