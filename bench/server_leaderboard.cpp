@@ -11,10 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <unistd.h>
 
 namespace {
 

@@ -11,15 +11,15 @@ namespace turfswap {
 
 struct BotTuning {
     // Strength scale and presets.
-    int32_t minAiDifficulty = 1000;    // weakest computer
-    int32_t maxAiDifficulty = 1900;    // strongest computer
-    int32_t oneDimBotModifier = 150;   // added to the player's rating in a filler match
-    int32_t babyBotDifficulty = 1250;  // level preset for bot type 4
-    int32_t botBoiDifficulty = 1400;   // level preset for bot type 3
-    int32_t babyBotType = 4;           // bot type that picks babyBotDifficulty
-    int32_t botBoiType = 3;            // bot type that picks botBoiDifficulty
-    int32_t dumbBotPenalty = 400;      // strength taken off a level marked dumbBot
-    int32_t startDifficulty = 1250;    // strength before any level has set one
+    int32_t minAiDifficulty = 1000;      // weakest computer
+    int32_t maxAiDifficulty = 1900;      // strongest computer
+    int32_t oneDimBotModifier = 150;     // added to the player's rating in a filler match
+    int32_t babyBotDifficulty = 1250;    // level preset for bot type 4
+    int32_t botBoiDifficulty = 1400;     // level preset for bot type 3
+    int32_t babyBotType = 4;             // bot type that picks babyBotDifficulty
+    int32_t botBoiType = 3;              // bot type that picks botBoiDifficulty
+    int32_t dumbBotPenalty = 400;        // strength taken off a level marked dumbBot
+    int32_t startDifficulty = 1250;      // strength before any level has set one
     std::string ownEloKey = "ownelo";    // stored rating of the player
     std::string testEloKey = "testelo";  // rating picked on the development rating panel
 

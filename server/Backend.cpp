@@ -9,8 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 #include <sstream>
+#include <unordered_map>
 
 namespace turfswap::server {
 
@@ -42,19 +42,27 @@ struct Refusal {
 BackendReply Error(int status, const std::string& error, const std::string& message) {
     return {status, JsonFields::Dump(Json{{"code", status}, {"error", error}, {"errorMessage", message}})};
 }
-BackendReply Ok(const Json& data) { return {200, JsonFields::Dump(data)}; }
+BackendReply Ok(const Json& data) {
+    return {200, JsonFields::Dump(data)};
+}
 
-bool Printable(const std::string& s) { return JsonFields::Printable(s); }
+bool Printable(const std::string& s) {
+    return JsonFields::Printable(s);
+}
 
-std::string Text(const Json& obj, const char* field, std::size_t minLen, std::size_t maxLen, bool required = true) {
+std::string Text(const Json& obj, const char* field, std::size_t minLen, std::size_t maxLen,
+                 bool required = true) {
     return JsonFields::Text(obj, field, minLen, maxLen, required);
 }
 
-std::int64_t Int(const Json& obj, const char* field, std::int64_t lo, std::int64_t hi, std::int64_t fallback) {
+std::int64_t Int(const Json& obj, const char* field, std::int64_t lo, std::int64_t hi,
+                 std::int64_t fallback) {
     return JsonFields::Int(obj, field, lo, hi, fallback);
 }
 
-Refusal Bad(const std::string& message) { return {400, "InvalidParams", message}; }
+Refusal Bad(const std::string& message) {
+    return {400, "InvalidParams", message};
+}
 
 std::string NameKey(const std::string& name) {
     std::string key;
@@ -66,10 +74,12 @@ std::string Records(const Account& a) {
     return std::to_string(a.elo) + "/" + std::to_string(a.wins) + "/" + std::to_string(a.losses);
 }
 
-Json CloudReply(const std::string& function, const std::string& messageValue, const std::vector<std::string>& logs) {
+Json CloudReply(const std::string& function, const std::string& messageValue,
+                const std::vector<std::string>& logs) {
     Json logList = Json::array();
     for (const auto& l : logs) logList.push_back({{"level", "Info"}, {"message", l}});
-    return {{"functionName", function}, {"functionResult", {{"messageValue", messageValue}}}, {"logs", logList}};
+    return {
+        {"functionName", function}, {"functionResult", {{"messageValue", messageValue}}}, {"logs", logList}};
 }
 }  // namespace
 
@@ -80,11 +90,12 @@ Backend::Backend(const ServerSettings& settings, std::unique_ptr<Storage> storag
       signer_(settings.Text("token-secret")),
       loginLimit_(static_cast<double>(settings.Int("login-rate")) / kSecondsPerMinute,
                   static_cast<double>(settings.Int("login-burst"))),
-      cloudLimit_(static_cast<double>(settings.Int("cloud-rate")), static_cast<double>(settings.Int("cloud-burst"))) {
+      cloudLimit_(static_cast<double>(settings.Int("cloud-rate")),
+                  static_cast<double>(settings.Int("cloud-burst"))) {
     storage_->SetTitleValue("version", settings.Text("title-version"));
     storage_->ForEachRating([this](std::int64_t row, int elo) { board_.Set(row, elo); });
-    spdlog::info("backend: {} storage, schema {}, {} ranked players", storage_->Kind(), storage_->SchemaVersion(),
-                 board_.Size());
+    spdlog::info("backend: {} storage, schema {}, {} ranked players", storage_->Kind(),
+                 storage_->SchemaVersion(), board_.Size());
 }
 
 std::int64_t Backend::NowMs() const {
@@ -97,7 +108,8 @@ std::optional<std::string> Backend::SessionPlayer(const std::string& ticket) con
     return signer_.Verify(kSessionPurpose, ticket, NowMs() / kMsPerSecond);
 }
 
-BackendReply Backend::Handle(const std::string& path, const std::string& body, const std::string& authorization) {
+BackendReply Backend::Handle(const std::string& path, const std::string& body,
+                             const std::string& authorization) {
     return Guard(path, [&] { return Dispatch(path, body, authorization); });
 }
 
@@ -139,7 +151,8 @@ BackendReply Backend::Guard(const std::string& path, const std::function<Backend
     }
 }
 
-BackendReply Backend::Dispatch(const std::string& path, const std::string& body, const std::string& authorization) {
+BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
+                               const std::string& authorization) {
     {
         Json req = body.empty() ? Json::object() : Json::parse(body);
         if (!req.is_object()) throw Bad("the body must be a JSON object");
@@ -148,12 +161,14 @@ BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
 
         static const std::string kBearer = "Bearer ";
         std::optional<std::string> player;
-        if (authorization.rfind(kBearer, 0) == 0) player = SessionPlayer(authorization.substr(kBearer.size()));
+        if (authorization.rfind(kBearer, 0) == 0)
+            player = SessionPlayer(authorization.substr(kBearer.size()));
         bool known = path == "/api/GetRoomToken" || path == "/api/ExecuteCloudFunction" ||
                      path == "/api/UpdateDisplayName" || path == "/api/UpdateAvatarUrl" ||
                      path == "/api/GetLeaderboardAroundPlayer" || path == "/api/GetLeaderboard";
         if (!known) return Error(404, "NotFound", "no such call: " + path);
-        if (!player) return Error(401, "NotAuthenticated", "a valid session ticket is required; log in first");
+        if (!player)
+            return Error(401, "NotAuthenticated", "a valid session ticket is required; log in first");
         auto me = storage_->GetAccount(*player);
         if (!me) return Error(401, "NotAuthenticated", "the session's account no longer exists");
 
@@ -177,7 +192,8 @@ BackendReply Backend::Login(const Json& req) {
     bool created = false;
     auto account = storage_->LoginDevice(deviceHash, create, static_cast<int>(settings_.Int("start-elo")),
                                          NowMs() / kMsPerSecond, created);
-    if (!account) return Error(404, "AccountNotFound", "no account for this device and createAccount is false");
+    if (!account)
+        return Error(404, "AccountNotFound", "no account for this device and createAccount is false");
     if (created) board_.Set(account->row, account->elo);
     std::int64_t expires = NowMs() / kMsPerSecond + settings_.Int("session-ttl");
     return Ok({{"playerId", account->playerId},
@@ -188,7 +204,8 @@ BackendReply Backend::Login(const Json& req) {
 
 BackendReply Backend::RoomToken(const Account& me) {
     std::int64_t expires = NowMs() / kMsPerSecond + settings_.Int("token-ttl");
-    return Ok({{"username", me.playerId}, {"token", signer_.Issue(kRoomPurpose, me.playerId, expires)},
+    return Ok({{"username", me.playerId},
+               {"token", signer_.Issue(kRoomPurpose, me.playerId, expires)},
                {"expiresAt", expires}});
 }
 
@@ -199,7 +216,8 @@ BackendReply Backend::TitleData(const Json& req) {
     if (keys == req.end() || keys->is_null()) {
         for (const auto& [k, v] : all) data[k] = v;
     } else {
-        if (!keys->is_array() || keys->size() > kMaxTitleKeys) throw Bad("field \"keys\" must be a list of texts");
+        if (!keys->is_array() || keys->size() > kMaxTitleKeys)
+            throw Bad("field \"keys\" must be a list of texts");
         for (const auto& k : *keys) {
             if (!k.is_string()) throw Bad("field \"keys\" must be a list of texts");
             if (auto it = all.find(k.get<std::string>()); it != all.end()) data[it->first] = it->second;
@@ -215,9 +233,12 @@ BackendReply Backend::DisplayName(const Account& me, const Json& req) {
                      "a display name has " + std::to_string(kMinName) + " to " + std::to_string(kMaxName) +
                          " printable characters");
     switch (storage_->SetDisplayName(me.playerId, name, NameKey(name))) {
-        case NameResult::Ok: return Ok({{"displayName", name}});
-        case NameResult::Taken: return Error(409, "NameNotAvailable", "Name not available");
-        case NameResult::NoAccount: break;
+        case NameResult::Ok:
+            return Ok({{"displayName", name}});
+        case NameResult::Taken:
+            return Error(409, "NameNotAvailable", "Name not available");
+        case NameResult::NoAccount:
+            break;
     }
     return Error(404, "AccountNotFound", "no such player");
 }
@@ -357,8 +378,8 @@ BackendReply Backend::GameDiagnostics(const std::string& function, const Account
     }
     std::ostringstream v;
     if (function == "getRoomData") {
-        v << "players " << game->player1 << "," << game->player2 << ";gridsize " << game->gridSize << ";winner "
-          << game->winner << ";moves " << moves.size();
+        v << "players " << game->player1 << "," << game->player2 << ";gridsize " << game->gridSize
+          << ";winner " << game->winner << ";moves " << moves.size();
         return Ok(CloudReply(function, v.str(), {"room data of " + idGame}));
     }
     // requestRuleCheck: every relayed move must be a move message on the board.

@@ -15,7 +15,8 @@ double Elo::Expected(int rating, int opponent) {
 Elo::Result Elo::Update(int winnerRating, int loserRating) {
     double gain = kFactor * (1.0 - Expected(winnerRating, loserRating));
     double loss = kFactor * (0.0 - Expected(loserRating, winnerRating));
-    return {static_cast<int>(std::lround(winnerRating + gain)), static_cast<int>(std::lround(loserRating + loss))};
+    return {static_cast<int>(std::lround(winnerRating + gain)),
+            static_cast<int>(std::lround(loserRating + loss))};
 }
 
 }  // namespace turfswap::server

@@ -3,7 +3,9 @@
 namespace turfswap::server {
 
 namespace {
-std::string Quoted(const char* field) { return std::string("field \"") + field + "\""; }
+std::string Quoted(const char* field) {
+    return std::string("field \"") + field + "\"";
+}
 }  // namespace
 
 std::string JsonFields::Dump(const nlohmann::json& value) {
@@ -16,8 +18,8 @@ bool JsonFields::Printable(const std::string& text) {
     return true;
 }
 
-std::string JsonFields::Text(const nlohmann::json& obj, const char* field, std::size_t minLen, std::size_t maxLen,
-                             bool required) {
+std::string JsonFields::Text(const nlohmann::json& obj, const char* field, std::size_t minLen,
+                             std::size_t maxLen, bool required) {
     auto it = obj.find(field);
     if (it == obj.end() || it->is_null()) {
         if (required) throw FieldError("missing " + Quoted(field));
@@ -26,8 +28,8 @@ std::string JsonFields::Text(const nlohmann::json& obj, const char* field, std::
     if (!it->is_string()) throw FieldError(Quoted(field) + " must be text");
     const auto& s = it->get_ref<const std::string&>();
     if (s.size() < minLen || s.size() > maxLen || !Printable(s))
-        throw FieldError(Quoted(field) + " must be " + std::to_string(minLen) + " to " + std::to_string(maxLen) +
-                         " printable characters");
+        throw FieldError(Quoted(field) + " must be " + std::to_string(minLen) + " to " +
+                         std::to_string(maxLen) + " printable characters");
     return s;
 }
 

@@ -19,8 +19,8 @@ struct FieldError : std::runtime_error {
 struct JsonFields {
     // A text field of minLen..maxLen bytes without control characters;
     // "" when absent and not required.
-    static std::string Text(const nlohmann::json& obj, const char* field, std::size_t minLen, std::size_t maxLen,
-                            bool required = true);
+    static std::string Text(const nlohmann::json& obj, const char* field, std::size_t minLen,
+                            std::size_t maxLen, bool required = true);
     // A whole-number field in lo..hi; `fallback` when absent.
     static std::int64_t Int(const nlohmann::json& obj, const char* field, std::int64_t lo, std::int64_t hi,
                             std::int64_t fallback);

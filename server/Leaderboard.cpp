@@ -13,7 +13,9 @@ namespace {
 constexpr int kUnranked = std::numeric_limits<int>::min();
 // Sorted by descending value, then by ascending account row.
 using Key = std::pair<int, std::int64_t>;
-Key KeyOf(std::int64_t account, int value) { return {-value, account}; }
+Key KeyOf(std::int64_t account, int value) {
+    return {-value, account};
+}
 }  // namespace
 
 struct Leaderboard::Tree {
@@ -58,6 +60,8 @@ std::vector<Leaderboard::Entry> Leaderboard::Around(std::int64_t account, std::i
     return Range(std::max<std::int64_t>(0, start), count);
 }
 
-std::int64_t Leaderboard::Size() const { return static_cast<std::int64_t>(tree_->set.size()); }
+std::int64_t Leaderboard::Size() const {
+    return static_cast<std::int64_t>(tree_->set.size());
+}
 
 }  // namespace turfswap::server

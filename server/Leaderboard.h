@@ -15,9 +15,9 @@ namespace turfswap::server {
 class Leaderboard {
 public:
     struct Entry {
-        std::int64_t account;  // storage row of the account
-        int value;             // the Elo
-        std::int64_t position; // 0-based rank
+        std::int64_t account;   // storage row of the account
+        int value;              // the Elo
+        std::int64_t position;  // 0-based rank
     };
 
     Leaderboard();

@@ -10,7 +10,8 @@
 namespace turfswap::server {
 
 namespace {
-constexpr const char* kAccountColumns = "id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses";
+constexpr const char* kAccountColumns =
+    "id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses";
 constexpr int kPlayerIdBytes = 8;
 constexpr std::size_t kInsertBatch = 1000;
 
@@ -26,7 +27,9 @@ Account ReadAccount(const pqxx::row& r) {
     return a;
 }
 
-std::string Columns(const std::string& head, const std::string& tail) { return head + kAccountColumns + tail; }
+std::string Columns(const std::string& head, const std::string& tail) {
+    return head + kAccountColumns + tail;
+}
 }  // namespace
 
 struct PostgresStorage::Impl {
@@ -48,8 +51,10 @@ struct PostgresStorage::Impl {
         w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto r = w.exec("SELECT version FROM schema_version");
         int version = 0;
-        if (r.empty()) w.exec("INSERT INTO schema_version (version) VALUES (0)");
-        else version = r[0][0].as<int>();
+        if (r.empty())
+            w.exec("INSERT INTO schema_version (version) VALUES (0)");
+        else
+            version = r[0][0].as<int>();
         auto steps = SqlMigrations::Steps(SqlMigrations::Dialect::Postgres);
         for (auto i = static_cast<std::size_t>(version); i < steps.size(); ++i) {
             w.exec(steps[i]);
@@ -73,9 +78,10 @@ struct PostgresStorage::Impl {
         conn.prepare("set_title",
                      "INSERT INTO title_data (key, value) VALUES ($1, $2)"
                      " ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-        conn.prepare("record_game",
-                     "INSERT INTO games (id_game, player1, player2, grid_size, created_at) VALUES ($1, $2, $3, $4, $5)"
-                     " ON CONFLICT (id_game) DO NOTHING");
+        conn.prepare(
+            "record_game",
+            "INSERT INTO games (id_game, player1, player2, grid_size, created_at) VALUES ($1, $2, $3, $4, $5)"
+            " ON CONFLICT (id_game) DO NOTHING");
         conn.prepare("get_game",
                      "SELECT id_game, player1, player2, grid_size, created_at, winner, declared_by, moves"
                      " FROM games WHERE id_game = $1");
@@ -162,21 +168,25 @@ bool PostgresStorage::SetAvatarUrl(const std::string& playerId, const std::strin
     return impl_->Exec("set_avatar", url, playerId).affected_rows() == 1;
 }
 
-void PostgresStorage::UpdateRecord(const Account& a) { impl_->Exec("update_record", a.elo, a.wins, a.losses, a.row); }
+void PostgresStorage::UpdateRecord(const Account& a) {
+    impl_->Exec("update_record", a.elo, a.wins, a.losses, a.row);
+}
 
 void PostgresStorage::InsertAccounts(std::vector<Account>& accounts) {
     InTransaction([&] {
         for (std::size_t begin = 0; begin < accounts.size(); begin += kInsertBatch) {
             std::size_t end = std::min(accounts.size(), begin + kInsertBatch);
             std::string sql =
-                "INSERT INTO accounts (player_id, display_name, name_key, avatar_url, elo, wins, losses, created_at)"
+                "INSERT INTO accounts (player_id, display_name, name_key, avatar_url, elo, wins, losses, "
+                "created_at)"
                 " VALUES ";
             for (std::size_t i = begin; i < end; ++i) {
                 const Account& a = accounts[i];
                 sql += (i > begin ? ",(" : "(") + impl_->tx->quote(a.playerId) + ", NULLIF(" +
-                       impl_->tx->quote(a.displayName) + ", ''), NULLIF(lower(" + impl_->tx->quote(a.displayName) +
-                       "), ''), " + impl_->tx->quote(a.avatarUrl) + ", " + std::to_string(a.elo) + ", " +
-                       std::to_string(a.wins) + ", " + std::to_string(a.losses) + ", 0)";
+                       impl_->tx->quote(a.displayName) + ", ''), NULLIF(lower(" +
+                       impl_->tx->quote(a.displayName) + "), ''), " + impl_->tx->quote(a.avatarUrl) + ", " +
+                       std::to_string(a.elo) + ", " + std::to_string(a.wins) + ", " +
+                       std::to_string(a.losses) + ", 0)";
             }
             auto r = impl_->tx->exec(sql + " RETURNING id");
             for (std::size_t i = 0; i < r.size(); ++i) accounts[begin + i].row = r[i][0].as<std::int64_t>();
@@ -186,12 +196,14 @@ void PostgresStorage::InsertAccounts(std::vector<Account>& accounts) {
 
 void PostgresStorage::ForEachRating(const std::function<void(std::int64_t, int)>& visit) {
     pqxx::nontransaction n(impl_->conn);
-    for (const auto& row : n.exec("SELECT id, elo FROM accounts")) visit(row[0].as<std::int64_t>(), row[1].as<int>());
+    for (const auto& row : n.exec("SELECT id, elo FROM accounts"))
+        visit(row[0].as<std::int64_t>(), row[1].as<int>());
 }
 
 std::map<std::string, std::string> PostgresStorage::TitleData() {
     std::map<std::string, std::string> out;
-    for (const auto& row : impl_->Exec("title_data")) out[row[0].as<std::string>()] = row[1].as<std::string>();
+    for (const auto& row : impl_->Exec("title_data"))
+        out[row[0].as<std::string>()] = row[1].as<std::string>();
     return out;
 }
 
@@ -207,7 +219,7 @@ std::optional<GameRecord> PostgresStorage::GetGame(const std::string& idGame) {
     auto r = impl_->Exec("get_game", idGame);
     if (r.empty()) return std::nullopt;
     const auto& row = r[0];
-    return GameRecord{row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<std::string>(),
+    return GameRecord{row[0].as<std::string>(), row[1].as<std::string>(),  row[2].as<std::string>(),
                       row[3].as<int>(),         row[4].as<std::int64_t>(), row[5].as<int>(),
                       row[6].as<std::string>(), row[7].as<std::string>()};
 }

@@ -16,7 +16,8 @@ bool RateLimiter::Allow(const std::string& key, std::int64_t nowMs) {
     auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, nowMs});
     Bucket& b = it->second;
     if (!fresh) {
-        b.tokens = std::min(burst_, b.tokens + static_cast<double>(std::max<std::int64_t>(0, nowMs - b.lastMs)) * perMs_);
+        b.tokens = std::min(
+            burst_, b.tokens + static_cast<double>(std::max<std::int64_t>(0, nowMs - b.lastMs)) * perMs_);
         b.lastMs = nowMs;
     }
     if (b.tokens < 1.0) return false;

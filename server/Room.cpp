@@ -16,8 +16,8 @@ RoomPlayer* Room::ByUser(const std::string& userId) {
     return nullptr;
 }
 
-RoomPlayer& Room::Add(const std::string& userId, const std::string& playerName, const nlohmann::json& playerProps,
-                      std::uint64_t client) {
+RoomPlayer& Room::Add(const std::string& userId, const std::string& playerName,
+                      const nlohmann::json& playerProps, std::uint64_t client) {
     players_.push_back({nextActor_++, userId, playerName, playerProps, client, -1});
     return players_.back();
 }
@@ -27,7 +27,8 @@ void Room::Remove(int actor) {
 }
 
 int Room::ActiveCount() const {
-    return static_cast<int>(std::count_if(players_.begin(), players_.end(), [](auto& p) { return p.client != 0; }));
+    return static_cast<int>(
+        std::count_if(players_.begin(), players_.end(), [](auto& p) { return p.client != 0; }));
 }
 
 bool Room::ElectMaster() {
@@ -73,7 +74,8 @@ bool Room::MarkFinished(int actor) {
     return TurnComplete();
 }
 
-Room::MoveResult Room::Relay(int actor, std::vector<std::uint8_t> data, bool finished, std::size_t cacheLimit) {
+Room::MoveResult Room::Relay(int actor, std::vector<std::uint8_t> data, bool finished,
+                             std::size_t cacheLimit) {
     if (finished) {
         const auto& done = finished_[turn_];
         if (std::find(done.begin(), done.end(), actor) != done.end()) return MoveResult::AlreadyFinished;

@@ -50,7 +50,7 @@ public:
     bool visible = true;
     std::int64_t emptySinceMs = -1;  // when the last active player went; -1 while someone is active
     bool gameRecorded = false;
-    std::uint64_t order = 0;         // creation order, for fair random joins
+    std::uint64_t order = 0;             // creation order, for fair random joins
     std::vector<std::string> indexKeys;  // where the room service's join index holds it
 
     // Players, active and inactive, in actor order.

@@ -36,7 +36,8 @@ struct Refused {
 void CheckProps(const Json& props, const char* field) {
     std::string f = std::string("field \"") + field + "\"";
     if (!props.is_object()) throw FieldError(f + " must be an object");
-    if (props.size() > kMaxProps) throw FieldError(f + " holds more than " + std::to_string(kMaxProps) + " entries");
+    if (props.size() > kMaxProps)
+        throw FieldError(f + " holds more than " + std::to_string(kMaxProps) + " entries");
     for (const auto& [key, value] : props.items()) {
         if (key.empty() || key.size() > kMaxKey || !JsonFields::Printable(key))
             throw FieldError(f + ": keys have 1 to " + std::to_string(kMaxKey) + " printable characters");
@@ -116,7 +117,9 @@ void RoomService::Closed(std::uint64_t id) {
     clients_.erase(it);
 }
 
-void RoomService::Send(Client& c, const Json& ev) { c.peer->Send(JsonFields::Dump(ev)); }
+void RoomService::Send(Client& c, const Json& ev) {
+    c.peer->Send(JsonFields::Dump(ev));
+}
 
 void RoomService::Fail(Client& c, const std::string& op, const std::string& code, const std::string& reason) {
     Send(c, {{"ev", "error"}, {"op", op}, {"code", code}, {"reason", reason}});
@@ -179,7 +182,8 @@ void RoomService::Hello(Client& c, const Json& msg) {
     const std::string& ours = settings_.Text("app-version");
     if (version != ours)
         return Drop(c, "versionMismatch",
-                    "this service runs version " + ours + " and the game is version " + version + ": update the game");
+                    "this service runs version " + ours + " and the game is version " + version +
+                        ": update the game");
     if (std::find(regions_.begin(), regions_.end(), region) == regions_.end())
         return Drop(c, "unknownRegion", "no region \"" + region + "\" on this service");
     auto tokenUser = tokenCheck_(token);
@@ -233,7 +237,8 @@ Room& RoomService::InRoom(Client& c, const std::string& op) {
 void RoomService::JoinRandom(Client& c, const Json& msg) {
     if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
     Json expected = PropsField(msg, "expected");
-    int maxPlayers = static_cast<int>(JsonFields::Int(msg, "maxPlayers", 0, settings_.Int("max-room-players"), 0));
+    int maxPlayers =
+        static_cast<int>(JsonFields::Int(msg, "maxPlayers", 0, settings_.Int("max-room-players"), 0));
     // The index answers the game's searches (all or one of the listed
     // properties, a fixed player limit); anything else scans the open rooms.
     bool indexed = maxPlayers > 0;
@@ -244,7 +249,8 @@ void RoomService::JoinRandom(Client& c, const Json& msg) {
         if (room->region == c.region && room->Matches(expected, maxPlayers)) return Enter(c, *room, false);
     if (indexed && expected.size() >= 2) {
         for (auto& [order, room] : allJoinable_)
-            if (room->region == c.region && room->Matches(expected, maxPlayers)) return Enter(c, *room, false);
+            if (room->region == c.region && room->Matches(expected, maxPlayers))
+                return Enter(c, *room, false);
     }
     Send(c, {{"ev", "joinRandomFailed"}, {"reason", "no open room matches"}});
 }
@@ -253,7 +259,8 @@ std::string RoomService::NewRoomName() {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
         std::string name;
-        for (std::size_t i = 0; i < kRoomNameLength; ++i) name += kAlphabet[names_() % (sizeof(kAlphabet) - 1)];
+        for (std::size_t i = 0; i < kRoomNameLength; ++i)
+            name += kAlphabet[names_() % (sizeof(kAlphabet) - 1)];
         if (!rooms_.count(name)) return name;
     }
 }
@@ -261,12 +268,14 @@ std::string RoomService::NewRoomName() {
 void RoomService::Create(Client& c, const Json& msg) {
     if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
     auto room = std::make_unique<Room>();
-    room->maxPlayers = static_cast<int>(JsonFields::Int(msg, "maxPlayers", 1, settings_.Int("max-room-players"), 2));
+    room->maxPlayers =
+        static_cast<int>(JsonFields::Int(msg, "maxPlayers", 1, settings_.Int("max-room-players"), 2));
     room->playerTtlMs = JsonFields::Int(msg, "playerTtl", 0, settings_.Int("max-player-ttl"), 0);
     room->emptyTtlMs = JsonFields::Int(msg, "emptyRoomTtl", 0, settings_.Int("max-empty-ttl"), 0);
     room->props = PropsField(msg, "props");
     if (auto it = msg.find("lobbyProps"); it != msg.end() && !it->is_null()) {
-        if (!it->is_array() || it->size() > kMaxProps) throw FieldError("field \"lobbyProps\" must be a short list");
+        if (!it->is_array() || it->size() > kMaxProps)
+            throw FieldError("field \"lobbyProps\" must be a short list");
         for (const auto& k : *it) {
             if (!k.is_string() || k.get_ref<const std::string&>().empty() ||
                 k.get_ref<const std::string&>().size() > kMaxKey)
@@ -317,7 +326,8 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
         Broadcast(room, {{"ev", "playerActivity"}, {"actor", c.actor}, {"inactive", false}}, c.id);
     else
         Broadcast(room, {{"ev", "playerJoined"}, {"player", PlayerJson(*p)}}, c.id);
-    if (masterChanged && room.ActiveCount() > 1) Broadcast(room, {{"ev", "master"}, {"actor", room.Master()}}, c.id);
+    if (masterChanged && room.ActiveCount() > 1)
+        Broadcast(room, {{"ev", "master"}, {"actor", room.Master()}}, c.id);
     Send(c, {{"ev", "joined"}, {"created", created}, {"actor", c.actor}, {"room", RoomJson(room)}});
     for (const auto& m : room.Cache()) Send(c, MoveJson(m, true));
 
@@ -439,7 +449,8 @@ void RoomService::Tick() {
             room.Remove(actor);
             Broadcast(room, {{"ev", "playerLeft"}, {"actor", actor}});
         }
-        if (room.Players().empty() || (room.ActiveCount() == 0 && now - room.emptySinceMs >= room.emptyTtlMs)) {
+        if (room.Players().empty() ||
+            (room.ActiveCount() == 0 && now - room.emptySinceMs >= room.emptyTtlMs)) {
             DestroyRoom(name);
             continue;
         }
@@ -467,8 +478,10 @@ void RoomService::BeginTurn(Client& c) {
 void RoomService::MarkFinished(Client& c, const Json& msg) {
     Room& room = InRoom(c, "markFinished");
     int actor = static_cast<int>(JsonFields::Int(msg, "actor", 1, kMaxActor, 0));
-    if (room.Master() != c.actor) throw Refused{"notMaster", "only the master client marks a player finished"};
-    if (!room.ByActor(actor)) throw Refused{"noSuchPlayer", "no player " + std::to_string(actor) + " in the room"};
+    if (room.Master() != c.actor)
+        throw Refused{"notMaster", "only the master client marks a player finished"};
+    if (!room.ByActor(actor))
+        throw Refused{"noSuchPlayer", "no player " + std::to_string(actor) + " in the room"};
     if (room.MarkFinished(actor)) Broadcast(room, {{"ev", "turnCompleted"}, {"turn", room.Turn()}});
 }
 
@@ -512,21 +525,25 @@ void RoomService::Broadcast(Room& room, const Json& ev, std::uint64_t except) {
 }
 
 Json RoomService::PlayerJson(const RoomPlayer& p) {
-    return {{"actor", p.actor}, {"userId", p.userId}, {"name", p.name}, {"props", p.props},
+    return {{"actor", p.actor},
+            {"userId", p.userId},
+            {"name", p.name},
+            {"props", p.props},
             {"inactive", p.client == 0}};
 }
 
 Json RoomService::RoomJson(const Room& room) const {
     Json players = Json::array();
     for (const auto& p : room.Players()) players.push_back(PlayerJson(p));
-    return {{"name", room.name},   {"maxPlayers", room.maxPlayers}, {"props", room.props},
-            {"open", room.open},   {"visible", room.visible},       {"master", room.Master()},
-            {"turn", room.Turn()}, {"players", players}};
+    return {{"name", room.name},       {"maxPlayers", room.maxPlayers},
+            {"props", room.props},     {"open", room.open},
+            {"visible", room.visible}, {"master", room.Master()},
+            {"turn", room.Turn()},     {"players", players}};
 }
 
 Json RoomService::MoveJson(const RoomMove& m, bool cached) {
-    return {{"ev", "move"},       {"actor", m.actor},           {"turn", m.turn},
-            {"data", m.data},     {"finished", m.finished},     {"cached", cached}};
+    return {{"ev", "move"},   {"actor", m.actor},       {"turn", m.turn},
+            {"data", m.data}, {"finished", m.finished}, {"cached", cached}};
 }
 
 }  // namespace turfswap::server

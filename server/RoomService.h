@@ -116,7 +116,7 @@ private:
     // region, player limit and listed properties (see Reindex).
     std::map<std::uint64_t, Room*> allJoinable_;
     std::unordered_map<std::string, std::map<std::uint64_t, Room*>> joinable_;
-    std::set<std::string> watched_;            // rooms with inactive players or no active one
+    std::set<std::string> watched_;                        // rooms with inactive players or no active one
     std::map<std::uint64_t, std::int64_t> awaitingHello_;  // connections not signed in yet, when opened
     std::mt19937_64 names_;
 };

@@ -6,16 +6,16 @@
 #include "ServerNet.h"
 #include "SqliteStorage.h"
 
+#include <spdlog/spdlog.h>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <spdlog/spdlog.h>
 
 #include <mutex>
 #include <stdexcept>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace turfswap::server {
 
@@ -64,7 +64,8 @@ struct Server::Impl {
         {
             std::lock_guard lock(pendingMutex);
             std::size_t n = std::min(pending.size(), kMaxBatch);
-            now.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.begin() + n));
+            now.assign(std::make_move_iterator(pending.begin()),
+                       std::make_move_iterator(pending.begin() + n));
             pending.erase(pending.begin(), pending.begin() + n);
             if (!pending.empty()) asio::post(storageIo, [this] { Drain(); });
         }
@@ -83,16 +84,18 @@ std::unique_ptr<Storage> Server::OpenStorage(const ServerSettings& settings) {
         if (!pg.empty()) return std::make_unique<PostgresStorage>(pg);
         return std::make_unique<SqliteStorage>(settings.Text("db"));
     } catch (const std::exception& e) {
-        throw std::runtime_error(pg.empty() ? "cannot open the SQLite database (setting db=" + settings.Text("db") +
-                                                  "): " + e.what()
-                                            : std::string("cannot open PostgreSQL (setting postgres): ") + e.what());
+        throw std::runtime_error(pg.empty()
+                                     ? "cannot open the SQLite database (setting db=" + settings.Text("db") +
+                                           "): " + e.what()
+                                     : std::string("cannot open PostgreSQL (setting postgres): ") + e.what());
     }
 }
 
 Server::Server(const ServerSettings& settings) {
     auto missing = settings.Missing();
     if (!missing.empty())
-        throw std::runtime_error("setting --" + missing.front() + " (" + ServerSettings::EnvName(missing.front()) +
+        throw std::runtime_error("setting --" + missing.front() + " (" +
+                                 ServerSettings::EnvName(missing.front()) +
                                  ") has no built-in value and must be given");
     impl_ = std::make_unique<Impl>(settings);
     auto& s = *impl_;
@@ -116,7 +119,9 @@ Server::Server(const ServerSettings& settings) {
     s.net = std::make_unique<ServerNet>(s.settings, *s.rooms, dispatch);
 }
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+    Stop();
+}
 
 void Server::Start() {
     auto& s = *impl_;
@@ -132,16 +137,20 @@ void Server::Start() {
         }
     });
     s.netThread = std::thread([this] { impl_->net->Run(); });
-    spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(), s.settings.Describe());
+    spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(),
+                 s.settings.Describe());
 }
 
-std::uint16_t Server::Port() const { return impl_->net->Port(); }
+std::uint16_t Server::Port() const {
+    return impl_->net->Port();
+}
 
 void Server::Wait(bool handleSignals) {
     if (handleSignals) {
         asio::io_context signalsIo;
         asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
-        signals.async_wait([](const boost::system::error_code&, int sig) { spdlog::info("signal {}: stopping", sig); });
+        signals.async_wait(
+            [](const boost::system::error_code&, int sig) { spdlog::info("signal {}: stopping", sig); });
         signalsIo.run();
         Stop();
         return;

@@ -1,15 +1,15 @@
 #include "ServerNet.h"
 
+#include <spdlog/spdlog.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <spdlog/spdlog.h>
 
-#include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <chrono>
 #include <stdexcept>
 
 namespace turfswap::server {
@@ -28,8 +28,8 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::size_t kMaxCloseReason = 120;  // a WebSocket close reason holds at most 123 bytes
 constexpr int kListenBacklog = 4096;
 constexpr std::size_t kReadPiece = 256;  // bytes asked for per WebSocket read
-constexpr int kKeepAliveInterval = 5;  // seconds between keep-alive probes
-constexpr int kKeepAliveProbes = 3;    // unanswered probes before the connection is dropped
+constexpr int kKeepAliveInterval = 5;    // seconds between keep-alive probes
+constexpr int kKeepAliveProbes = 3;      // unanswered probes before the connection is dropped
 
 // Turns on TCP keep-alive: after `idle` without traffic the kernel probes
 // the peer and drops the connection when it does not answer.
@@ -37,7 +37,8 @@ void KeepAlive(tcp::socket& socket, std::chrono::seconds idle) {
     boost::system::error_code ec;
     socket.set_option(asio::socket_base::keep_alive(true), ec);
     int fd = socket.native_handle();
-    int idleSeconds = static_cast<int>(idle.count()), interval = kKeepAliveInterval, probes = kKeepAliveProbes;
+    int idleSeconds = static_cast<int>(idle.count()), interval = kKeepAliveInterval,
+        probes = kKeepAliveProbes;
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
@@ -83,30 +84,32 @@ private:
     // Reads a message in small pieces: a pending read of a whole message
     // would hold a frame-sized buffer on every idle connection.
     void Read() {
-        ws_.async_read_some(buffer_, kReadPiece, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->Gone();
-            if (!self->ws_.is_message_done()) return self->Read();
-            std::string text = beast::buffers_to_string(self->buffer_.data());
-            self->buffer_.consume(self->buffer_.size());
-            self->buffer_.shrink_to_fit();  // an idle connection keeps no read buffer
-            if (self->rooms_) {
-                if (self->id_) self->rooms_->Received(self->id_, text);
-            } else {
-                self->Send(std::move(text));  // the bare echo
-            }
-            if (!self->closing_) self->Read();
-        });
+        ws_.async_read_some(buffer_, kReadPiece,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                if (ec) return self->Gone();
+                                if (!self->ws_.is_message_done()) return self->Read();
+                                std::string text = beast::buffers_to_string(self->buffer_.data());
+                                self->buffer_.consume(self->buffer_.size());
+                                self->buffer_.shrink_to_fit();  // an idle connection keeps no read buffer
+                                if (self->rooms_) {
+                                    if (self->id_) self->rooms_->Received(self->id_, text);
+                                } else {
+                                    self->Send(std::move(text));  // the bare echo
+                                }
+                                if (!self->closing_) self->Read();
+                            });
     }
 
     void Write() {
         ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->Gone();
-            self->outbox_.erase(self->outbox_.begin());
-            if (!self->outbox_.empty()) return self->Write();
-            self->outbox_.shrink_to_fit();
-            if (self->closing_) self->DoClose();
-        });
+        ws_.async_write(asio::buffer(outbox_.front()),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            if (ec) return self->Gone();
+                            self->outbox_.erase(self->outbox_.begin());
+                            if (!self->outbox_.empty()) return self->Write();
+                            self->outbox_.shrink_to_fit();
+                            if (self->closing_) self->DoClose();
+                        });
     }
 
     void DoClose() {
@@ -142,7 +145,8 @@ struct ServerNet::Impl {
     asio::steady_timer acceptPause{io};
     int acceptFailures = 0;
 
-    Impl(const ServerSettings& s, RoomService& r, BackendDispatch b) : settings(s), rooms(r), backend(std::move(b)) {}
+    Impl(const ServerSettings& s, RoomService& r, BackendDispatch b)
+        : settings(s), rooms(r), backend(std::move(b)) {}
 
     void Accept() {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
@@ -180,11 +184,16 @@ struct ServerNet::Impl {
             parser_.emplace();
             parser_->body_limit(static_cast<std::uint64_t>(impl_.settings.Int("max-message")));
             stream_.expires_after(kHttpTimeout);
-            http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                if (ec == http::error::body_limit) return self->Reply(413, R"({"code":413,"error":"TooLarge","errorMessage":"the request body is too large"})", false);
-                if (ec) return;
-                self->Handle(self->parser_->release());
-            });
+            http::async_read(
+                stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    if (ec == http::error::body_limit)
+                        return self->Reply(
+                            413,
+                            R"({"code":413,"error":"TooLarge","errorMessage":"the request body is too large"})",
+                            false);
+                    if (ec) return;
+                    self->Handle(self->parser_->release());
+                });
         }
 
     private:
@@ -193,49 +202,59 @@ struct ServerNet::Impl {
             if (websocket::is_upgrade(req)) {
                 bool echo = target == "/echo" && impl_.settings.Int("echo") == 1;
                 if (target != "/room" && !echo)
-                    return Reply(404, R"({"code":404,"error":"NotFound","errorMessage":"WebSocket paths: /room"})", false);
+                    return Reply(404,
+                                 R"({"code":404,"error":"NotFound","errorMessage":"WebSocket paths: /room"})",
+                                 false);
                 stream_.expires_never();
-                auto ws = std::make_shared<WsSession>(stream_.release_socket(), echo ? nullptr : &impl_.rooms,
-                                                      static_cast<std::size_t>(impl_.settings.Int("max-message")),
-                                                      std::chrono::seconds(impl_.settings.Int("idle-timeout")));
+                auto ws =
+                    std::make_shared<WsSession>(stream_.release_socket(), echo ? nullptr : &impl_.rooms,
+                                                static_cast<std::size_t>(impl_.settings.Int("max-message")),
+                                                std::chrono::seconds(impl_.settings.Int("idle-timeout")));
                 ws->Start(std::move(req));
                 return;
             }
             bool keepAlive = req.keep_alive();
             if (req.method() == http::verb::get && target == "/status") {
                 std::string body = nlohmann::json{{"connections", impl_.rooms.Connections()},
-                                                   {"playersOnline", impl_.rooms.PlayersOnline()},
-                                                   {"rooms", impl_.rooms.Rooms()}}
+                                                  {"playersOnline", impl_.rooms.PlayersOnline()},
+                                                  {"rooms", impl_.rooms.Rooms()}}
                                        .dump();
                 return Reply(200, body, keepAlive);
             }
             if (req.method() != http::verb::post || target.rfind("/api/", 0) != 0)
-                return Reply(404, R"({"code":404,"error":"NotFound","errorMessage":"backend calls are POST /api/<call>"})", keepAlive);
+                return Reply(
+                    404,
+                    R"({"code":404,"error":"NotFound","errorMessage":"backend calls are POST /api/<call>"})",
+                    keepAlive);
             std::string auth(req[http::field::authorization]);
             auto self = shared_from_this();
-            impl_.backend(target, std::move(req.body()), std::move(auth), [self, keepAlive](BackendReply reply) {
-                asio::post(self->stream_.get_executor(), [self, keepAlive, reply = std::move(reply)]() mutable {
-                    self->Reply(reply.status, std::move(reply.body), keepAlive);
-                });
-            });
+            impl_.backend(target, std::move(req.body()), std::move(auth),
+                          [self, keepAlive](BackendReply reply) {
+                              asio::post(self->stream_.get_executor(),
+                                         [self, keepAlive, reply = std::move(reply)]() mutable {
+                                             self->Reply(reply.status, std::move(reply.body), keepAlive);
+                                         });
+                          });
         }
 
         void Reply(int status, std::string body, bool keepAlive) {
-            auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
+            auto res =
+                std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
             res->set(http::field::content_type, "application/json");
             res->set(http::field::server, "turfswap-server");
             res->keep_alive(keepAlive);
             res->body() = std::move(body);
             res->prepare_payload();
-            http::async_write(stream_, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-                if (ec) return;
-                if (!keepAlive) {
-                    beast::error_code ignore;
-                    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignore);
-                    return;
-                }
-                self->Read();
-            });
+            http::async_write(stream_, *res,
+                              [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+                                  if (ec) return;
+                                  if (!keepAlive) {
+                                      beast::error_code ignore;
+                                      self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignore);
+                                      return;
+                                  }
+                                  self->Read();
+                              });
         }
 
         Impl& impl_;
@@ -259,14 +278,17 @@ void ServerNet::Listen() {
     a.open(ep.protocol());
     a.set_option(asio::socket_base::reuse_address(true));
     a.bind(ep, ec);
-    if (ec) throw std::runtime_error("cannot listen on " + impl_->settings.Text("host") + ":" +
-                                     std::to_string(ep.port()) + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("cannot listen on " + impl_->settings.Text("host") + ":" +
+                                 std::to_string(ep.port()) + ": " + ec.message());
     a.listen(kListenBacklog);
     impl_->Accept();
     impl_->Tick();
 }
 
-std::uint16_t ServerNet::Port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t ServerNet::Port() const {
+    return impl_->acceptor.local_endpoint().port();
+}
 
 void ServerNet::Run() {
     // A fault in one handler must not take the whole service down.
@@ -280,8 +302,12 @@ void ServerNet::Run() {
     }
 }
 
-void ServerNet::Stop() { impl_->io.stop(); }
+void ServerNet::Stop() {
+    impl_->io.stop();
+}
 
-void ServerNet::Post(std::function<void()> work) { asio::post(impl_->io, std::move(work)); }
+void ServerNet::Post(std::function<void()> work) {
+    asio::post(impl_->io, std::move(work));
+}
 
 }  // namespace turfswap::server

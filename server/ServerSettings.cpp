@@ -18,31 +18,42 @@ constexpr std::int64_t kTextMax = 1024;
 const std::vector<SettingSpec>& ServerSettings::Table() {
     static const std::vector<SettingSpec> table = {
         {"host", K::Text, "127.0.0.1", 1, 255, false, "address to listen on"},
-        {"port", K::Int, "8437", 0, kMaxPort, false, "TCP port of the room service and the backend (0: any free port)"},
-        {"db", K::Text, "turfswap.db", 1, kTextMax, false, "SQLite database file (used when --postgres is empty)"},
+        {"port", K::Int, "8437", 0, kMaxPort, false,
+         "TCP port of the room service and the backend (0: any free port)"},
+        {"db", K::Text, "turfswap.db", 1, kTextMax, false,
+         "SQLite database file (used when --postgres is empty)"},
         {"postgres", K::Text, "", 0, kTextMax, true,
          "PostgreSQL connection string; when set, the backend stores its data there instead of SQLite"},
         {"token-secret", K::Text, nullptr, 32, kTextMax, true,
          "secret that signs login sessions and room-service tokens (at least 32 characters; required)"},
         {"token-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a room-service token stays valid"},
         {"session-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a backend login session stays valid"},
-        {"app-version", K::Text, "0.6", 1, 32, false, "application version a room-service client must connect with"},
-        {"title-version", K::Text, "0.6", 1, 32, false, "value of the title-data key \"version\" (the current game version)"},
+        {"app-version", K::Text, "0.6", 1, 32, false,
+         "application version a room-service client must connect with"},
+        {"title-version", K::Text, "0.6", 1, 32, false,
+         "value of the title-data key \"version\" (the current game version)"},
         {"regions", K::Text, "us", 1, 255, false, "comma-separated regions the room service offers"},
         {"start-elo", K::Int, "1200", 0, 5000, false, "Elo of a new account"},
         {"max-message", K::Int, "4096", 256, 65536, false, "largest WebSocket message or HTTP body in bytes"},
         {"max-clients", K::Int, "50000", 1, 1000000, false, "most room-service connections at once"},
-        {"idle-timeout", K::Int, "30", 5, 600, false, "seconds of silence after which a room-service connection is dropped"},
-        {"max-player-ttl", K::Int, "300000", 0, 3600000, false, "longest player time-to-live a room may ask for, ms"},
-        {"max-empty-ttl", K::Int, "300000", 0, 3600000, false, "longest empty-room time-to-live a room may ask for, ms"},
+        {"idle-timeout", K::Int, "30", 5, 600, false,
+         "seconds of silence after which a room-service connection is dropped"},
+        {"max-player-ttl", K::Int, "300000", 0, 3600000, false,
+         "longest player time-to-live a room may ask for, ms"},
+        {"max-empty-ttl", K::Int, "300000", 0, 3600000, false,
+         "longest empty-room time-to-live a room may ask for, ms"},
         {"max-room-players", K::Int, "16", 2, 64, false, "largest player limit a room may ask for"},
         {"event-cache", K::Int, "2048", 16, 100000, false, "most moves a room keeps in its event cache"},
         {"login-rate", K::Int, "10", 1, 100000, false, "logins per minute allowed for one device"},
-        {"login-burst", K::Int, "10", 1, 100000, false, "logins one device may make at once before the rate applies"},
+        {"login-burst", K::Int, "10", 1, 100000, false,
+         "logins one device may make at once before the rate applies"},
         {"cloud-rate", K::Int, "5", 1, 100000, false, "cloud calls per second allowed for one player"},
-        {"cloud-burst", K::Int, "20", 1, 100000, false, "cloud calls one player may make at once before the rate applies"},
-        {"echo", K::Int, "0", 0, 1, false, "1: also serve a bare WebSocket echo on /echo (for load measurements)"},
-        {"log-level", K::Text, "info", 1, 16, false, "how much the server logs", "trace,debug,info,warn,error,off"},
+        {"cloud-burst", K::Int, "20", 1, 100000, false,
+         "cloud calls one player may make at once before the rate applies"},
+        {"echo", K::Int, "0", 0, 1, false,
+         "1: also serve a bare WebSocket echo on /echo (for load measurements)"},
+        {"log-level", K::Text, "info", 1, 16, false, "how much the server logs",
+         "trace,debug,info,warn,error,off"},
     };
     return table;
 }
@@ -61,27 +72,29 @@ std::optional<std::string> Check(const SettingSpec& spec, const std::string& val
         if (ec != std::errc() || end != value.data() + value.size() || value.empty())
             return "setting " + std::string(spec.name) + ": not a whole number";
         if (v < spec.min || v > spec.max)
-            return "setting " + std::string(spec.name) + ": must be from " + std::to_string(spec.min) + " to " +
-                   std::to_string(spec.max);
+            return "setting " + std::string(spec.name) + ": must be from " + std::to_string(spec.min) +
+                   " to " + std::to_string(spec.max);
         return std::nullopt;
     }
     if (spec.choices) {
         std::string list = std::string(",") + spec.choices + ",";
-        if (value.empty() || value.find(',') != std::string::npos || list.find("," + value + ",") == std::string::npos)
+        if (value.empty() || value.find(',') != std::string::npos ||
+            list.find("," + value + ",") == std::string::npos)
             return "setting " + std::string(spec.name) + ": must be one of " + spec.choices;
         return std::nullopt;
     }
     auto len = static_cast<std::int64_t>(value.size());
     if (len < spec.min || len > spec.max)
-        return "setting " + std::string(spec.name) + ": length must be from " + std::to_string(spec.min) + " to " +
-               std::to_string(spec.max) + " characters";
+        return "setting " + std::string(spec.name) + ": length must be from " + std::to_string(spec.min) +
+               " to " + std::to_string(spec.max) + " characters";
     return std::nullopt;
 }
 }  // namespace
 
 std::string ServerSettings::EnvName(const std::string& name) {
     std::string env = "TURFSWAP_";
-    for (char c : name) env += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : name)
+        env += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return env;
 }
 

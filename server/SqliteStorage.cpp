@@ -4,17 +4,18 @@
 #include "TokenSigner.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <map>
 #include <sqlite3.h>
+#include <map>
 
 namespace turfswap::server {
 
 namespace {
-constexpr const char* kAccountColumns = "id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses";
+constexpr const char* kAccountColumns =
+    "id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses";
 constexpr int kPlayerIdBytes = 8;
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kCacheKiB = 65536;                    // page cache of the backend's connection
-constexpr long long kMmapBytes = 1LL << 30;         // file region read through the page cache
+constexpr int kCacheKiB = 65536;             // page cache of the backend's connection
+constexpr long long kMmapBytes = 1LL << 30;  // file region read through the page cache
 
 Account ReadAccount(SQLite::Statement& q) {
     Account a;
@@ -28,7 +29,9 @@ Account ReadAccount(SQLite::Statement& q) {
     return a;
 }
 
-std::string Sql(const std::string& head, const std::string& tail) { return head + kAccountColumns + tail; }
+std::string Sql(const std::string& head, const std::string& tail) {
+    return head + kAccountColumns + tail;
+}
 }  // namespace
 
 struct SqliteStorage::Impl {
@@ -41,7 +44,8 @@ struct SqliteStorage::Impl {
         : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs),
           byDevice(db, Sql("SELECT ", " FROM accounts WHERE device_hash = ?")),
           byPlayer(db, Sql("SELECT ", " FROM accounts WHERE player_id = ?")),
-          insertAccount(db, "INSERT INTO accounts (player_id, device_hash, elo, created_at) VALUES (?, ?, ?, ?)"),
+          insertAccount(db,
+                        "INSERT INTO accounts (player_id, device_hash, elo, created_at) VALUES (?, ?, ?, ?)"),
           updateRecord(db, "UPDATE accounts SET elo = ?, wins = ?, losses = ? WHERE id = ?") {
         db.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
         db.exec("PRAGMA mmap_size = " + std::to_string(kMmapBytes));
@@ -64,8 +68,10 @@ void Migrate(SQLite::Database& db) {
     int version = 0;
     {
         SQLite::Statement q(db, "SELECT version FROM schema_version");
-        if (q.executeStep()) version = q.getColumn(0).getInt();
-        else db.exec("INSERT INTO schema_version (version) VALUES (0)");
+        if (q.executeStep())
+            version = q.getColumn(0).getInt();
+        else
+            db.exec("INSERT INTO schema_version (version) VALUES (0)");
     }
     auto steps = SqlMigrations::Steps(SqlMigrations::Dialect::Sqlite);
     for (auto i = static_cast<std::size_t>(version); i < steps.size(); ++i) {
@@ -104,7 +110,8 @@ void SqliteStorage::InTransaction(const std::function<void()>& work) {
         work();
     } catch (...) {
         --impl_->depth;
-        db.exec(impl_->depth == 0 ? std::string("ROLLBACK") : "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint);
+        db.exec(impl_->depth == 0 ? std::string("ROLLBACK")
+                                  : "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint);
         throw;
     }
     --impl_->depth;
@@ -191,9 +198,10 @@ void SqliteStorage::UpdateRecord(const Account& a) {
 
 void SqliteStorage::InsertAccounts(std::vector<Account>& accounts) {
     InTransaction([&] {
-        SQLite::Statement q(impl_->db,
-                            "INSERT INTO accounts (player_id, display_name, name_key, avatar_url, elo, wins, losses,"
-                            " created_at) VALUES (?, NULLIF(?, ''), NULLIF(lower(?), ''), ?, ?, ?, ?, 0)");
+        SQLite::Statement q(
+            impl_->db,
+            "INSERT INTO accounts (player_id, display_name, name_key, avatar_url, elo, wins, losses,"
+            " created_at) VALUES (?, NULLIF(?, ''), NULLIF(lower(?), ''), ?, ?, ?, ?, 0)");
         for (auto& a : accounts) {
             q.reset();
             q.bind(1, a.playerId);
@@ -231,9 +239,10 @@ void SqliteStorage::SetTitleValue(const std::string& key, const std::string& val
 }
 
 void SqliteStorage::RecordGame(const GameRecord& g) {
-    SQLite::Statement q(impl_->db,
-                        "INSERT INTO games (id_game, player1, player2, grid_size, created_at) VALUES (?, ?, ?, ?, ?)"
-                        " ON CONFLICT (id_game) DO NOTHING");
+    SQLite::Statement q(
+        impl_->db,
+        "INSERT INTO games (id_game, player1, player2, grid_size, created_at) VALUES (?, ?, ?, ?, ?)"
+        " ON CONFLICT (id_game) DO NOTHING");
     q.bind(1, g.idGame);
     q.bind(2, g.player1);
     q.bind(3, g.player2);
@@ -254,7 +263,8 @@ std::optional<GameRecord> SqliteStorage::GetGame(const std::string& idGame) {
 }
 
 bool SqliteStorage::ClaimGame(const std::string& idGame, int winner, const std::string& declaredBy) {
-    SQLite::Statement q(impl_->db, "UPDATE games SET winner = ?, declared_by = ? WHERE id_game = ? AND winner = 0");
+    SQLite::Statement q(impl_->db,
+                        "UPDATE games SET winner = ?, declared_by = ? WHERE id_game = ? AND winner = 0");
     q.bind(1, winner);
     q.bind(2, declaredBy);
     q.bind(3, idGame);

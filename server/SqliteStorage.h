@@ -18,8 +18,8 @@ public:
     bool GroupsCommits() const override { return true; }
     int SchemaVersion() override;
     void InTransaction(const std::function<void()>& work) override;
-    std::optional<Account> LoginDevice(const std::string& deviceHash, bool create, int startElo, std::int64_t now,
-                                       bool& created) override;
+    std::optional<Account> LoginDevice(const std::string& deviceHash, bool create, int startElo,
+                                       std::int64_t now, bool& created) override;
     std::optional<Account> GetAccount(const std::string& playerId) override;
     std::vector<Account> GetAccounts(const std::vector<std::int64_t>& rows) override;
     NameResult SetDisplayName(const std::string& playerId, const std::string& name,

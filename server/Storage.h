@@ -11,10 +11,10 @@ namespace turfswap::server {
 
 // One player's account as the backend keeps it.
 struct Account {
-    std::int64_t row = -1;     // storage row; also the leaderboard's tie order
-    std::string playerId;      // the backend player id the game knows
-    std::string displayName;   // "" until the player sets one
-    std::string avatarUrl;     // the avatar address ("" when unset)
+    std::int64_t row = -1;    // storage row; also the leaderboard's tie order
+    std::string playerId;     // the backend player id the game knows
+    std::string displayName;  // "" until the player sets one
+    std::string avatarUrl;    // the avatar address ("" when unset)
     int elo = 0;
     int wins = 0;
     int losses = 0;
@@ -22,8 +22,8 @@ struct Account {
 
 // A match between two humans, recorded when its room fills.
 struct GameRecord {
-    std::string idGame;      // the room name
-    std::string player1;     // the master client's player id (moves first)
+    std::string idGame;   // the room name
+    std::string player1;  // the master client's player id (moves first)
     std::string player2;
     int gridSize = 0;
     std::int64_t createdAt = 0;

@@ -74,7 +74,8 @@ std::string TokenSigner::Sha256Hex(const std::string& text) {
 
 std::string TokenSigner::RandomHex(std::size_t bytes) {
     std::vector<unsigned char> buf(bytes);
-    if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no system randomness");
+    if (RAND_bytes(buf.data(), static_cast<int>(bytes)) != 1)
+        throw std::runtime_error("no system randomness");
     return Hex(buf.data(), bytes, kUpper);
 }
 

@@ -18,7 +18,8 @@ public:
     std::string Issue(const std::string& purpose, const std::string& playerId, std::int64_t expiresAt) const;
 
     // The player id of a valid, unexpired token of this purpose; else nothing.
-    std::optional<std::string> Verify(const std::string& purpose, const std::string& token, std::int64_t now) const;
+    std::optional<std::string> Verify(const std::string& purpose, const std::string& token,
+                                      std::int64_t now) const;
 
     // Lower-case hex SHA-256 of a text (device ids are stored only this way).
     static std::string Sha256Hex(const std::string& text);

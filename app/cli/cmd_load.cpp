@@ -45,12 +45,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
-constexpr int kMaxWorkers = 4;           // one board size (6 to 9) each
+constexpr int kMaxWorkers = 4;  // one board size (6 to 9) each
 constexpr int kFirstGridSize = 6;
-constexpr int kHttpConnections = 32;     // per worker, for logins and tokens
-constexpr int kConnectWindow = 400;      // WebSocket handshakes in flight per worker
+constexpr int kHttpConnections = 32;  // per worker, for logins and tokens
+constexpr int kConnectWindow = 400;   // WebSocket handshakes in flight per worker
 constexpr int kEchoClients = 100;
-constexpr int kNetThreads = 2;           // network threads per worker
+constexpr int kNetThreads = 2;                     // network threads per worker
 constexpr auto kSettle = std::chrono::seconds(2);  // before reading the server's memory
 constexpr auto kPoll = std::chrono::milliseconds(2);
 
@@ -178,24 +178,30 @@ public:
         for (int i = 0; i < pairs; ++i) pairs_[i] = std::make_unique<Pair>();
         for (std::size_t i = 0; i < clients_.size(); ++i) {
             clients_[i] = std::make_unique<Client>();
-            clients_[i]->device = "load-" + std::to_string(getppid()) + "-" + std::to_string(index_) + "-" +
-                                  std::to_string(i);
+            clients_[i]->device =
+                "load-" + std::to_string(getppid()) + "-" + std::to_string(index_) + "-" + std::to_string(i);
         }
-        for (int i = 0; i < kHttpConnections; ++i) http_.push_back(HttpConnection::Create(loop_, "127.0.0.1", port_));
-        activeQuota_ = std::max(0, std::min(o_.active * (index_ + 1) / o_.workers - o_.active * index_ / o_.workers,
-                                            pairs));
+        for (int i = 0; i < kHttpConnections; ++i)
+            http_.push_back(HttpConnection::Create(loop_, "127.0.0.1", port_));
+        activeQuota_ = std::max(
+            0, std::min(o_.active * (index_ + 1) / o_.workers - o_.active * index_ / o_.workers, pairs));
         while (true) {
             std::string cmd = ch_.Hear();
-            if (cmd == "login") ch_.Say("ok " + std::to_string(Logins()));
+            if (cmd == "login")
+                ch_.Say("ok " + std::to_string(Logins()));
             else if (cmd == "token") {
                 ch_.Say("ok " + std::to_string(Tokens()));
                 http_.clear();  // the server's descriptors are needed for the room connections
-            }
-            else if (cmd == "connect") ch_.Say("ok " + std::to_string(Connect()));
-            else if (cmd == "match") ch_.Say("ok " + std::to_string(Match()));
-            else if (cmd == "play") ch_.Say("ok " + std::to_string(Play()));
-            else if (cmd == "samples") SendSamples();
-            else return;  // "quit" or a closed pipe
+            } else if (cmd == "connect")
+                ch_.Say("ok " + std::to_string(Connect()));
+            else if (cmd == "match")
+                ch_.Say("ok " + std::to_string(Match()));
+            else if (cmd == "play")
+                ch_.Say("ok " + std::to_string(Play()));
+            else if (cmd == "samples")
+                SendSamples();
+            else
+                return;  // "quit" or a closed pipe
         }
     }
 
@@ -222,12 +228,13 @@ private:
 
     int Tokens() {
         return Http([this](Client& c, HttpConnection& h, std::atomic<int>& ok) {
-            h.Post("/api/GetRoomToken", "{}", "Bearer " + c.session, [this, &c, &ok](int status, std::string body) {
-                Json r = Json::parse(body, nullptr, false);
-                if (status != 200 || !r.is_object()) return Fail("token: " + body);
-                c.token = r.value("token", "");
-                ++ok;
-            });
+            h.Post("/api/GetRoomToken", "{}", "Bearer " + c.session,
+                   [this, &c, &ok](int status, std::string body) {
+                       Json r = Json::parse(body, nullptr, false);
+                       if (status != 200 || !r.is_object()) return Fail("token: " + body);
+                       c.token = r.value("token", "");
+                       ++ok;
+                   });
         });
     }
 
@@ -451,9 +458,23 @@ pid_t StartServer(const Options& o, std::uint16_t port, const std::string& dir) 
     std::string secret;
     std::random_device rd;
     for (int i = 0; i < 48; ++i) secret += "0123456789abcdef"[rd() % 16];
-    std::vector<std::string> args = {o.serverPath, "--host", "127.0.0.1", "--port", std::to_string(port),
-                                     "--db", dir + "/load.db", "--echo", "1", "--log-level", "warn",
-                                     "--max-clients", "1000000", "--idle-timeout", "300", "--login-burst", "100"};
+    std::vector<std::string> args = {o.serverPath,
+                                     "--host",
+                                     "127.0.0.1",
+                                     "--port",
+                                     std::to_string(port),
+                                     "--db",
+                                     dir + "/load.db",
+                                     "--echo",
+                                     "1",
+                                     "--log-level",
+                                     "warn",
+                                     "--max-clients",
+                                     "1000000",
+                                     "--idle-timeout",
+                                     "300",
+                                     "--login-burst",
+                                     "100"};
     pid_t pid = fork();
     if (pid == 0) {
         setenv("TURFSWAP_TOKEN_SECRET", secret.c_str(), 1);  // kept off the command line
@@ -471,8 +492,8 @@ pid_t StartServer(const Options& o, std::uint16_t port, const std::string& dir) 
 bool ServerUp(NetLoop& loop, std::uint16_t port) {
     for (int i = 0; i < 200; ++i) {
         std::atomic<int> status{-1};
-        HttpConnection::Create(loop, "127.0.0.1", port)->Post("/api/GetTitleData", "{}", "",
-                                                              [&](int s, std::string) { status = s; });
+        HttpConnection::Create(loop, "127.0.0.1", port)
+            ->Post("/api/GetTitleData", "{}", "", [&](int s, std::string) { status = s; });
         Wait([&] { return status.load() >= 0; });
         if (status.load() == 200) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -533,7 +554,9 @@ std::string Stats(std::vector<std::int64_t> ns, double& p99) {
         return "no samples";
     }
     std::sort(ns.begin(), ns.end());
-    auto at = [&](double q) { return ns[std::min(ns.size() - 1, static_cast<std::size_t>(q * ns.size()))] / 1000.0; };
+    auto at = [&](double q) {
+        return ns[std::min(ns.size() - 1, static_cast<std::size_t>(q * ns.size()))] / 1000.0;
+    };
     p99 = at(0.99);
     std::ostringstream os;
     os.precision(1);
@@ -565,7 +588,8 @@ int RunLoad(Options o) {
     // The whole run is bounded: past the deadline everything is stopped.
     std::atomic<bool> over{false};
     std::thread watchdog([&] {
-        for (int i = 0; i < o.seconds * 10 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < o.seconds * 10 && !over; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (over) return;
         std::cerr << "turfswap-cli load: stopped after " << o.seconds << " s (--seconds)\n";
         for (pid_t w : workers) kill(w, SIGKILL);
@@ -633,15 +657,17 @@ int RunLoad(Options o) {
     if (n != clients) return finish(1);
     std::this_thread::sleep_for(kSettle);
     long after = RssKb(server);
-    std::printf("connected and signed in: %ld clients at once in %.2f s; server memory %.1f MB -> %.1f MB = %.0f "
-                "bytes per idle client\n",
-                n, s, before / 1024.0, after / 1024.0, (after - before) * 1024.0 / n);
+    std::printf(
+        "connected and signed in: %ld clients at once in %.2f s; server memory %.1f MB -> %.1f MB = %.0f "
+        "bytes per idle client\n",
+        n, s, before / 1024.0, after / 1024.0, (after - before) * 1024.0 / n);
 
     n = step("match", s);
     if (n != o.pairs) return finish(1);
-    std::printf("matchmaking: %ld pairs in rooms in %.2f s (the first of a pair creates, the second joins at "
-                "random by board size)\n",
-                n, s);
+    std::printf(
+        "matchmaking: %ld pairs in rooms in %.2f s (the first of a pair creates, the second joins at "
+        "random by board size)\n",
+        n, s);
     Echo echo(port, o.intervalMs);
     std::this_thread::sleep_for(kSettle);
     echo.running = true;
@@ -650,9 +676,10 @@ int RunLoad(Options o) {
     double cpu = CpuSeconds(server) - cpuBefore;
     echo.running = false;
     if (n < 0) return finish(1);
-    std::printf("play: %ld active pairs played %d moves each in %.2f s (one move per pair every %d ms), the "
-                "other %ld pairs idle; the server's core was %.0f%% busy\n",
-                n, o.moves, s, o.intervalMs, o.pairs - n, 100.0 * cpu / s);
+    std::printf(
+        "play: %ld active pairs played %d moves each in %.2f s (one move per pair every %d ms), the "
+        "other %ld pairs idle; the server's core was %.0f%% busy\n",
+        n, o.moves, s, o.intervalMs, o.pairs - n, 100.0 * cpu / s);
     std::vector<std::int64_t> relay;
     for (auto& ch : channels) {
         ch.Say("samples");
@@ -670,14 +697,16 @@ int RunLoad(Options o) {
     }
     std::string echoText = Stats(echoNs, echoP99);
     std::cout << "move relay latency (mover sends -> opponent receives): " << relayText << "\n";
-    std::cout << "bare WebSocket echo round trip, " << kEchoClients << " clients, same run: " << echoText << "\n";
+    std::cout << "bare WebSocket echo round trip, " << kEchoClients << " clients, same run: " << echoText
+              << "\n";
     if (echoP99 > 0) std::printf("relay p99 / echo p99 = %.2f\n", relayP99 / echoP99);
     return finish(0);
 }
 
 const CliRegistrar registrar([](CLI::App& root) {
     auto o = std::make_shared<Options>();
-    CLI::App* cmd = root.add_subcommand("load", "Load-test a turfswap-server on 127.0.0.1 with simulated pairs");
+    CLI::App* cmd =
+        root.add_subcommand("load", "Load-test a turfswap-server on 127.0.0.1 with simulated pairs");
     cmd->footer(
         "\nStarts turfswap-server (next to this program unless --server is given) on a\n"
         "free port of 127.0.0.1 with a throwaway SQLite file, pinned to --core. P pairs\n"

@@ -29,14 +29,14 @@ struct BackendError {
 struct LeaderboardEntry {
     std::string displayName;
     std::string playerId;
-    int position = 0;        // 0-based
+    int position = 0;  // 0-based
     std::string avatarUrl;
-    int value = 0;           // the Elo
+    int value = 0;  // the Elo
 };
 
 // The reply of a cloud function: its result object and its log lines.
 struct CloudResult {
-    nlohmann::json result;   // holds "messageValue"
+    nlohmann::json result;  // holds "messageValue"
     std::vector<std::string> logs;
 };
 
@@ -55,7 +55,8 @@ public:
     ~BackendClient();
 
     // Logs in with the device's unique id; on success the session is kept.
-    void LoginWithCustomId(const std::string& customId, bool createAccount, Ok<std::string> onPlayerId, Fail onError);
+    void LoginWithCustomId(const std::string& customId, bool createAccount, Ok<std::string> onPlayerId,
+                           Fail onError);
     // A room-service token for the logged-in player (the "token" auth value).
     void GetRoomToken(Ok<std::string> onToken, Fail onError);
     // All title data, key to value.
@@ -81,10 +82,10 @@ public:
     int Poll();
 
 private:
-    void Call(const std::string& call, const nlohmann::json& body, std::function<void(const nlohmann::json&)> ok,
-              Fail onError);
-    void Leaderboard(const std::string& call, const nlohmann::json& body, Ok<std::vector<LeaderboardEntry>> ok,
-                     Fail onError);
+    void Call(const std::string& call, const nlohmann::json& body,
+              std::function<void(const nlohmann::json&)> ok, Fail onError);
+    void Leaderboard(const std::string& call, const nlohmann::json& body,
+                     Ok<std::vector<LeaderboardEntry>> ok, Fail onError);
 
     std::shared_ptr<MainThreadQueue> inbox_ = std::make_shared<MainThreadQueue>();
     std::shared_ptr<HttpConnection> http_;

@@ -49,7 +49,9 @@ NetLoop::~NetLoop() {
     for (auto& t : impl_->threads) t.join();
 }
 
-void NetLoop::Post(std::function<void()> work) { asio::post(impl_->io, std::move(work)); }
+void NetLoop::Post(std::function<void()> work) {
+    asio::post(impl_->io, std::move(work));
+}
 
 namespace {
 
@@ -75,13 +77,14 @@ public:
                 beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ec);
                 beast::get_lowest_layer(self->ws_).expires_never();
                 self->ws_.set_option(websocket::stream_base::timeout{kConnectTimeout, kWsIdleTimeout, true});
-                self->ws_.async_handshake(host + ":" + std::to_string(port), path, [self](beast::error_code ec) {
-                    if (ec) return self->Finish("handshake failed: " + ec.message(), false);
-                    self->open_ = true;
-                    if (self->handlers_.opened) self->handlers_.opened();
-                    if (!self->outbox_.empty()) self->Write();
-                    self->Read();
-                });
+                self->ws_.async_handshake(
+                    host + ":" + std::to_string(port), path, [self](beast::error_code ec) {
+                        if (ec) return self->Finish("handshake failed: " + ec.message(), false);
+                        self->open_ = true;
+                        if (self->handlers_.opened) self->handlers_.opened();
+                        if (!self->outbox_.empty()) self->Write();
+                        self->Read();
+                    });
             });
         });
     }
@@ -112,8 +115,9 @@ private:
     void Read() {
         ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) {
-                std::string reason = self->ws_.reason().reason.empty() ? ec.message()
-                                                                        : std::string(self->ws_.reason().reason.c_str());
+                std::string reason = self->ws_.reason().reason.empty()
+                                         ? ec.message()
+                                         : std::string(self->ws_.reason().reason.c_str());
                 return self->Finish(reason, self->closing_);
             }
             std::string text = beast::buffers_to_string(self->buffer_.data());
@@ -125,11 +129,12 @@ private:
 
     void Write() {
         ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return;  // the read side reports the failure
-            self->outbox_.pop_front();
-            if (!self->outbox_.empty() && !self->done_) self->Write();
-        });
+        ws_.async_write(asio::buffer(outbox_.front()),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            if (ec) return;  // the read side reports the failure
+                            self->outbox_.pop_front();
+                            if (!self->outbox_.empty() && !self->done_) self->Write();
+                        });
     }
 
     void Finish(const std::string& reason, bool clean) {
@@ -154,12 +159,13 @@ public:
         : stream_(asio::make_strand(loop.Internals().io)), host_(std::move(host)), port_(port) {}
 
     void Post(std::string path, std::string body, std::string authorization, Done done) override {
-        asio::post(stream_.get_executor(), [self = shared_from_this(), r = Request{std::move(path), std::move(body),
-                                                                                  std::move(authorization),
-                                                                                  std::move(done)}]() mutable {
-            self->queue_.push_back(std::move(r));
-            if (!self->busy_) self->Next();
-        });
+        asio::post(
+            stream_.get_executor(),
+            [self = shared_from_this(), r = Request{std::move(path), std::move(body),
+                                                    std::move(authorization), std::move(done)}]() mutable {
+                self->queue_.push_back(std::move(r));
+                if (!self->busy_) self->Next();
+            });
     }
 
 private:
@@ -204,13 +210,13 @@ private:
         http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Fail("request failed: " + ec.message());
             self->res_ = {};
-            http::async_read(self->stream_, self->buffer_, self->res_,
-                             [self](beast::error_code ec, std::size_t) {
-                                 if (ec) return self->Fail("no reply: " + ec.message());
-                                 self->lastUse_ = std::chrono::steady_clock::now();
-                                 if (!self->res_.keep_alive()) self->connected_ = false;
-                                 self->Complete(static_cast<int>(self->res_.result_int()), std::move(self->res_.body()));
-                             });
+            http::async_read(
+                self->stream_, self->buffer_, self->res_, [self](beast::error_code ec, std::size_t) {
+                    if (ec) return self->Fail("no reply: " + ec.message());
+                    self->lastUse_ = std::chrono::steady_clock::now();
+                    if (!self->res_.keep_alive()) self->connected_ = false;
+                    self->Complete(static_cast<int>(self->res_.result_int()), std::move(self->res_.body()));
+                });
         });
     }
 

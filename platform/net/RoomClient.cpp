@@ -63,12 +63,14 @@ bool RoomClient::ConnectToRegion(const std::string& region, const std::string& a
     std::weak_ptr<MainThreadQueue> inbox = inbox_;
     WsConnection::Handlers h;
     h.message = [this, inbox, gen](std::string text) {
-        if (auto q = inbox.lock()) q->Push([this, gen, text = std::move(text)] {
+        if (auto q = inbox.lock())
+            q->Push([this, gen, text = std::move(text)] {
                 if (gen == generation_) Handle(text);
             });
     };
     h.closed = [this, inbox, gen](std::string reason, bool clean) {
-        if (auto q = inbox.lock()) q->Push([this, gen, reason = std::move(reason), clean] {
+        if (auto q = inbox.lock())
+            q->Push([this, gen, reason = std::move(reason), clean] {
                 if (gen == generation_) Closed(reason, clean);
             });
     };
@@ -104,9 +106,13 @@ bool RoomClient::CreateRoom(const RoomOptions& options) {
     return !room_ && SendOp(RoomMessages::Create(options), false);
 }
 
-bool RoomClient::JoinRoom(const std::string& name) { return !room_ && SendOp(RoomMessages::Join(name), false); }
+bool RoomClient::JoinRoom(const std::string& name) {
+    return !room_ && SendOp(RoomMessages::Join(name), false);
+}
 
-bool RoomClient::LeaveRoom(bool inactive) { return SendOp(RoomMessages::Leave(inactive), true); }
+bool RoomClient::LeaveRoom(bool inactive) {
+    return SendOp(RoomMessages::Leave(inactive), true);
+}
 
 bool RoomClient::SetRoomOpenVisible(bool open, bool visible) {
     return SendOp(RoomMessages::SetRoom(open, visible), true);
@@ -118,15 +124,21 @@ bool RoomClient::IsMyTurn() const {
     return IsMasterClient() ? evenTurn : !evenTurn;
 }
 
-bool RoomClient::BeginTurn() { return SendOp(RoomMessages::BeginTurn(), true); }
+bool RoomClient::BeginTurn() {
+    return SendOp(RoomMessages::BeginTurn(), true);
+}
 
-bool RoomClient::MarkPlayerFinished(int actor) { return SendOp(RoomMessages::MarkFinished(actor), true); }
+bool RoomClient::MarkPlayerFinished(int actor) {
+    return SendOp(RoomMessages::MarkFinished(actor), true);
+}
 
 bool RoomClient::SendMove(const std::vector<std::uint8_t>& message, bool finished) {
     return SendOp(RoomMessages::Move(message, finished), true);
 }
 
-bool RoomClient::ClearHistory() { return SendOp(RoomMessages::ClearHistory(), true); }
+bool RoomClient::ClearHistory() {
+    return SendOp(RoomMessages::ClearHistory(), true);
+}
 
 std::int64_t RoomClient::ServerTimeMs() const {
     if (serverBaseMs_ == 0) return 0;

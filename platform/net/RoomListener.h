@@ -10,11 +10,11 @@ namespace turfswap {
 
 // A player of the room the local client is in.
 struct RoomPlayerInfo {
-    int actor = 0;           // player order in the room, from 1
-    std::string userId;      // the backend player id
+    int actor = 0;       // player order in the room, from 1
+    std::string userId;  // the backend player id
     std::string name;
     nlohmann::json props = nlohmann::json::object();
-    bool inactive = false;   // dropped or left, may still come back
+    bool inactive = false;  // dropped or left, may still come back
 };
 
 // The room the local client is in.
@@ -24,8 +24,8 @@ struct RoomInfo {
     nlohmann::json props = nlohmann::json::object();
     bool open = true;
     bool visible = true;
-    int master = 0;          // actor of the master client
-    int turn = 0;            // the turn manager's turn number
+    int master = 0;  // actor of the master client
+    int turn = 0;    // the turn manager's turn number
     std::vector<RoomPlayerInfo> players;
 
     // The player with that actor number, or nullptr.
@@ -59,7 +59,8 @@ public:
     // A message sent with finished = false.
     virtual void OnPlayerMove(int /*actor*/, int /*turn*/, const std::vector<std::uint8_t>& /*message*/) {}
     // A message sent with finished = true.
-    virtual void OnPlayerFinished(int /*actor*/, int /*turn*/, const std::vector<std::uint8_t>& /*message*/) {}
+    virtual void OnPlayerFinished(int /*actor*/, int /*turn*/, const std::vector<std::uint8_t>& /*message*/) {
+    }
     // The turn timer of the service is not used; kept for completeness.
     virtual void OnTurnTimeEnds(int /*turn*/) {}
     // The service refused something without closing (a warning or an error).

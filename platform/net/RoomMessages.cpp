@@ -5,19 +5,26 @@ namespace turfswap {
 using Json = nlohmann::json;
 
 namespace {
-std::string Op(const char* op) { return Json{{"op", op}}.dump(); }
+std::string Op(const char* op) {
+    return Json{{"op", op}}.dump();
+}
 }  // namespace
 
-std::string RoomMessages::Hello(const std::string& version, const std::string& region, const std::string& username,
-                                const std::string& token, const std::string& name) {
-    return Json{{"op", "hello"}, {"version", version}, {"region", region},
-                {"username", username}, {"token", token}, {"name", name}}
+std::string RoomMessages::Hello(const std::string& version, const std::string& region,
+                                const std::string& username, const std::string& token,
+                                const std::string& name) {
+    return Json{{"op", "hello"},        {"version", version}, {"region", region},
+                {"username", username}, {"token", token},     {"name", name}}
         .dump();
 }
 
-std::string RoomMessages::Ping(std::int64_t id) { return Json{{"op", "ping"}, {"id", id}}.dump(); }
+std::string RoomMessages::Ping(std::int64_t id) {
+    return Json{{"op", "ping"}, {"id", id}}.dump();
+}
 
-std::string RoomMessages::SetProps(const Json& props) { return Json{{"op", "setProps"}, {"props", props}}.dump(); }
+std::string RoomMessages::SetProps(const Json& props) {
+    return Json{{"op", "setProps"}, {"props", props}}.dump();
+}
 
 std::string RoomMessages::JoinRandom(const Json& expected, int maxPlayers) {
     return Json{{"op", "joinRandom"}, {"expected", expected}, {"maxPlayers", maxPlayers}}.dump();
@@ -33,23 +40,33 @@ std::string RoomMessages::Create(const RoomOptions& o) {
         .dump();
 }
 
-std::string RoomMessages::Join(const std::string& room) { return Json{{"op", "join"}, {"room", room}}.dump(); }
+std::string RoomMessages::Join(const std::string& room) {
+    return Json{{"op", "join"}, {"room", room}}.dump();
+}
 
-std::string RoomMessages::Leave(bool inactive) { return Json{{"op", "leave"}, {"inactive", inactive}}.dump(); }
+std::string RoomMessages::Leave(bool inactive) {
+    return Json{{"op", "leave"}, {"inactive", inactive}}.dump();
+}
 
 std::string RoomMessages::SetRoom(bool open, bool visible) {
     return Json{{"op", "setRoom"}, {"open", open}, {"visible", visible}}.dump();
 }
 
-std::string RoomMessages::BeginTurn() { return Op("beginTurn"); }
+std::string RoomMessages::BeginTurn() {
+    return Op("beginTurn");
+}
 
-std::string RoomMessages::MarkFinished(int actor) { return Json{{"op", "markFinished"}, {"actor", actor}}.dump(); }
+std::string RoomMessages::MarkFinished(int actor) {
+    return Json{{"op", "markFinished"}, {"actor", actor}}.dump();
+}
 
 std::string RoomMessages::Move(const std::vector<std::uint8_t>& data, bool finished) {
     return Json{{"op", "move"}, {"data", data}, {"finished", finished}}.dump();
 }
 
-std::string RoomMessages::ClearHistory() { return Op("clearHistory"); }
+std::string RoomMessages::ClearHistory() {
+    return Op("clearHistory");
+}
 
 std::optional<RoomMessages::Event> RoomMessages::Read(const std::string& text) {
     Json j = Json::parse(text, nullptr, false);

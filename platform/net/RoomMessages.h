@@ -22,8 +22,8 @@ struct RoomOptions {
 // builds the client's requests and reads the service's events. Shared by the
 // room client and the load tool so both speak exactly the same protocol.
 struct RoomMessages {
-    static std::string Hello(const std::string& version, const std::string& region, const std::string& username,
-                             const std::string& token, const std::string& name);
+    static std::string Hello(const std::string& version, const std::string& region,
+                             const std::string& username, const std::string& token, const std::string& name);
     static std::string Ping(std::int64_t id);
     static std::string SetProps(const nlohmann::json& props);
     static std::string JoinRandom(const nlohmann::json& expected, int maxPlayers);

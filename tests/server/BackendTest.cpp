@@ -21,7 +21,8 @@ protected:
             pg = conn;
         }
         settings_ = turfswap::test::TestSettings(dir_, pg);
-        backend_ = std::make_unique<Backend>(settings_, Server::OpenStorage(settings_), [this] { return now_; });
+        backend_ =
+            std::make_unique<Backend>(settings_, Server::OpenStorage(settings_), [this] { return now_; });
     }
 
     struct Reply {
@@ -39,8 +40,8 @@ protected:
         return {r.body["playerId"], r.body["sessionTicket"]};
     }
     Reply Cloud(const std::string& session, const std::string& fn, const Json& args) {
-        return Call("ExecuteCloudFunction", {{"functionName", fn}, {"functionParameter", args},
-                                             {"generatePlayStreamEvent", true}},
+        return Call("ExecuteCloudFunction",
+                    {{"functionName", fn}, {"functionParameter", args}, {"generatePlayStreamEvent", true}},
                     session);
     }
     std::string Records(const std::string& session) {
@@ -105,7 +106,8 @@ TEST_P(BackendTest, DisplayNamesAreUniqueAndAvatarsStored) {
     EXPECT_EQ(taken.body["errorMessage"], "Name not available");
     EXPECT_EQ(Call("UpdateDisplayName", {{"displayName", "x"}}, sb).body["error"], "InvalidDisplayName");
     EXPECT_EQ(Call("UpdateAvatarUrl", {{"avatarUrl", "4"}}, sa).status, 200);
-    auto top = Call("GetLeaderboard", {{"statisticName", "Elo"}, {"startPosition", 0}, {"maxResultsCount", 3}}, sb);
+    auto top =
+        Call("GetLeaderboard", {{"statisticName", "Elo"}, {"startPosition", 0}, {"maxResultsCount", 3}}, sb);
     ASSERT_EQ(top.body["leaderboard"].size(), 2u);
     const Json& first = top.body["leaderboard"][0];  // equal Elo: the older account first
     EXPECT_EQ(first["displayName"], "Alba");
@@ -136,10 +138,12 @@ TEST_P(BackendTest, HumanResultCountsOnceAndOnlyForItsPlayers) {
     EXPECT_EQ(backend_->Board().Position(backend_->Store().GetAccount(p2)->row), 0);
 
     auto data = Cloud(s1, "getRoomData", {{"idGame", "roomA"}});
-    EXPECT_NE(data.body["functionResult"]["messageValue"].get<std::string>().find("winner 2"), std::string::npos);
+    EXPECT_NE(data.body["functionResult"]["messageValue"].get<std::string>().find("winner 2"),
+              std::string::npos);
     EXPECT_EQ(Cloud(s3, "getRoomData", {{"idGame", "roomA"}}).status, 403);
     backend_->StoreMoves("roomA", "2,1,0,2,0;2,0,0,0,5;3,1,4");
-    std::string check = Cloud(s2, "requestRuleCheck", {{"idGame", "roomA"}}).body["functionResult"]["messageValue"];
+    std::string check =
+        Cloud(s2, "requestRuleCheck", {{"idGame", "roomA"}}).body["functionResult"]["messageValue"];
     EXPECT_NE(check.find("bad move 1: 2,0,0,0,5"), std::string::npos) << check;
     EXPECT_NE(check.find("bad 1"), std::string::npos) << check;
 }
@@ -151,13 +155,15 @@ TEST_P(BackendTest, FillerResultCountsForTheDeclaringPlayerOnly) {
     strongAccount.elo = 1400;
     backend_->Store().UpdateRecord(strongAccount);
     // Beating a 1400 filler opponent gains as much as an upset; the opponent keeps its rating.
-    EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 1}, {"opponentId", strong}}).status, 200);
+    EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 1}, {"opponentId", strong}}).status,
+              200);
     EXPECT_EQ(Records(sm), "1224/1/0");
     EXPECT_EQ(backend_->Store().GetAccount(strong)->elo, 1400);
     // A made-up filler opponent (no id) is rated 1200.
     EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 2}, {"opponentId", ""}}).status, 200);
     EXPECT_EQ(Records(sm), "1207/1/1");
-    EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 1}, {"opponentId", "ghost"}}).status, 404);
+    EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 1}, {"opponentId", "ghost"}}).status,
+              404);
 }
 
 TEST_P(BackendTest, LeaderboardAroundPlayerWindow) {
@@ -177,7 +183,8 @@ TEST_P(BackendTest, LeaderboardAroundPlayerWindow) {
     auto top = around(players[60].second, {{"playerId", players[2].first}});
     EXPECT_EQ(top[0]["position"], 0);
     EXPECT_EQ(top[2]["playerId"], players[2].first);
-    EXPECT_EQ(Call("GetLeaderboardAroundPlayer", {{"statisticName", "Coins"}}, players[0].second).status, 404);
+    EXPECT_EQ(Call("GetLeaderboardAroundPlayer", {{"statisticName", "Coins"}}, players[0].second).status,
+              404);
     EXPECT_EQ(Call("GetLeaderboardAroundPlayer", {{"statisticName", "Elo"}, {"maxResultsCount", 500}},
                    players[0].second)
                   .status,
@@ -187,7 +194,8 @@ TEST_P(BackendTest, LeaderboardAroundPlayerWindow) {
 TEST_P(BackendTest, RateLimitsLoginsPerDeviceAndCloudCallsPerPlayer) {
     auto [id, session] = Login("dev-r");
     int allowed = 1;
-    while (Call("LoginWithCustomId", {{"customId", "dev-r"}, {"createAccount", true}}).status == 200) ++allowed;
+    while (Call("LoginWithCustomId", {{"customId", "dev-r"}, {"createAccount", true}}).status == 200)
+        ++allowed;
     EXPECT_EQ(allowed, settings_.Int("login-burst"));
     EXPECT_EQ(Call("LoginWithCustomId", {{"customId", "dev-other"}, {"createAccount", true}}).status, 200);
     int calls = 0;

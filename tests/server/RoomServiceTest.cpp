@@ -65,14 +65,22 @@ struct RoomServiceTest : ::testing::Test {
     void Say(Conn c, const Json& msg) { service->Received(c.id, msg.dump()); }
     Conn SignIn(const std::string& user) {
         Conn c = Open();
-        Say(c, {{"op", "hello"}, {"version", "0.6"}, {"region", "us"}, {"username", user}, {"token", "ok:" + user},
+        Say(c, {{"op", "hello"},
+                {"version", "0.6"},
+                {"region", "us"},
+                {"username", user},
+                {"token", "ok:" + user},
                 {"name", "name-" + user}});
         EXPECT_EQ(c.peer->got.back()["ev"], "welcome") << c.peer->got.back();
         return c;
     }
     Json GameRoom(int gridSize, int playerTtl = 60000) {
-        return {{"op", "create"}, {"maxPlayers", 2}, {"playerTtl", playerTtl}, {"emptyRoomTtl", 0},
-                {"props", {{"gridsize", gridSize}}}, {"lobbyProps", {"gridsize", "ai"}}};
+        return {{"op", "create"},
+                {"maxPlayers", 2},
+                {"playerTtl", playerTtl},
+                {"emptyRoomTtl", 0},
+                {"props", {{"gridsize", gridSize}}},
+                {"lobbyProps", {"gridsize", "ai"}}};
     }
     static Json JoinRandom(int gridSize) {
         return {{"op", "joinRandom"}, {"expected", {{"gridsize", gridSize}}}, {"maxPlayers", 2}};
@@ -290,11 +298,29 @@ TEST_F(RoomServiceTest, SecondSignInOfTheSameUserReplacesTheFirst) {
 TEST_F(RoomServiceTest, RandomGarbageNeverBreaksTheServiceOrAnotherRoom) {
     auto [a, b] = Pair();
     // Fragments of real messages, shuffled and cut: every kind of malformed input.
-    const std::vector<std::string> parts = {
-        R"({"op":)", R"("move")", R"("create")", R"("join")", R"("hello")", R"("markFinished")",
-        R"(,"data":[2,1,0,2,0])", R"(,"data":[999])", R"(,"finished":true)", R"(,"actor":-1)",
-        R"(,"room":"")", R"(,"props":{"gridsize":7})", R"(,"expected":{"x":[1]})", R"(,"maxPlayers":1e9)",
-        "}", "{", "]", "\"", "\\u0000", "null", "\xff\xfe", ",", ":"};
+    const std::vector<std::string> parts = {R"({"op":)",
+                                            R"("move")",
+                                            R"("create")",
+                                            R"("join")",
+                                            R"("hello")",
+                                            R"("markFinished")",
+                                            R"(,"data":[2,1,0,2,0])",
+                                            R"(,"data":[999])",
+                                            R"(,"finished":true)",
+                                            R"(,"actor":-1)",
+                                            R"(,"room":"")",
+                                            R"(,"props":{"gridsize":7})",
+                                            R"(,"expected":{"x":[1]})",
+                                            R"(,"maxPlayers":1e9)",
+                                            "}",
+                                            "{",
+                                            "]",
+                                            "\"",
+                                            "\\u0000",
+                                            "null",
+                                            "\xff\xfe",
+                                            ",",
+                                            ":"};
     std::mt19937 rng(42);
     for (int round = 0; round < 300; ++round) {
         Conn c = SignIn("G" + std::to_string(round));
@@ -327,7 +353,8 @@ TEST_F(RoomServiceTest, PlayerPropertiesTravelWithThePlayerAndStayBounded) {
     for (int i = 0; i < 15; ++i) tooMany["k" + std::to_string(i)] = i;
     Say(a, {{"op", "setProps"}, {"props", tooMany}});
     EXPECT_EQ(a.peer->got.back()["code"], "tooManyProps");
-    EXPECT_EQ(service->FindRoom(RoomName(a))->Players()[0].props.size(), 2u) << "a refused change changes nothing";
+    EXPECT_EQ(service->FindRoom(RoomName(a))->Players()[0].props.size(), 2u)
+        << "a refused change changes nothing";
     Say(a, {{"op", "setProps"}, {"props", {{"elo", 1300}}}});
     const auto propEvents = b.peer->Events("props");
     ASSERT_FALSE(propEvents.empty());

@@ -46,7 +46,8 @@ TEST(ServerSettings, SecretHasNoBuiltInValueAndIsNeverDescribed) {
     ServerSettings s;
     ASSERT_FALSE(ServerSettings::Parse({}, s, false));
     EXPECT_EQ(s.Missing(), std::vector<std::string>{"token-secret"});
-    ASSERT_FALSE(ServerSettings::Parse({"--token-secret", kSecret, "--postgres", "password=hunter2"}, s, false));
+    ASSERT_FALSE(
+        ServerSettings::Parse({"--token-secret", kSecret, "--postgres", "password=hunter2"}, s, false));
     EXPECT_TRUE(s.Missing().empty());
     EXPECT_EQ(s.Describe().find(kSecret), std::string::npos);
     EXPECT_EQ(s.Describe().find("hunter2"), std::string::npos);

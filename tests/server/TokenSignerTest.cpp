@@ -20,11 +20,13 @@ TEST(TokenSigner, AcceptsOnlyUntamperedUnexpiredTokensOfTheirPurpose) {
     std::string longer = token;
     longer.replace(longer.find(".1000."), 6, ".9000.");
     EXPECT_FALSE(signer.Verify("room", longer, 0)) << "changed expiry";
-    for (const char* junk : {"", ".", "room..", "room.x.1.", "nodots"}) EXPECT_FALSE(signer.Verify("room", junk, 0));
+    for (const char* junk : {"", ".", "room..", "room.x.1.", "nodots"})
+        EXPECT_FALSE(signer.Verify("room", junk, 0));
 }
 
 TEST(TokenSigner, HashesAndRandomIds) {
-    EXPECT_EQ(TokenSigner::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(TokenSigner::Sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     std::string a = TokenSigner::RandomHex(8), b = TokenSigner::RandomHex(8);
     EXPECT_EQ(a.size(), 16u);
     EXPECT_NE(a, b);

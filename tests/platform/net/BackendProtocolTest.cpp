@@ -7,16 +7,20 @@ using BackendProtocol = OnlineSession;
 
 // Runs a cloud function and waits for its "messageValue".
 std::string CloudValue(OnlineSession& s, Player& p, const std::string& fn, const nlohmann::json& args,
-                       const std::function<bool(const std::function<bool()>&)>& pump, BackendError* error = nullptr) {
+                       const std::function<bool(const std::function<bool()>&)>& pump,
+                       BackendError* error = nullptr) {
     std::string value;
     bool done = false;
-    p.backend.ExecuteCloudFunction(fn, args, true, [&](const CloudResult& r) {
-        value = r.result.value("messageValue", "");
-        done = true;
-    }, [&](const BackendError& e) {
-        if (error) *error = e;
-        done = true;
-    });
+    p.backend.ExecuteCloudFunction(
+        fn, args, true,
+        [&](const CloudResult& r) {
+            value = r.result.value("messageValue", "");
+            done = true;
+        },
+        [&](const BackendError& e) {
+            if (error) *error = e;
+            done = true;
+        });
     pump([&] { return done; });
     (void)s;
     return value;
@@ -48,10 +52,16 @@ TEST_P(BackendProtocol, DeclaredHumanMatchUpdatesEloRecordsAndTheLeaderboard) {
 
     std::vector<LeaderboardEntry> around;
     bool got = false;
-    b->backend.GetLeaderboardAroundPlayer("Elo", b->playerId, 99, [&](const std::vector<LeaderboardEntry>& e) {
-        around = e;
-        got = true;
-    }, [&](const BackendError& e) { ADD_FAILURE() << e.Report(); got = true; });
+    b->backend.GetLeaderboardAroundPlayer(
+        "Elo", b->playerId, 99,
+        [&](const std::vector<LeaderboardEntry>& e) {
+            around = e;
+            got = true;
+        },
+        [&](const BackendError& e) {
+            ADD_FAILURE() << e.Report();
+            got = true;
+        });
     PumpUntil([&] { return got; });
     ASSERT_EQ(around.size(), 3u);
     EXPECT_EQ(around[0].playerId, a->playerId);
@@ -67,16 +77,19 @@ TEST_P(BackendProtocol, NamesAvatarsTitleDataAndTheTopOfTheBoard) {
     std::map<std::string, std::string> title;
     std::string nameA, errorB, avatar;
     a.backend.GetTitleData([&](const auto& d) { title = d; }, nullptr);
-    a.backend.UpdateDisplayName("Matcher12", [&](const std::string& n) { nameA = n; }, nullptr);
+    a.backend.UpdateDisplayName(
+        "Matcher12", [&](const std::string& n) { nameA = n; }, nullptr);
     PumpUntil([&] { return !title.empty() && !nameA.empty(); });
     EXPECT_EQ(title["version"], "0.6");
     b.backend.UpdateDisplayName("Matcher12", nullptr, [&](const BackendError& e) { errorB = e.message; });
-    b.backend.UpdateAvatarUrl("3", [&](const std::string& u) { avatar = u; }, nullptr);
+    b.backend.UpdateAvatarUrl(
+        "3", [&](const std::string& u) { avatar = u; }, nullptr);
     PumpUntil([&] { return !errorB.empty() && !avatar.empty(); });
     EXPECT_EQ(errorB, "Name not available");
 
     std::vector<LeaderboardEntry> top;
-    a.backend.GetLeaderboard("Elo", 0, 3, [&](const auto& e) { top = e; }, nullptr);
+    a.backend.GetLeaderboard(
+        "Elo", 0, 3, [&](const auto& e) { top = e; }, nullptr);
     PumpUntil([&] { return !top.empty(); });
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0].displayName, "Matcher12");

@@ -65,10 +65,16 @@ Player& OnlineSession::LogIn(const std::string& device) {
     players_.push_back(std::make_unique<Player>(*loop_, port_));
     Player& p = *players_.back();
     bool done = false;
-    p.backend.LoginWithCustomId(device, true, [&](const std::string& id) {
-        p.playerId = id;
-        done = true;
-    }, [&](const BackendError& e) { ADD_FAILURE() << e.Report(); done = true; });
+    p.backend.LoginWithCustomId(
+        device, true,
+        [&](const std::string& id) {
+            p.playerId = id;
+            done = true;
+        },
+        [&](const BackendError& e) {
+            ADD_FAILURE() << e.Report();
+            done = true;
+        });
     PumpUntil([&] { return done; });
     return p;
 }

@@ -28,11 +28,15 @@ struct EventLog : RoomListener {
     void OnJoinedRoom() override { lines.push_back("joined"); }
     void OnRandomJoinFailed(const std::string&) override { lines.push_back("randomJoinFailed"); }
     void OnJoinRoomFailed(const std::string& r) override { lines.push_back("joinFailed " + r); }
-    void OnPlayerConnected(const RoomPlayerInfo& p) override { lines.push_back("playerConnected " + p.userId); }
+    void OnPlayerConnected(const RoomPlayerInfo& p) override {
+        lines.push_back("playerConnected " + p.userId);
+    }
     void OnPlayerActivityChanged(const RoomPlayerInfo& p) override {
         lines.push_back(std::string(p.inactive ? "inactive " : "active ") + std::to_string(p.actor));
     }
-    void OnPlayerLeft(const RoomPlayerInfo& p) override { lines.push_back("left " + std::to_string(p.actor)); }
+    void OnPlayerLeft(const RoomPlayerInfo& p) override {
+        lines.push_back("left " + std::to_string(p.actor));
+    }
     void OnTurnBegins(int turn) override { Turn("begins " + std::to_string(turn)); }
     void OnTurnCompleted(int turn) override { Turn("completed " + std::to_string(turn)); }
     void OnPlayerMove(int actor, int turn, const std::vector<std::uint8_t>& m) override {

@@ -84,7 +84,8 @@ TEST_P(RoomProtocol, DroppedPlayerTurnsInactiveAndComesBackToTheCachedMoves) {
     PumpUntil([&] { return back.log.Has("joined"); });
     EXPECT_EQ(back.room.LocalActor(), 2);
     PumpUntil([&] { return back.log.turnEvents.size() >= 2; });
-    EXPECT_EQ(back.log.turnEvents, (std::vector<std::string>{"finished 1 0 2,0,0,1,0", "finished 2 1 2,1,0,2,0"}));
+    EXPECT_EQ(back.log.turnEvents,
+              (std::vector<std::string>{"finished 1 0 2,0,0,1,0", "finished 2 1 2,1,0,2,0"}));
     EXPECT_EQ(back.room.Turn(), 2);
     PumpUntil([&] { return a->log.Has("active 2"); });
 
@@ -106,7 +107,8 @@ TEST_P(RoomProtocol, BadMessagesAndBadTokensAreRefusedWhileAnotherMatchGoesOn) {
     Player& lost = LogIn("device-lost");
     lost.room.SetServer("127.0.0.1", 1);
     lost.room.ConnectToRegion("us", "0.6");
-    PumpUntil([&] { return !forged.log.failure.empty() && !old.log.failure.empty() && !lost.log.failure.empty(); });
+    PumpUntil(
+        [&] { return !forged.log.failure.empty() && !old.log.failure.empty() && !lost.log.failure.empty(); });
     EXPECT_NE(forged.log.failure.find("token"), std::string::npos) << forged.log.failure;
     EXPECT_NE(old.log.failure.find("version"), std::string::npos) << old.log.failure;
     EXPECT_FALSE(forged.room.IsConnected());
@@ -125,7 +127,8 @@ TEST_P(RoomProtocol, BadMessagesAndBadTokensAreRefusedWhileAnotherMatchGoesOn) {
                                                  closedWith = r.empty() ? "closed" : r;
                                              }});
     raw->Open("127.0.0.1", port_, "/room");
-    for (const char* junk : {"{", "[]", "{\"op\":\"hello\",\"version\":7}", "{\"op\":\"move\"}"}) raw->Send(junk);
+    for (const char* junk : {"{", "[]", "{\"op\":\"hello\",\"version\":7}", "{\"op\":\"move\"}"})
+        raw->Send(junk);
     PumpUntil([&] {
         std::lock_guard l(m);
         return !closedWith.empty();

@@ -2,11 +2,11 @@
 
 #include <pqxx/pqxx>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 namespace turfswap::test {
 

@@ -18,14 +18,14 @@ bool InCi();
 
 // Declares `var` as a fresh PostgreSQL schema's connection string; without a
 // test PostgreSQL the test fails in CI and is skipped (with the reason) elsewhere.
-#define TURFSWAP_REQUIRE_POSTGRES(var)                                   \
-    std::string var;                                                     \
-    do {                                                                 \
-        std::string whyNot_;                                             \
-        auto conn_ = turfswap::test::TestPostgres(whyNot_);              \
-        if (!conn_) {                                                    \
-            if (turfswap::test::InCi()) FAIL() << whyNot_;               \
-            GTEST_SKIP() << whyNot_;                                     \
-        }                                                                \
-        var = *conn_;                                                    \
+#define TURFSWAP_REQUIRE_POSTGRES(var)                      \
+    std::string var;                                        \
+    do {                                                    \
+        std::string whyNot_;                                \
+        auto conn_ = turfswap::test::TestPostgres(whyNot_); \
+        if (!conn_) {                                       \
+            if (turfswap::test::InCi()) FAIL() << whyNot_;  \
+            GTEST_SKIP() << whyNot_;                        \
+        }                                                   \
+        var = *conn_;                                       \
     } while (0)
