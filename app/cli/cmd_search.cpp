@@ -1,5 +1,6 @@
 // turfswap-cli search: the computer's candidate list for a saved position.
 #include "Command.h"
+#include "match/SavedPosition.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
@@ -8,13 +9,10 @@
 #include "platform/core/SpdlogDebugLog.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
-#include "rules/SavedGameText.h"
 #include "rules/Services.h"
-#include "rules/TextParse.h"
 
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace turfswap::cli {
@@ -25,9 +23,6 @@ constexpr int32_t kMaxSize = 16;
 // Frames of the simulated loop that drives the search, and an upper bound on them.
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int64_t kMaxFrames = 1000000;
-// Numbers in one cell text.
-constexpr size_t kCellFields = 8;
-constexpr size_t kSavedGameParts = 5;
 
 constexpr const char* kFooter = R"(
 Loads the saved-game text TEXT (turn:winIntCond:generator state:cells:tiles,
@@ -52,37 +47,6 @@ struct SearchOptions {
     bool log = false;
 };
 
-// What is wrong with the text for an N x N board, or nothing.
-std::optional<std::string> PositionProblem(std::string_view text, int32_t size) {
-    const auto parts = SplitText(text, ':');
-    if (parts.size() != kSavedGameParts) return "expected 5 fields separated by ':'";
-    const auto turn = ParseInt32(parts[0]);
-    if (!turn || (*turn != 1 && *turn != 2)) return "the turn (the first field) must be 1 or 2";
-    if (!ParseInt32(parts[1])) return "the winning tile count (the second field) must be an integer";
-    const size_t cells = static_cast<size_t>(size) * static_cast<size_t>(size);
-    const auto blocks = SplitText(parts[3], ';');
-    if (blocks.size() != cells) {
-        return "the cell list holds " + std::to_string(blocks.size()) + " cells, the board has " +
-               std::to_string(cells);
-    }
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        const auto fields = SplitText(blocks[k], ',');
-        bool good = fields.size() == kCellFields;
-        for (std::string_view field : fields) good = good && ParseInt32(field).has_value();
-        if (!good) return "cell " + std::to_string(k + 1) + " of the cell list is not eight integers";
-    }
-    const auto tiles = SplitText(parts[4], ',');
-    if (tiles.size() != cells) {
-        return "the tile list holds " + std::to_string(tiles.size()) + " tiles, the board has " +
-               std::to_string(cells);
-    }
-    for (size_t k = 0; k < tiles.size(); ++k) {
-        if (!ParseInt32(tiles[k]))
-            return "tile " + std::to_string(k + 1) + " of the tile list is not an integer";
-    }
-    return std::nullopt;
-}
-
 // The match as the search sees it: only the winning tile count matters.
 class PositionMatch final : public BotMatch {
 public:
@@ -102,10 +66,6 @@ private:
 };
 
 void RunSearch(const SearchOptions& options) {
-    if (auto problem = PositionProblem(options.position, options.size)) {
-        std::cerr << "turfswap-cli search: bad --position: " << *problem << "\n";
-        throw ExitStatus{2};
-    }
     RandomGenerator generator;
     Grid live;
     RandomGenerator* previousGenerator = RandomGenerator::instance;
@@ -117,7 +77,13 @@ void RunSearch(const SearchOptions& options) {
     live.CreateBlocks();
     live.CreateTileGrid();
     int32_t winIntCond = 0;
-    SavedGameText::Load(options.position, live, winIntCond, generator);
+    // The same strict reader as saved games: a damaged text changes nothing and is reported.
+    if (auto problem = SavedPosition::Load(options.position, live, winIntCond, generator)) {
+        RandomGenerator::instance = previousGenerator;
+        Grid::instance = previousLive;
+        std::cerr << "turfswap-cli search: bad --position: " << *problem << "\n";
+        throw ExitStatus{2};
+    }
     live.emptysExist = live.HasEmptys();
 
     std::unique_ptr<DebugLog> debugLog;
