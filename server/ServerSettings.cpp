@@ -1,5 +1,7 @@
 #include "ServerSettings.h"
 
+#include "version/Version.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -28,9 +30,9 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
          "secret that signs login sessions and room-service tokens (at least 32 characters; required)"},
         {"token-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a room-service token stays valid"},
         {"session-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a backend login session stays valid"},
-        {"app-version", K::Text, "0.6", 1, 32, false,
+        {"app-version", K::Text, kVersion, 1, 32, false,
          "application version a room-service client must connect with"},
-        {"title-version", K::Text, "0.6", 1, 32, false,
+        {"title-version", K::Text, kVersion, 1, 32, false,
          "value of the title-data key \"version\" (the current game version)"},
         {"regions", K::Text, "us", 1, 255, false, "comma-separated regions the room service offers"},
         {"start-elo", K::Int, "1200", 0, 5000, false, "Elo of a new account"},

@@ -12,6 +12,7 @@
 #include "NetLoop.h"
 #include "RoomMessages.h"
 #include "WsConnection.h"
+#include "version/Version.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -261,7 +262,7 @@ private:
             };
             c.ws = WsConnection::Create(loop_, std::move(h));
             c.ws->Open("127.0.0.1", port_, "/room");
-            c.ws->Send(RoomMessages::Hello("0.6", "us", c.playerId, c.token, "load"));
+            c.ws->Send(RoomMessages::Hello(kVersion, "us", c.playerId, c.token, "load"));
         }
         Wait([&] { return welcomed.load() >= static_cast<int>(clients_.size()) || failed_.load(); });
         return welcomed.load();

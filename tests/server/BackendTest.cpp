@@ -2,6 +2,7 @@
 #include "Server.h"
 #include "TestPostgres.h"
 #include "TestStorage.h"
+#include "version/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_P(BackendTest, LoginTokenAndTitleData) {
     TokenSigner signer(settings_.Text("token-secret"));
     EXPECT_EQ(signer.Verify("room", token.body["token"], now_ / 1000), id);
     EXPECT_FALSE(signer.Verify("room", session, now_ / 1000)) << "a session is no room token";
-    EXPECT_EQ(Call("GetTitleData", Json::object()).body["data"]["version"], "0.6");
+    EXPECT_EQ(Call("GetTitleData", Json::object()).body["data"]["version"], turfswap::kVersion);
     EXPECT_EQ(Records(session), "1200/0/0");
 
     struct Case {

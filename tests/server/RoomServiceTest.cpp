@@ -1,4 +1,5 @@
 #include "RoomService.h"
+#include "version/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ struct RoomServiceTest : ::testing::Test {
     Conn SignIn(const std::string& user) {
         Conn c = Open();
         Say(c, {{"op", "hello"},
-                {"version", "0.6"},
+                {"version", turfswap::kVersion},
                 {"region", "us"},
                 {"username", user},
                 {"token", "ok:" + user},
@@ -103,7 +104,11 @@ TEST_F(RoomServiceTest, SignInRefusesWrongVersionRegionTokenAndSilence) {
         Json hello;
         std::string code;
     };
-    Json good = {{"op", "hello"}, {"version", "0.6"}, {"region", "us"}, {"username", "U"}, {"token", "ok:U"}};
+    Json good = {{"op", "hello"},
+                 {"version", turfswap::kVersion},
+                 {"region", "us"},
+                 {"username", "U"},
+                 {"token", "ok:U"}};
     auto with = [&](const char* k, const Json& v) {
         Json h = good;
         h[k] = v;

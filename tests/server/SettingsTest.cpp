@@ -1,4 +1,5 @@
 #include "ServerSettings.h"
+#include "version/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(ServerSettings, ParsesFlagsAndRefusesBadValues) {
     ServerSettings s;
     ASSERT_FALSE(ServerSettings::Parse({"--port", "9000"}, s, false));
     EXPECT_EQ(s.Int("port"), 9000);
-    EXPECT_EQ(s.Text("app-version"), "0.6");
+    EXPECT_EQ(s.Text("app-version"), turfswap::kVersion);
 }
 
 TEST(ServerSettings, SecretHasNoBuiltInValueAndIsNeverDescribed) {

@@ -1,4 +1,5 @@
 #include "OnlineSession.h"
+#include "version/Version.h"
 
 namespace turfswap::test {
 namespace {
@@ -80,7 +81,7 @@ TEST_P(BackendProtocol, NamesAvatarsTitleDataAndTheTopOfTheBoard) {
     a.backend.UpdateDisplayName(
         "Matcher12", [&](const std::string& n) { nameA = n; }, nullptr);
     PumpUntil([&] { return !title.empty() && !nameA.empty(); });
-    EXPECT_EQ(title["version"], "0.6");
+    EXPECT_EQ(title["version"], turfswap::kVersion);
     b.backend.UpdateDisplayName("Matcher12", nullptr, [&](const BackendError& e) { errorB = e.message; });
     b.backend.UpdateAvatarUrl(
         "3", [&](const std::string& u) { avatar = u; }, nullptr);

@@ -1,4 +1,5 @@
 #include "OnlineSession.h"
+#include "version/Version.h"
 
 #include "TestPostgres.h"
 
@@ -87,7 +88,7 @@ Player& OnlineSession::SignIn(const std::string& device, const std::string& name
     PumpUntil([&] { return !token.empty(); });
     p.room.SetAuthValues(p.playerId, token);
     p.room.SetPlayerName(name);
-    p.room.ConnectToRegion("us", "0.6");
+    p.room.ConnectToRegion("us", turfswap::kVersion);
     PumpUntil([&] { return p.log.connected || !p.log.failure.empty(); });
     EXPECT_TRUE(p.room.IsReady()) << p.log.failure;
     return p;

@@ -1,5 +1,6 @@
 #include "OnlineSession.h"
 #include "WsConnection.h"
+#include "version/Version.h"
 
 namespace turfswap::test {
 namespace {
@@ -99,14 +100,14 @@ TEST_P(RoomProtocol, BadMessagesAndBadTokensAreRefusedWhileAnotherMatchGoesOn) {
     // A client with a forged token, one with an old version, one with no service at all.
     Player& forged = LogIn("device-forger");
     forged.room.SetAuthValues(forged.playerId, "room." + forged.playerId + ".9999999999.00");
-    forged.room.ConnectToRegion("us", "0.6");
+    forged.room.ConnectToRegion("us", turfswap::kVersion);
     Player& old = SignIn("device-old", "old");
     old.room.Disconnect();
     PumpUntil([&] { return !old.room.IsConnected(); });
     old.room.ConnectToRegion("us", "0.5");
     Player& lost = LogIn("device-lost");
     lost.room.SetServer("127.0.0.1", 1);
-    lost.room.ConnectToRegion("us", "0.6");
+    lost.room.ConnectToRegion("us", turfswap::kVersion);
     PumpUntil(
         [&] { return !forged.log.failure.empty() && !old.log.failure.empty() && !lost.log.failure.empty(); });
     EXPECT_NE(forged.log.failure.find("token"), std::string::npos) << forged.log.failure;
