@@ -14,7 +14,7 @@ float Lerp(float from, float to, float factor) {
     return from + (to - from) * std::clamp(factor, 0.0f, 1.0f);
 }
 
-Colour Lerp(const Colour& from, const Colour& to, float factor) {
+Color Lerp(const Color& from, const Color& to, float factor) {
     return {Lerp(from.r, to.r, factor), Lerp(from.g, to.g, factor), Lerp(from.b, to.b, factor),
             Lerp(from.a, to.a, factor)};
 }
@@ -35,7 +35,7 @@ void Wallet::Add(std::string_view key, int32_t amount, CounterText& text) {
     const int64_t held =
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     store_.SetInt(key, static_cast<int32_t>(held));
-    if (amount < 0) text.colour = kRed;
+    if (amount < 0) text.color = kRed;
 }
 
 void Wallet::AddCoins(int32_t amount) {
@@ -59,8 +59,8 @@ void Wallet::Update(float unscaledDeltaTime) {
     const float colourFactor = kColourEaseRate * unscaledDeltaTime;
     coinParent.scale = Lerp(coinParent.scale, 1.0f, scaleFactor);
     ticketParent.scale = Lerp(ticketParent.scale, 1.0f, scaleFactor);
-    coinText.colour = Lerp(coinText.colour, kWhite, colourFactor);
-    ticketText.colour = Lerp(ticketText.colour, kWhite, colourFactor);
+    coinText.color = Lerp(coinText.color, kWhite, colourFactor);
+    ticketText.color = Lerp(ticketText.color, kWhite, colourFactor);
 }
 
 }  // namespace turfswap

@@ -1,6 +1,9 @@
-// Small value types shared by the whole engine: 2-D vectors, colours and the
-// 2-D affine matrices that carry a scene object's transform down to pixels.
+// Small value types shared by the whole engine: 2-D vectors, colours (the
+// platform core's Color) and the 2-D affine matrices that carry a scene
+// object's transform down to pixels.
 #pragma once
+
+#include "platform/core/Color.h"
 
 #include <cmath>
 #include <optional>
@@ -20,16 +23,6 @@ struct Vec2 {
     bool operator==(const Vec2&) const = default;
     // Euclidean length.
     float Length() const { return std::sqrt(x * x + y * y); }
-};
-
-// A colour with straight (not premultiplied) alpha, every channel 0..1.
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    bool operator==(const Color&) const = default;
-    // Parses "#RRGGBB" or "#RRGGBBAA"; nothing on any other text.
-    static std::optional<Color> Parse(std::string_view text);
-    // The "#RRGGBBAA" form.
-    std::string ToHex() const;
 };
 
 // A rectangle of whole pixels (clipping, screen regions).

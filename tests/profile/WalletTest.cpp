@@ -28,20 +28,20 @@ TEST_F(WalletTest, SpendingBelowZeroIsStoredAndFlashesRedUntilFaded) {
     store_->SetInt(Prefs::coins, 50);
     wallet_.AddCoins(-100);
     EXPECT_EQ(store_->GetInt(Prefs::coins), -50);
-    EXPECT_EQ(wallet_.coinText.colour, kRed);
-    EXPECT_EQ(wallet_.ticketText.colour, kWhite);
+    EXPECT_EQ(wallet_.coinText.color, kRed);
+    EXPECT_EQ(wallet_.ticketText.color, kWhite);
 
-    float previous = wallet_.coinText.colour.g;
+    float previous = wallet_.coinText.color.g;
     for (int frame = 0; frame < 60; ++frame) {
         wallet_.Update(kFrame);
-        EXPECT_GT(wallet_.coinText.colour.g, previous);
-        EXPECT_EQ(wallet_.coinText.colour.g, wallet_.coinText.colour.b);
-        previous = wallet_.coinText.colour.g;
+        EXPECT_GT(wallet_.coinText.color.g, previous);
+        EXPECT_EQ(wallet_.coinText.color.g, wallet_.coinText.color.b);
+        previous = wallet_.coinText.color.g;
     }
     EXPECT_LT(previous, 1.0f);  // still fading after a second
     for (int frame = 0; frame < 180; ++frame) wallet_.Update(kFrame);
-    EXPECT_NEAR(wallet_.coinText.colour.g, 1.0f, 1e-3f);
-    EXPECT_EQ(wallet_.coinText.colour.r, 1.0f);
+    EXPECT_NEAR(wallet_.coinText.color.g, 1.0f, 1e-3f);
+    EXPECT_EQ(wallet_.coinText.color.r, 1.0f);
 }
 
 TEST_F(WalletTest, AddingNothingChangesNothingVisible) {
@@ -49,20 +49,20 @@ TEST_F(WalletTest, AddingNothingChangesNothingVisible) {
     wallet_.AddCoins(0);
     wallet_.AddTickets(0);
     EXPECT_EQ(store_->GetInt(Prefs::coins), 50);
-    EXPECT_EQ(wallet_.coinText.colour, kWhite);
-    EXPECT_EQ(wallet_.ticketText.colour, kWhite);
+    EXPECT_EQ(wallet_.coinText.color, kWhite);
+    EXPECT_EQ(wallet_.ticketText.color, kWhite);
     EXPECT_EQ(wallet_.coinParent.scale, 1.0f);
 }
 
 TEST_F(WalletTest, TicketsAreTheirOwnBalance) {
     store_->SetInt(Prefs::coins, 50);
     wallet_.AddTickets(3);
-    EXPECT_EQ(wallet_.ticketText.colour, kWhite);
+    EXPECT_EQ(wallet_.ticketText.color, kWhite);
     wallet_.AddTickets(-1);
     EXPECT_EQ(store_->GetInt(Prefs::tickets), 2);
     EXPECT_EQ(store_->GetInt(Prefs::coins), 50);
-    EXPECT_EQ(wallet_.ticketText.colour, kRed);
-    EXPECT_EQ(wallet_.coinText.colour, kWhite);
+    EXPECT_EQ(wallet_.ticketText.color, kRed);
+    EXPECT_EQ(wallet_.coinText.color, kWhite);
 }
 
 TEST_F(WalletTest, BumpsEaseBackToRestWithoutOvershooting) {
@@ -79,7 +79,7 @@ TEST_F(WalletTest, BumpsEaseBackToRestWithoutOvershooting) {
     wallet_.AddCoins(-1);
     wallet_.Update(1.0f);  // one long stall lands on rest instead of swinging past it
     EXPECT_EQ(wallet_.ticketParent.scale, 1.0f);
-    EXPECT_EQ(wallet_.coinText.colour, kWhite);
+    EXPECT_EQ(wallet_.coinText.color, kWhite);
 }
 
 TEST_F(WalletTest, BalancesHoldAtTheEndsOfTheStoredRange) {
