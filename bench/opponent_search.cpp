@@ -124,19 +124,6 @@ struct Bench {
         }
     }
 
-    // Swaps the rules accept on the live board.
-    int32_t AcceptedSwaps() {
-        Grid trial;
-        int32_t accepted = 0;
-        for (int32_t x = 0; x < Grid::width; ++x)
-            for (int32_t y = 0; y < Grid::heigth; ++y)
-                for (int32_t k = 0; k < 2; ++k) {
-                    trial.CopyStateFromGrid(live);
-                    accepted += trial.DoesMoveProduceCombos(x, y, x + k, y + 1 - k) ? 1 : 0;
-                }
-        return accepted;
-    }
-
     // Plays one self-play game, keeping the sampled positions (if `sample`) and the all-accepted ones.
     void DrawPositions(int64_t seed, bool sample) {
         live.SetUpBoard(kSize, seed, 0);
@@ -155,7 +142,7 @@ struct Bench {
                 positions.push_back(Keep(match.WinIntCond()));
             }
             if (allAccepted.size() < kAllAcceptedPositions &&
-                AcceptedSwaps() >=
+                static_cast<double>(live.AcceptedSwaps().size()) >=
                     kAllAcceptedShare * (2 * Grid::width * Grid::heigth - Grid::width - Grid::heigth)) {
                 allAccepted.push_back(Keep(match.WinIntCond()));
             }
