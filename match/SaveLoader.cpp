@@ -1,11 +1,11 @@
 #include "match/SaveLoader.h"
 
 #include "match/MatchValues.h"
-#include "match/SavedPosition.h"
 #include "profile/Prefs.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/SavedGameText.h"
+#include "rules/SavedPosition.h"
 #include "rules/Services.h"
 
 #include <exception>

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "match/MatchRules.h"
-#include "match/SavedPosition.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/SavedGameText.h"
+#include "rules/SavedPosition.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
 
