@@ -77,7 +77,7 @@ public:
     int32_t WinIntCond() const { return winIntCond_; }
 
     // ---- BoardMatch ----
-    int32_t GetFreeMovesOnBot() override { return freeMovesOnBot_; }
+    int32_t FreeMovesOnBot() const override { return freeMovesOnBot_; }
     void SetFreeMovesOnBot(int32_t moves) override { freeMovesOnBot_ = moves; }
     void CheckWinners() override {
         if (const int32_t winner = MatchRules::Winner(grid_, winIntCond_)) winner_ = winner;
