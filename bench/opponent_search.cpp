@@ -12,6 +12,7 @@
 // Each iteration searches the next position of the set; the counters give the
 // median and the worst position. Run with
 //   bench_opponent --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "match/MatchRules.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -79,15 +79,12 @@ public:
     bool MakeMove(const std::array<int32_t, 4>& move) override {
         acted = live_.MakeMove(move[0], move[1], move[2], move[3]);
         if (!acted) return false;
-        const TileCount tiles = live_.GetRealTileCount();
-        const int32_t target = std::min(winIntCond_, Grid::width * Grid::heigth);
-        over = tiles[0] >= target || tiles[1] >= target;
-        if (tiles[0] < winIntCond_ - 1 && tiles[1] < winIntCond_ - 1) --winIntCond_;
-        live_.RigSpecials();
+        over = MatchRules::Winner(live_, winIntCond_) != 0;
+        MatchRules::TurnChanged(live_, winIntCond_);
         return true;
     }
     void PassTurn() override {
-        live_.turn = live_.turn == 1 ? 2 : 1;
+        MatchRules::PassTurn(live_);
         acted = true;
     }
     bool acted = false;
@@ -124,23 +121,10 @@ struct Bench {
         }
     }
 
-    // Swaps the rules accept on the live board.
-    int32_t AcceptedSwaps() {
-        Grid trial;
-        int32_t accepted = 0;
-        for (int32_t x = 0; x < Grid::width; ++x)
-            for (int32_t y = 0; y < Grid::heigth; ++y)
-                for (int32_t k = 0; k < 2; ++k) {
-                    trial.CopyStateFromGrid(live);
-                    accepted += trial.DoesMoveProduceCombos(x, y, x + k, y + 1 - k) ? 1 : 0;
-                }
-        return accepted;
-    }
-
     // Plays one self-play game, keeping the sampled positions (if `sample`) and the all-accepted ones.
     void DrawPositions(int64_t seed, bool sample) {
         live.SetUpBoard(kSize, seed, 0);
-        SelfplayMatch match(live, static_cast<int32_t>(std::lround(kSize * kSize * 1.1)) + 3);
+        SelfplayMatch match(live, MatchRules::StartWinTarget(kSize, kSize));
         std::array<std::unique_ptr<BotPlayer>, 2> bots;
         for (size_t side = 0; side < bots.size(); ++side) {
             bots[side] = std::make_unique<BotPlayer>(
@@ -155,7 +139,7 @@ struct Bench {
                 positions.push_back(Keep(match.WinIntCond()));
             }
             if (allAccepted.size() < kAllAcceptedPositions &&
-                AcceptedSwaps() >=
+                static_cast<double>(live.AcceptedSwaps().size()) >=
                     kAllAcceptedShare * (2 * Grid::width * Grid::heigth - Grid::width - Grid::heigth)) {
                 allAccepted.push_back(Keep(match.WinIntCond()));
             }

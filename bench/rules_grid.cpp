@@ -30,18 +30,6 @@ struct Position {
     Move move{};
 };
 
-std::vector<Move> AcceptedSwaps(const Grid& live, Grid& trial) {
-    std::vector<Move> moves;
-    for (int32_t x = 0; x < Grid::width; ++x)
-        for (int32_t y = 0; y < Grid::heigth; ++y)
-            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
-                if (!Grid::IsMoveLegal(move[0], move[1], move[2], move[3])) continue;
-                trial.CopyStateFromGrid(live);
-                if (trial.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) moves.push_back(move);
-            }
-    return moves;
-}
-
 // The live board and generator, and the positions of a long random match on them.
 class LongMatch {
 public:
@@ -49,11 +37,10 @@ public:
         Grid::instance = &live;
         RandomGenerator::instance = &generator;
         std::mt19937 picker(kMatchSeed);
-        Grid trial;
         int64_t seed = kMatchSeed;
         live.SetUpBoard(kBoardSize, seed, 0);
         while (static_cast<int>(positions.size()) < kRecordedMoves) {
-            const std::vector<Move> moves = AcceptedSwaps(live, trial);
+            const std::vector<Move> moves = live.AcceptedSwaps();
             if (moves.empty()) {
                 live.SetUpBoard(kBoardSize, ++seed, 0);
                 continue;

@@ -12,7 +12,7 @@ class MatchValues {
 public:
     virtual ~MatchValues() = default;
     // The tile count that wins the match (winIntCond).
-    virtual int32_t GetWinIntCond() = 0;
+    virtual int32_t WinIntCond() const = 0;
     virtual void SetWinIntCond(int32_t target) = 0;
     // Grants the computer its free moves at the start of an offline level.
     virtual void SetBotAdvantage(int32_t freeMoves) = 0;

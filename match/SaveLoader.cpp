@@ -1,11 +1,11 @@
 #include "match/SaveLoader.h"
 
 #include "match/MatchValues.h"
-#include "match/SavedPosition.h"
 #include "profile/Prefs.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/SavedGameText.h"
+#include "rules/SavedPosition.h"
 #include "rules/Services.h"
 
 #include <exception>
@@ -28,7 +28,7 @@ void SaveLoader::SaveGame(int32_t index) {
         return;
     }
     try {
-        store_.SetString(Key(index), SavedGameText::Build(*grid, match_.GetWinIntCond(), *generator));
+        store_.SetString(Key(index), SavedGameText::Build(*grid, match_.WinIntCond(), *generator));
     } catch (const std::exception& error) {
         log_.LogError(std::string("Saving error... Didn't save (") + error.what() + ")");
     }
@@ -69,7 +69,7 @@ bool SaveLoader::Load(std::string_view text, std::string_view what) {
         log_.LogError("Could not load the " + std::string(what) + ": no board");
         return false;
     }
-    int32_t winIntCond = match_.GetWinIntCond();
+    int32_t winIntCond = match_.WinIntCond();
     if (const auto problem = SavedPosition::Load(text, *grid, winIntCond, *generator)) {
         log_.LogError("Could not load the " + std::string(what) + ": " + *problem + "; nothing was changed");
         // The damaged text itself, for a bug report.

@@ -55,7 +55,7 @@ public:
     // A received online move waits for replay (further moves are refused meanwhile).
     virtual bool PlayingQueuedMove() { return false; }
     // The computer's remaining free moves.
-    virtual int32_t GetFreeMovesOnBot() { return 0; }
+    virtual int32_t FreeMovesOnBot() const { return 0; }
     virtual void SetFreeMovesOnBot(int32_t moves) { (void)moves; }
     // Win check after every live move.
     virtual void CheckWinners() {}

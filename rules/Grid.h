@@ -163,6 +163,9 @@ public:
     static bool DoesComboMatch(const Combo& combo1, const Combo& combo2) { return combo1 == combo2; }
     // Tries the move; an accepted move stays swapped (except on the tutorial board).
     bool DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, int32_t endY);
+    // The neighbour swaps the rules accept on this board, in scan order (x outer, y inner;
+    // the swap to the right before the one upwards); the board itself is not changed.
+    std::vector<Move> AcceptedSwaps() const;
     // Marks the runs that have become valid for the player now on turn.
     void RigSpecials();
 

@@ -45,7 +45,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     }
 
     if (live) {
-        Match().SetFreeMovesOnBot(Match().GetFreeMovesOnBot() - 1);
+        Match().SetFreeMovesOnBot(Match().FreeMovesOnBot() - 1);
         View().RemoveState(0);
         View().SetFirstVisState(true);
     }
@@ -60,14 +60,14 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
             match.SendMove(startX, startY, endX, endY);
         View().LinkVisualsToCurrentState(false);
         View().StartShowingTurnChange(false);
-        if (!match.IsOnline() && match.GetFreeMovesOnBot() <= 0) match.OfflineMoveMade();
+        if (!match.IsOnline() && match.FreeMovesOnBot() <= 0) match.OfflineMoveMade();
         match.ResetFillerGameTurnTimer();
     }
     if (tutorial && live) {
         Tutorial().MoveMade();
         if (Tutorial().Current() != 2) return true;
     }
-    const int32_t freeMoves = live ? Match().GetFreeMovesOnBot() : 0;
+    const int32_t freeMoves = live ? Match().FreeMovesOnBot() : 0;
     if (freeMoves <= 0) turn = turn == 1 ? 2 : 1;
     CustomRules::TurnChanged(*this);
     return true;

@@ -181,6 +181,24 @@ bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, i
     return !(Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow && endY != kTutorialRow);
 }
 
+std::vector<Move> Grid::AcceptedSwaps() const {
+    // Each swap is tried on a scratch copy, which must not take over as the live board.
+    Grid* const live = instance;
+    Grid scratch;
+    instance = live;
+    std::vector<Move> moves;
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < heigth; ++y) {
+            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
+                if (!IsMoveLegal(move[0], move[1], move[2], move[3])) continue;
+                scratch.CopyStateFromGrid(*this);
+                if (scratch.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) moves.push_back(move);
+            }
+        }
+    }
+    return moves;
+}
+
 void Grid::RigSpecials() {
     bool marked = false;
     for (int32_t x = 0; x < width; ++x) {

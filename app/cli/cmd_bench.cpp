@@ -36,21 +36,6 @@ void Mix(uint64_t& hash, const std::string& text) {
     hash *= kFnvPrime;
 }
 
-// The neighbour swaps the rules accept on the live board, in scan order, tried on a scratch copy.
-std::vector<Move> AcceptedSwaps(const Grid& live, Grid& scratch) {
-    std::vector<Move> moves;
-    for (int32_t x = 0; x < Grid::width; ++x) {
-        for (int32_t y = 0; y < Grid::heigth; ++y) {
-            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
-                if (!Grid::IsMoveLegal(move[0], move[1], move[2], move[3])) continue;
-                scratch.CopyStateFromGrid(live);
-                if (scratch.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) moves.push_back(move);
-            }
-        }
-    }
-    return moves;
-}
-
 struct BenchTotals {
     int32_t matches = 0;
     int64_t moves = 0;
@@ -71,10 +56,9 @@ void RunBench(const std::string& layoutPath) {
             SeededPlatformRandom platformRandom(static_cast<int32_t>(seed));
             SeededPlatformRandom picker(static_cast<int32_t>(seed + size));
             TextMatch match(size, seed, &layouts, platformRandom);
-            Grid scratch;
             Mix(hash, match.State());
             for (int32_t n = 0; n < kMaxMoves && match.Winner() == 0; ++n) {
-                const std::vector<Move> moves = AcceptedSwaps(match.Board(), scratch);
+                const std::vector<Move> moves = match.Board().AcceptedSwaps();
                 if (moves.empty()) break;
                 const Move& move =
                     moves[static_cast<size_t>(picker.Range(0, static_cast<int32_t>(moves.size())))];

@@ -1,6 +1,5 @@
 // turfswap-cli search: the computer's candidate list for a saved position.
 #include "Command.h"
-#include "match/SavedPosition.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
@@ -9,6 +8,7 @@
 #include "platform/core/SpdlogDebugLog.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
+#include "rules/SavedPosition.h"
 #include "rules/Services.h"
 
 #include <iostream>

@@ -1,5 +1,6 @@
 // turfswap-cli selfplay: the computer against itself, for tuning and timing.
 #include "Command.h"
+#include "match/MatchRules.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
@@ -80,7 +81,7 @@ public:
     }
     void PassTurn() override {
         Grid& grid = match_.Board();
-        grid.turn = grid.turn == 1 ? 2 : 1;
+        MatchRules::PassTurn(grid);
         grid.RigSpecials();
         passed = true;
         acted = true;

@@ -2,21 +2,19 @@
 // view, under an optional rule set: what `turfswap-cli match` and
 // `turfswap-cli bench` play. It may start from a saved-game text instead of
 // the fresh board, as a resumed level does.
-// It stands in for the match controller: it keeps the win target, runs the
-// win check after every move and the visible turn change at once (the win
-// target shrink, then the rigging of runs for the player now on turn).
-// Player 1 is the local player, so player 1 wins ties.
+// It stands in for the match controller: it keeps the win target and, with
+// the match rules, runs the win check after every move and the visible turn
+// change at once. Player 1 is the local player, so player 1 wins ties.
 #pragma once
 
-#include "match/SavedPosition.h"
+#include "match/MatchRules.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/SavedGameText.h"
+#include "rules/SavedPosition.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,9 +27,6 @@ public:
     // Smallest and largest board the text match plays.
     static constexpr int32_t kMinSize = 3;
     static constexpr int32_t kMaxSize = 16;
-    // The win target starts this far above the cell count: round(cells * 1.1) + 3.
-    static constexpr double kWinTargetFactor = 1.1;
-    static constexpr int32_t kWinTargetExtra = 3;
 
     // Sets up a size x size board from the seed under the rule set (-1 for none); a
     // 7 x 7 board draws its start layout from layouts with the platform random source,
@@ -44,7 +39,7 @@ public:
         RulesServices::Set(&RulesServices::Log(), &platformRandom);
         TileFormats::instance = layouts_ = layouts;
         grid_.SetUpBoard(size, seed, 0, ruleSet);
-        winIntCond_ = static_cast<int32_t>(std::lround(size * size * kWinTargetFactor)) + kWinTargetExtra;
+        winIntCond_ = MatchRules::StartWinTarget(size, size);
     }
 
     ~TextMatch() override {
@@ -61,9 +56,7 @@ public:
     // Makes the move; when accepted, the turn change runs at once.
     bool Move(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
         if (!grid_.MakeMove(startX, startY, endX, endY)) return false;
-        const TileCount counts = grid_.GetRealTileCount();
-        if (counts[0] < winIntCond_ - 1 && counts[1] < winIntCond_ - 1) --winIntCond_;
-        grid_.RigSpecials();
+        MatchRules::TurnChanged(grid_, winIntCond_);
         return true;
     }
 
@@ -84,15 +77,10 @@ public:
     int32_t WinIntCond() const { return winIntCond_; }
 
     // ---- BoardMatch ----
-    int32_t GetFreeMovesOnBot() override { return freeMovesOnBot_; }
+    int32_t FreeMovesOnBot() const override { return freeMovesOnBot_; }
     void SetFreeMovesOnBot(int32_t moves) override { freeMovesOnBot_ = moves; }
     void CheckWinners() override {
-        const TileCount counts = grid_.GetRealTileCount();
-        const int32_t target = std::min(winIntCond_, Grid::width * Grid::heigth);
-        if (counts[0] >= target)
-            winner_ = 1;
-        else if (counts[1] >= target)
-            winner_ = 2;
+        if (const int32_t winner = MatchRules::Winner(grid_, winIntCond_)) winner_ = winner;
     }
 
 private:

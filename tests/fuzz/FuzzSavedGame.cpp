@@ -42,7 +42,7 @@ public:
 
 class Values final : public MatchValues {
 public:
-    int32_t GetWinIntCond() override { return winIntCond; }
+    int32_t WinIntCond() const override { return winIntCond; }
     void SetWinIntCond(int32_t target) override { winIntCond = target; }
     void SetBotAdvantage(int32_t) override {}
     void ActivateLateGame() override {}

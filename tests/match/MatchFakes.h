@@ -17,7 +17,7 @@ namespace turfswap::test {
 
 class FakeMatchValues final : public MatchValues {
 public:
-    int32_t GetWinIntCond() override { return winIntCond; }
+    int32_t WinIntCond() const override { return winIntCond; }
     void SetWinIntCond(int32_t target) override { winIntCond = target; }
     void SetBotAdvantage(int32_t freeMoves) override { botAdvantages.push_back(freeMoves); }
     void ActivateLateGame() override { ++lateGameLooks; }

@@ -81,7 +81,7 @@ TEST_F(CliTools, SearchPrintsNothingWhenNoSwapIsAccepted) {
     EXPECT_TRUE(run.lines.empty());
 }
 
-TEST_F(CliTools, SearchRejectsABadPositionWithStatus2) {
+TEST_F(CliTools, SearchRefusesABadPositionWithStatus2) {
     DrawBoard(live, {"1 2 3", "4 5 1", "2 3 4"}, GreyTiles(3, 3));
     const std::string good = SavedGameText::Build(live, 13, generator);
     const std::vector<std::string> bad = {

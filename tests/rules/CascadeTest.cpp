@@ -22,7 +22,7 @@ public:
 
 class CountingMatch final : public BoardMatch {
 public:
-    int32_t GetFreeMovesOnBot() override { return freeMoves; }
+    int32_t FreeMovesOnBot() const override { return freeMoves; }
     void SetFreeMovesOnBot(int32_t moves) override { freeMoves = moves; }
     void CheckWinners() override { ++winChecks; }
     void OfflineMoveMade() override { ++offlineMoves; }

@@ -111,7 +111,7 @@ TEST_F(SwapSpecialsTest, OtherRuleSetsAndLaterPassesOfTheSameMoveExplodeNormally
 // The live board: a free move of the same player gets the effect again.
 class FreeMoves final : public BoardMatch {
 public:
-    int32_t GetFreeMovesOnBot() override { return freeMoves; }
+    int32_t FreeMovesOnBot() const override { return freeMoves; }
     void SetFreeMovesOnBot(int32_t moves) override { freeMoves = moves; }
     int32_t freeMoves = 3;
 };

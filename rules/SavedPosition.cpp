@@ -1,4 +1,4 @@
-#include "match/SavedPosition.h"
+#include "rules/SavedPosition.h"
 
 #include "rules/BlockData.h"
 #include "rules/Grid.h"

@@ -4,8 +4,9 @@
 // board it is meant for, and a damaged text (a missing or extra part, a
 // number that does not parse, a cell or tile count that does not match the
 // board, a value outside its code) is refused with a message that says what
-// was wrong. SaveLoader reads every saved game and prepared level start
-// through it.
+// was wrong. Saved games of levels, prepared level starts and the positions
+// the developer tools are given are all read through it; it sits next to
+// SavedGameText, whose lenient reader does the loading once the text is whole.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,38 @@
+#include "match/MatchRules.h"
+
+#include "rules/Grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace turfswap {
+
+int32_t MatchRules::StartWinTarget(int32_t width, int32_t height) {
+    return static_cast<int32_t>(std::lround(width * height * kWinTargetFactor)) + kWinTargetExtra;
+}
+
+void MatchRules::TurnChangeCompleted(int32_t& winIntCond, const TileCount& counts) {
+    if (counts[0] < winIntCond - 1 && counts[1] < winIntCond - 1) --winIntCond;
+}
+
+void MatchRules::TurnChanged(Grid& board, int32_t& winIntCond) {
+    TurnChangeCompleted(winIntCond, board.GetRealTileCount());
+    board.RigSpecials();
+}
+
+int32_t MatchRules::Winner(const TileCount& counts, int32_t winIntCond, int32_t cells) {
+    const int32_t target = std::min(winIntCond, cells);
+    if (counts[0] >= target) return 1;
+    if (counts[1] >= target) return 2;
+    return 0;
+}
+
+int32_t MatchRules::Winner(const Grid& board, int32_t winIntCond) {
+    return Winner(board.GetRealTileCount(), winIntCond, Grid::width * Grid::heigth);
+}
+
+void MatchRules::PassTurn(Grid& board) {
+    board.turn = board.turn == 1 ? 2 : 1;
+}
+
+}  // namespace turfswap

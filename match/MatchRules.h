@@ -1,0 +1,44 @@
+// The match rules that sit above the board: the win target a match starts
+// with and its shrink at every visible turn change, the arming of the runs
+// that have become valid for the player now on turn, the win check and the
+// turn passing without a move. They hold no state of their own: the match
+// controller keeps the win target (winIntCond) and calls these at the
+// moments the match reaches them. The text match, the benchmarks and the
+// game's match controller use them, and the server can use them to check a
+// match it relays, so they need nothing but the rules.
+#pragma once
+
+#include "rules/BoardTypes.h"
+
+#include <cstdint>
+
+namespace turfswap {
+
+class Grid;
+
+class MatchRules {
+public:
+    // The win target starts this far above the cell count: round(cells * 1.1) + 3,
+    // more tiles than any player can hold, so that it has to shrink first.
+    static constexpr double kWinTargetFactor = 1.1;
+    static constexpr int32_t kWinTargetExtra = 3;
+
+    // The win target a match on a width x height board starts with.
+    static int32_t StartWinTarget(int32_t width, int32_t height);
+    // The shrink at a visible turn change: the target drops by one while both players'
+    // tile counts are below target - 1, and stays once a player is within one tile of it.
+    static void TurnChangeCompleted(int32_t& winIntCond, const TileCount& counts);
+    // The whole visible turn change on the board: the shrink, then the runs that have
+    // become valid for the player now on turn are armed.
+    static void TurnChanged(Grid& board, int32_t& winIntCond);
+    // The winner for the tile counts on a board of `cells` cells, or 0 while the match goes
+    // on; the target asks for no more than every cell, and player 1 is checked first, so
+    // player 1 wins when both reach it with the same move.
+    static int32_t Winner(const TileCount& counts, int32_t winIntCond, int32_t cells);
+    // The winner on the board, as above.
+    static int32_t Winner(const Grid& board, int32_t winIntCond);
+    // The player on turn gives up the turn without a move (no swap of theirs is accepted).
+    static void PassTurn(Grid& board);
+};
+
+}  // namespace turfswap
