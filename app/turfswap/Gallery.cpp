@@ -31,10 +31,6 @@ const Color kBlockColours[] = {{0.90f, 0.22f, 0.21f, 1},
                                {0.58f, 0.46f, 0.80f, 1}};
 const Color kTileColours[] = {{0.23f, 0.27f, 0.38f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.85f, 0.30f, 0.25f, 1}};
 
-const char* const kOperations[] = {"Gallery.Click",        "Gallery.SliderChanged", "Gallery.NameSubmitted",
-                                   "Gallery.ColourChosen", "Gallery.Bounce",        "Gallery.Bounced",
-                                   "Gallery.Delayed"};
-
 float ValueOr(const SceneObject& o, const char* key, float fallback) {
     return o.values.contains(key) && o.values[key].is_number() ? o.values[key].get<float>() : fallback;
 }
@@ -45,31 +41,20 @@ Gallery::Gallery(Engine& engine) : engine_(engine) {
     engine.LoadScene("gallery");
     BuildBoard(engine);
     BuildList(engine);
-    engine.AddBehaviour(*this);
+    behaviour_ = engine.AddBehaviour(*this);
     engine.Invoke("Gallery.Delayed", kDelayedCallSeconds);
     routine_ = engine.StartRoutine(CountSteps());
-    listeners_[0] = engine.OnFocusChanged([this](bool on) {
+    focus_ = engine.OnFocusChanged([this](bool on) {
         lastEvent_ = on ? "focus gained" : "focus lost";
         engine_.Log("Gallery: " + lastEvent_);
     });
-    listeners_[1] = engine.OnPauseChanged([this](bool on) {
+    pause_ = engine.OnPauseChanged([this](bool on) {
         lastEvent_ = on ? "paused" : "resumed";
         engine_.Log("Gallery: " + lastEvent_);
     });
-    listeners_[2] = engine.OnQuit([this] { engine_.Log("Gallery: quitting"); });
+    quit_ = engine.OnQuit([this] { engine_.Log("Gallery: quitting"); });
     engine.Audio().PlayMusic("menu_loop");
     RefreshStatus();
-}
-
-Gallery::~Gallery() {
-    // Nothing may call back into the gallery once it is gone.
-    engine_.RemoveBehaviour(*this);
-    engine_.StopRoutine(routine_);
-    for (int id : listeners_) engine_.RemoveListener(id);
-    for (const char* op : kOperations) {
-        engine_.Ops().Unregister(op);
-        engine_.GetScheduler().CancelInvoke(op);
-    }
 }
 
 void Gallery::SetText(const char* path, const std::string& text) {
@@ -78,8 +63,10 @@ void Gallery::SetText(const char* path, const std::string& text) {
 }
 
 void Gallery::Register(Engine& engine) {
-    Operations& ops = engine.Ops();
-    ops.Register("Gallery.Click", [this] {
+    auto add = [&](const char* name, Operations::Fn fn) {
+        operations_.push_back(engine.AddOperation(name, std::move(fn)));
+    };
+    add("Gallery.Click", [this] {
         ++clicks_;
         SetText("Canvas/Panel/ClickCount", "Clicks: " + std::to_string(clicks_));
         engine_.Audio().Play("click", 1.0f + 0.12f * static_cast<float>(clicks_ % kPitchSteps));
@@ -88,7 +75,7 @@ void Gallery::Register(Engine& engine) {
             engine_.Tweens().ScaleTo(*counter, {1, 1}, kPulseSeconds * 2);
         }
     });
-    ops.Register("Gallery.SliderChanged", [this] {
+    add("Gallery.SliderChanged", [this] {
         SceneObject* o = engine_.Find("Canvas/Panel/Volume");
         float v = o && o->Get<Slider>() ? o->Get<Slider>()->Value() : 0;
         char text[32];
@@ -96,12 +83,12 @@ void Gallery::Register(Engine& engine) {
         SetText("Canvas/Panel/SliderValue", text);
         engine_.Audio().SetListenerVolume(v);
     });
-    ops.Register("Gallery.NameSubmitted", [this] {
+    add("Gallery.NameSubmitted", [this] {
         SceneObject* o = engine_.Find("Canvas/Panel/NameInput");
         std::string name = o && o->Get<TextInput>() ? o->Get<TextInput>()->text : "";
         SetText("Canvas/Panel/Echo", name.empty() ? "(nothing yet)" : "Hello, " + name + "!");
     });
-    ops.Register("Gallery.ColourChosen", [this] {
+    add("Gallery.ColourChosen", [this] {
         SceneObject* o = engine_.Find("Canvas/Panel/Colours");
         SceneObject* choice = engine_.Find("Canvas/Panel/Choice");
         if (!o || !choice || !o->Get<Dropdown>()) return;
@@ -109,20 +96,20 @@ void Gallery::Register(Engine& engine) {
         SetText("Canvas/Panel/Choice/Label", d.options[static_cast<size_t>(d.value)]);
         engine_.Tweens().ColorTo(*choice, kBlockColours[d.value % 5], 0.3f);
     });
-    ops.Register("Gallery.Bounce", [this] {
+    add("Gallery.Bounce", [this] {
         if (SceneObject* star = engine_.Find("Canvas/Panel/Star"))
             if (auto* a = star->Get<Animator>()) a->SetTrigger(engine_, "bounce");
         if (SceneObject* button = engine_.Find("Canvas/Panel/BounceButton"))
             if (auto* sound = button->Get<SoundSource>()) sound->Play(engine_);
     });
-    ops.Register("Gallery.Bounced", [this] {
+    add("Gallery.Bounced", [this] {
         ++bounces_;
         SetText("Canvas/Panel/BounceCount", "Bounces: " + std::to_string(bounces_));
         engine_.Audio().Play("score");
         if (SceneObject* sparks = engine_.Find("World/Orbit/Sparks"))
             if (auto* p = sparks->Get<ParticleEmitter>()) p->Burst(engine_, kBurstParticles);
     });
-    ops.Register("Gallery.Delayed", [this] {
+    add("Gallery.Delayed", [this] {
         delayedFired_ = true;
         RefreshStatus();
     });

@@ -8,6 +8,10 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "platform/engine/Registration.h"
+
+#include <string>
+#include <vector>
 
 namespace turfswap {
 
@@ -15,7 +19,6 @@ class Gallery : public Behaviour {
 public:
     // Registers the gallery's operations, loads its screen and fills it.
     explicit Gallery(Engine& engine);
-    ~Gallery() override;
     void Update(Engine& engine) override;
 
     int Clicks() const { return clicks_; }
@@ -37,10 +40,12 @@ private:
     int routineSteps_ = 0;
     bool delayedFired_ = false;
     std::string lastEvent_;
-    int routine_ = 0;
     Vec2 layersHome_;
     bool layersHomeKnown_ = false;
-    int listeners_[3] = {0, 0, 0};
+    // Last, so they are released first: nothing calls back into a gallery
+    // that is being destroyed.
+    std::vector<Registration> operations_;
+    Registration behaviour_, routine_, focus_, pause_, quit_;
 };
 
 }  // namespace turfswap
