@@ -35,10 +35,12 @@ public:
         return *this;
     }
     // Declares an operation that the screen's data names (a button, a slider, an event, ...).
-    ScreenBindings& Operation(std::string name, void (C::*fn)()) { return Declare(name, fn, Caller::Data); }
+    ScreenBindings& Operation(std::string name, void (C::*fn)()) {
+        return Declare(std::move(name), fn, Caller::Data);
+    }
     // Declares an operation called only from code (a delayed call), not expected in data.
     ScreenBindings& CodeOperation(std::string name, void (C::*fn)()) {
-        return Declare(name, fn, Caller::Code);
+        return Declare(std::move(name), fn, Caller::Code);
     }
 
     // Registers every declared operation on a controller; the handles release them.
@@ -60,7 +62,7 @@ public:
     }
 
 private:
-    ScreenBindings& Declare(std::string& name, void (C::*fn)(), Caller caller) {
+    ScreenBindings& Declare(std::string name, void (C::*fn)(), Caller caller) {
         AddOperation(std::move(name), caller);
         calls_.push_back(fn);
         return *this;
