@@ -4,7 +4,9 @@
 // function. The controller keeps one static declaration, registers its
 // operations through it before the screen loads and resolves its bindings
 // after; per-frame code then uses the filled pointers and never looks a path
-// up. Used by the gallery and every screen controller after it.
+// up. The filled pointers are valid while the screen stays loaded, so a
+// controller lives no longer than its screen. Used by the gallery and every
+// screen controller after it.
 #pragma once
 
 #include "platform/engine/Engine.h"
