@@ -31,120 +31,129 @@ const Color kBlockColours[] = {{0.90f, 0.22f, 0.21f, 1},
                                {0.58f, 0.46f, 0.80f, 1}};
 const Color kTileColours[] = {{0.23f, 0.27f, 0.38f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.85f, 0.30f, 0.25f, 1}};
 
-const char* const kOperations[] = {"Gallery.Click",        "Gallery.SliderChanged", "Gallery.NameSubmitted",
-                                   "Gallery.ColourChosen", "Gallery.Bounce",        "Gallery.Bounced",
-                                   "Gallery.Delayed"};
-
 float ValueOr(const SceneObject& o, const char* key, float fallback) {
     return o.values.contains(key) && o.values[key].is_number() ? o.values[key].get<float>() : fallback;
 }
 }  // namespace
 
+const ScreenBindings<Gallery>& Gallery::Declaration() {
+    static const ScreenBindings<Gallery> declaration = [] {
+        ScreenBindings<Gallery> d("Gallery", "gallery");
+        d.Bind("World/Board", &Gallery::board_)
+            .Bind("World/MaskWindow/Bar", &Gallery::maskedBar_)
+            .Bind("World/Orbit", &Gallery::orbit_)
+            .Bind("World/Orbit/Comet", &Gallery::comet_)
+            .Bind("World/Orbit/Sparks", &Gallery::sparks_)
+            .Bind("Canvas/Status", &Gallery::status_)
+            .Bind("Canvas/Panel", &Gallery::panel_)
+            .Bind("Canvas/Panel/ClickCount", &Gallery::clickCount_)
+            .Bind("Canvas/Panel/Volume", &Gallery::volume_)
+            .Bind("Canvas/Panel/SliderValue", &Gallery::sliderValue_)
+            .Bind("Canvas/Panel/NameInput", &Gallery::nameInput_)
+            .Bind("Canvas/Panel/Echo", &Gallery::echo_)
+            .Bind("Canvas/Panel/Colours", &Gallery::colours_)
+            .Bind("Canvas/Panel/Choice", &Gallery::choice_)
+            .Bind("Canvas/Panel/Choice/Label", &Gallery::choiceLabel_)
+            .Bind("Canvas/Panel/Star", &Gallery::star_)
+            .Bind("Canvas/Panel/BounceButton", &Gallery::bounceSound_)
+            .Bind("Canvas/Panel/BounceCount", &Gallery::bounceCount_)
+            .Bind("Canvas/Panel/List/Content", &Gallery::listContent_)
+            .Operation("Gallery.Click", &Gallery::Click)
+            .Operation("Gallery.SliderChanged", &Gallery::SliderChanged)
+            .Operation("Gallery.NameSubmitted", &Gallery::NameSubmitted)
+            .Operation("Gallery.ColourChosen", &Gallery::ColourChosen)
+            .Operation("Gallery.Bounce", &Gallery::Bounce)
+            .Operation("Gallery.Bounced", &Gallery::Bounced)
+            .CodeOperation("Gallery.Delayed", &Gallery::Delayed);
+        return d;
+    }();
+    return declaration;
+}
+
 Gallery::Gallery(Engine& engine) : engine_(engine) {
-    Register(engine);
-    engine.LoadScene("gallery");
+    const ScreenBindings<Gallery>& declaration = Declaration();
+    operations_ = declaration.Register(engine, *this);
+    engine.LoadScene(declaration.Screen());
+    declaration.Resolve(engine, *this);
+    orbitRadius_ = ValueOr(*orbit_, "radius", 0.5f);
+    orbitTurnsPerSecond_ = ValueOr(*orbit_, "turnsPerSecond", 0.3f);
     BuildBoard(engine);
     BuildList(engine);
-    engine.AddBehaviour(*this);
+    behaviour_ = engine.AddBehaviour(*this);
     engine.Invoke("Gallery.Delayed", kDelayedCallSeconds);
     routine_ = engine.StartRoutine(CountSteps());
-    listeners_[0] = engine.OnFocusChanged([this](bool on) {
+    focus_ = engine.OnFocusChanged([this](bool on) {
         lastEvent_ = on ? "focus gained" : "focus lost";
         engine_.Log("Gallery: " + lastEvent_);
     });
-    listeners_[1] = engine.OnPauseChanged([this](bool on) {
+    pause_ = engine.OnPauseChanged([this](bool on) {
         lastEvent_ = on ? "paused" : "resumed";
         engine_.Log("Gallery: " + lastEvent_);
     });
-    listeners_[2] = engine.OnQuit([this] { engine_.Log("Gallery: quitting"); });
+    quit_ = engine.OnQuit([this] { engine_.Log("Gallery: quitting"); });
     engine.Audio().PlayMusic("menu_loop");
     RefreshStatus();
 }
 
-Gallery::~Gallery() {
-    // Nothing may call back into the gallery once it is gone.
-    engine_.RemoveBehaviour(*this);
-    engine_.StopRoutine(routine_);
-    for (int id : listeners_) engine_.RemoveListener(id);
-    for (const char* op : kOperations) {
-        engine_.Ops().Unregister(op);
-        engine_.GetScheduler().CancelInvoke(op);
-    }
+void Gallery::Click() {
+    ++clicks_;
+    clickCount_->text = "Clicks: " + std::to_string(clicks_);
+    engine_.Audio().Play("click", 1.0f + 0.12f * static_cast<float>(clicks_ % kPitchSteps));
+    SceneObject& counter = clickCount_->Owner();
+    counter.scale = {kPulseScale, kPulseScale};
+    engine_.Tweens().ScaleTo(counter, {1, 1}, kPulseSeconds * 2);
 }
 
-void Gallery::SetText(const char* path, const std::string& text) {
-    if (SceneObject* o = engine_.Find(path))
-        if (auto* label = o->Get<TextLabel>()) label->text = text;
+void Gallery::SliderChanged() {
+    float v = volume_->Value();
+    char text[32];
+    std::snprintf(text, sizeof text, "Volume %.2f", v);
+    sliderValue_->text = text;
+    engine_.Audio().SetListenerVolume(v);
 }
 
-void Gallery::Register(Engine& engine) {
-    Operations& ops = engine.Ops();
-    ops.Register("Gallery.Click", [this] {
-        ++clicks_;
-        SetText("Canvas/Panel/ClickCount", "Clicks: " + std::to_string(clicks_));
-        engine_.Audio().Play("click", 1.0f + 0.12f * static_cast<float>(clicks_ % kPitchSteps));
-        if (SceneObject* counter = engine_.Find("Canvas/Panel/ClickCount")) {
-            counter->scale = {kPulseScale, kPulseScale};
-            engine_.Tweens().ScaleTo(*counter, {1, 1}, kPulseSeconds * 2);
-        }
-    });
-    ops.Register("Gallery.SliderChanged", [this] {
-        SceneObject* o = engine_.Find("Canvas/Panel/Volume");
-        float v = o && o->Get<Slider>() ? o->Get<Slider>()->Value() : 0;
-        char text[32];
-        std::snprintf(text, sizeof text, "Volume %.2f", v);
-        SetText("Canvas/Panel/SliderValue", text);
-        engine_.Audio().SetListenerVolume(v);
-    });
-    ops.Register("Gallery.NameSubmitted", [this] {
-        SceneObject* o = engine_.Find("Canvas/Panel/NameInput");
-        std::string name = o && o->Get<TextInput>() ? o->Get<TextInput>()->text : "";
-        SetText("Canvas/Panel/Echo", name.empty() ? "(nothing yet)" : "Hello, " + name + "!");
-    });
-    ops.Register("Gallery.ColourChosen", [this] {
-        SceneObject* o = engine_.Find("Canvas/Panel/Colours");
-        SceneObject* choice = engine_.Find("Canvas/Panel/Choice");
-        if (!o || !choice || !o->Get<Dropdown>()) return;
-        Dropdown& d = *o->Get<Dropdown>();
-        SetText("Canvas/Panel/Choice/Label", d.options[static_cast<size_t>(d.value)]);
-        engine_.Tweens().ColorTo(*choice, kBlockColours[d.value % 5], 0.3f);
-    });
-    ops.Register("Gallery.Bounce", [this] {
-        if (SceneObject* star = engine_.Find("Canvas/Panel/Star"))
-            if (auto* a = star->Get<Animator>()) a->SetTrigger(engine_, "bounce");
-        if (SceneObject* button = engine_.Find("Canvas/Panel/BounceButton"))
-            if (auto* sound = button->Get<SoundSource>()) sound->Play(engine_);
-    });
-    ops.Register("Gallery.Bounced", [this] {
-        ++bounces_;
-        SetText("Canvas/Panel/BounceCount", "Bounces: " + std::to_string(bounces_));
-        engine_.Audio().Play("score");
-        if (SceneObject* sparks = engine_.Find("World/Orbit/Sparks"))
-            if (auto* p = sparks->Get<ParticleEmitter>()) p->Burst(engine_, kBurstParticles);
-    });
-    ops.Register("Gallery.Delayed", [this] {
-        delayedFired_ = true;
-        RefreshStatus();
-    });
+void Gallery::NameSubmitted() {
+    const std::string& name = nameInput_->text;
+    echo_->text = name.empty() ? "(nothing yet)" : "Hello, " + name + "!";
+}
+
+void Gallery::ColourChosen() {
+    choiceLabel_->text = colours_->options[static_cast<size_t>(colours_->value)];
+    engine_.Tweens().ColorTo(*choice_, kBlockColours[colours_->value % 5], 0.3f);
+}
+
+void Gallery::Bounce() {
+    star_->SetTrigger(engine_, "bounce");
+    bounceSound_->Play(engine_);
+}
+
+void Gallery::Bounced() {
+    ++bounces_;
+    bounceCount_->text = "Bounces: " + std::to_string(bounces_);
+    engine_.Audio().Play("score");
+    sparks_->Burst(engine_, kBurstParticles);
+}
+
+void Gallery::Delayed() {
+    delayedFired_ = true;
+    RefreshStatus();
 }
 
 void Gallery::BuildBoard(Engine& engine) {
-    SceneObject* board = engine.Find("World/Board");
-    if (!board) return;
-    int columns = static_cast<int>(ValueOr(*board, "columns", 9));
-    int rows = static_cast<int>(ValueOr(*board, "rows", 9));
-    float step = ValueOr(*board, "step", 0.3f);
+    int columns = static_cast<int>(ValueOr(*board_, "columns", 9));
+    int rows = static_cast<int>(ValueOr(*board_, "rows", 9));
+    float step = ValueOr(*board_, "step", 0.3f);
     Scene& scene = engine.CurrentScene();
     for (int x = 0; x < columns; ++x)
         for (int y = 0; y < rows; ++y) {
             Vec2 at{(x - (columns - 1) * 0.5f) * step, (y - (rows - 1) * 0.5f) * step};
-            if (SceneObject* tile = scene.Instantiate("Tile", *board)) {
+            if (SceneObject* tile = scene.Instantiate("Tile", *board_)) {
                 tile->position = at;
                 tile->name = "Tile" + std::to_string(x) + "_" + std::to_string(y);
                 int owner = x < 3 ? 1 : (x > 5 ? 2 : 0);
                 tile->Get<SpriteRenderer>()->color = kTileColours[owner];
             }
-            if (SceneObject* block = scene.Instantiate("Block", *board)) {
+            if (SceneObject* block = scene.Instantiate("Block", *board_)) {
                 block->position = at;
                 block->name = "Block" + std::to_string(x) + "_" + std::to_string(y);
                 block->Get<SpriteRenderer>()->color = kBlockColours[engine.RandomRange(0, 5)];
@@ -154,13 +163,11 @@ void Gallery::BuildBoard(Engine& engine) {
 }
 
 void Gallery::BuildList(Engine& engine) {
-    SceneObject* panel = engine.Find("Canvas/Panel");
-    SceneObject* content = engine.Find("Canvas/Panel/List/Content");
-    if (!panel || !content || !content->rect) return;
-    int count = static_cast<int>(ValueOr(*panel, "listRows", 12));
-    float height = ValueOr(*panel, "rowHeight", 38);
+    if (!listContent_->rect) return;
+    int count = static_cast<int>(ValueOr(*panel_, "listRows", 12));
+    float height = ValueOr(*panel_, "rowHeight", 38);
     for (int i = 0; i < count; ++i) {
-        SceneObject* row = engine.CurrentScene().Instantiate("Row", *content);
+        SceneObject* row = engine.CurrentScene().Instantiate("Row", *listContent_);
         if (!row) return;
         row->name = "Row" + std::to_string(i);
         row->rect->position = {0, -height * static_cast<float>(i)};
@@ -168,7 +175,7 @@ void Gallery::BuildList(Engine& engine) {
         row->Get<TextLabel>()->text =
             "Row " + std::to_string(i + 1) + (i % 3 == 0 ? " <color=#FFD23F>★</color>" : "");
     }
-    content->rect->sizeDelta.y = height * static_cast<float>(count);
+    listContent_->rect->sizeDelta.y = height * static_cast<float>(count);
 }
 
 Routine Gallery::CountSteps() {
@@ -183,21 +190,15 @@ void Gallery::RefreshStatus() {
     std::string text = delayedFired_ ? "Delayed call fired" : "Delayed call pending";
     text += " · routine step " + std::to_string(routineSteps_) + " · " + Engine::RunningPlatform();
     if (!lastEvent_.empty()) text += " · " + lastEvent_;
-    SetText("Canvas/Status", text);
+    status_->text = text;
 }
 
 void Gallery::Update(Engine& engine) {
     if (engine.GetInput().BackPressed()) engine.Quit();
     float t = static_cast<float>(engine.Clock().Time());
-    if (SceneObject* bar = engine.Find("World/MaskWindow/Bar"))
-        bar->position.x = std::sin(t * 1.5f) * kBarSwing;
-    if (SceneObject* orbit = engine.Find("World/Orbit"))
-        if (SceneObject* comet = orbit->Find("Comet")) {
-            float radius = ValueOr(*orbit, "radius", 0.5f);
-            float turns = ValueOr(*orbit, "turnsPerSecond", 0.3f);
-            float a = t * turns * 2 * std::numbers::pi_v<float>;
-            comet->position = {std::cos(a) * radius, std::sin(a) * radius};
-        }
+    maskedBar_->position.x = std::sin(t * 1.5f) * kBarSwing;
+    float a = t * orbitTurnsPerSecond_ * 2 * std::numbers::pi_v<float>;
+    comet_->position = {std::cos(a) * orbitRadius_, std::sin(a) * orbitRadius_};
 }
 
 }  // namespace turfswap

@@ -4,19 +4,36 @@
 // particles, colour-tagged text, buttons, a slider, a text field, a drop-down,
 // a scroll list, an animator with a trigger and an event, a tween, a delayed
 // call, a routine, Perlin noise, sound, and the focus, pause and back-key
-// notifications.
+// notifications. It is also the model screen controller: its bindings and
+// operations are declared once (Declaration(), which the data check reads),
+// and every registration is a handle it keeps as a member.
 #pragma once
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Registration.h"
+#include "platform/engine/ScreenBindings.h"
+
+#include <string>
+#include <vector>
 
 namespace turfswap {
+
+class Animator;
+class Dropdown;
+class ParticleEmitter;
+class Slider;
+class SoundSource;
+class TextInput;
+class TextLabel;
 
 class Gallery : public Behaviour {
 public:
     // Registers the gallery's operations, loads its screen and fills it.
     explicit Gallery(Engine& engine);
-    ~Gallery() override;
     void Update(Engine& engine) override;
+
+    // The gallery's screen, the objects it binds and the operations it registers.
+    static const ScreenBindings<Gallery>& Declaration();
 
     int Clicks() const { return clicks_; }
     int Bounces() const { return bounces_; }
@@ -24,10 +41,17 @@ public:
     bool DelayedCallFired() const { return delayedFired_; }
 
 private:
-    void Register(Engine& engine);
+    // The operations, by the names in Declaration().
+    void Click();
+    void SliderChanged();
+    void NameSubmitted();
+    void ColourChosen();
+    void Bounce();
+    void Bounced();
+    void Delayed();
+
     void BuildBoard(Engine& engine);
     void BuildList(Engine& engine);
-    void SetText(const char* path, const std::string& text);
     void RefreshStatus();
     Routine CountSteps();
 
@@ -37,10 +61,34 @@ private:
     int routineSteps_ = 0;
     bool delayedFired_ = false;
     std::string lastEvent_;
-    int routine_ = 0;
-    Vec2 layersHome_;
-    bool layersHomeKnown_ = false;
-    int listeners_[3] = {0, 0, 0};
+    float orbitRadius_ = 0;  // the comet's orbit, from the orbit's tuning values
+    float orbitTurnsPerSecond_ = 0;
+
+    // Bound from the screen by Declaration().
+    SceneObject* board_ = nullptr;
+    SceneObject* panel_ = nullptr;
+    SceneObject* listContent_ = nullptr;
+    SceneObject* maskedBar_ = nullptr;
+    SceneObject* orbit_ = nullptr;
+    SceneObject* comet_ = nullptr;
+    SceneObject* choice_ = nullptr;
+    TextLabel* status_ = nullptr;
+    TextLabel* clickCount_ = nullptr;
+    TextLabel* sliderValue_ = nullptr;
+    TextLabel* echo_ = nullptr;
+    TextLabel* choiceLabel_ = nullptr;
+    TextLabel* bounceCount_ = nullptr;
+    Slider* volume_ = nullptr;
+    TextInput* nameInput_ = nullptr;
+    Dropdown* colours_ = nullptr;
+    Animator* star_ = nullptr;
+    SoundSource* bounceSound_ = nullptr;
+    ParticleEmitter* sparks_ = nullptr;
+
+    // Last, so they are released first: nothing calls back into a gallery
+    // that is being destroyed.
+    std::vector<Registration> operations_;
+    Registration behaviour_, routine_, focus_, pause_, quit_;
 };
 
 }  // namespace turfswap

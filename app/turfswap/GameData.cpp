@@ -1,5 +1,6 @@
 #include "GameData.h"
 
+#include "Gallery.h"
 #include "SoundRecipe.h"
 
 #include "engine/DataCheck.h"
@@ -25,6 +26,8 @@ GamePaths GamePaths::Resolve(const std::string& assetsFlag, const std::string& s
 
 int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) {
     DataCheck check(paths.assets);
+    // Every screen controller's bindings and operations, against the screens.
+    check.Declare(Gallery::Declaration());
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";
     check.Add("sounds", [recipes] { soundgen::LoadRecipes(recipes); });
     // The board's start layouts: every problem of a file, each with its line.

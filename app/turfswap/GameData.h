@@ -1,5 +1,6 @@
 // Where the game finds its data, and the full data check of --check-data:
-// the engine's files, the sound recipes and the board layouts.
+// the engine's files, the screen controllers' declarations against the
+// screens, the sound recipes and the board layouts.
 #pragma once
 
 #include <filesystem>

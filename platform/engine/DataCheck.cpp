@@ -25,10 +25,16 @@ void DataCheck::Add(std::string what, std::function<void()> check) {
     extra_.emplace_back(std::move(what), std::move(check));
 }
 
+void DataCheck::Declare(const ScreenDeclaration& declaration) {
+    declarations_.push_back(&declaration);
+}
+
 std::vector<std::string> DataCheck::Run() {
     files_ = 0;
+    loaded_.clear();
     std::vector<std::string> problems;
     CheckEngineFiles(problems);
+    if (!declarations_.empty()) CheckDeclarations(problems);
     for (auto& [what, check] : extra_) {
         try {
             check();
@@ -74,6 +80,7 @@ void DataCheck::CheckEngineFiles(std::vector<std::string>& problems) {
                 throw DataError(
                     file.string(), "screen.name",
                     "\"" + scene->name + "\" differs from the file name \"" + file.stem().string() + "\"");
+            loaded_.push_back({file, loader.OperationsUsed(), std::move(scene)});
         });
     }
 

@@ -1,11 +1,20 @@
 // Loads every data file of the game and collects what is wrong with them:
 // the engine settings, the texts, every screen, every piece of art (each must
 // rasterise) and the fonts, plus checks that other parts of the game add
-// (sound recipes, board layouts). `turfswap --check-data` runs it.
+// (sound recipes, board layouts). With the screen controllers' declarations
+// it also checks them against the screens in both directions: every binding
+// must find its object with its component, every operation a screen names
+// must be declared by a controller, and every operation a controller declares
+// as named in data must be named by a screen. `turfswap --check-data` runs it.
 #pragma once
+
+#include "platform/engine/Scene.h"
+#include "platform/engine/ScreenDeclaration.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,16 +25,29 @@ public:
     explicit DataCheck(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
     // Adds a check; it throws DataError (or any std::exception) on a problem.
     void Add(std::string what, std::function<void()> check);
+    // Adds a screen controller's declaration (kept by reference) to check
+    // against the screens. Without any, bindings and operations go unchecked.
+    void Declare(const ScreenDeclaration& declaration);
     // Runs every check; returns one line per problem ("file: entry: message").
     std::vector<std::string> Run();
     // Number of files read by the last run.
     int FilesChecked() const { return files_; }
 
 private:
+    // A screen that loaded, with the operations it names.
+    struct LoadedScreen {
+        std::filesystem::path file;
+        std::set<std::string> operations;
+        std::unique_ptr<Scene> scene;
+    };
     void CheckEngineFiles(std::vector<std::string>& problems);
+    void CheckDeclarations(std::vector<std::string>& problems);
+    std::vector<std::string> PlacesNaming(const LoadedScreen& screen, const std::string& operation) const;
 
     std::filesystem::path assetsDir_;
     std::vector<std::pair<std::string, std::function<void()>>> extra_;
+    std::vector<const ScreenDeclaration*> declarations_;
+    std::vector<LoadedScreen> loaded_;
     int files_ = 0;
 };
 

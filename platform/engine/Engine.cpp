@@ -191,15 +191,22 @@ SceneObject* Engine::Find(std::string_view path) {
     return nullptr;
 }
 
-void Engine::AddBehaviour(Behaviour& behaviour, int order) {
+Registration Engine::AddBehaviour(Behaviour& behaviour, int order) {
     auto at = std::upper_bound(hooks_.begin(), hooks_.end(), order,
                                [](int o, const Hook& h) { return o < h.order; });
-    hooks_.insert(at, {&behaviour, order, false});
+    int id = nextHook_++;
+    hooks_.insert(at, {&behaviour, order, id, false});
+    // Marked, not erased: the frame may be walking the hooks.
+    return Registration(lifetime_, [this, id] {
+        for (auto& h : hooks_)
+            if (h.id == id) h.removed = true;
+    });
 }
 
-void Engine::RemoveBehaviour(Behaviour& behaviour) {
-    for (auto& h : hooks_)
-        if (h.behaviour == &behaviour) h.removed = true;
+Registration Engine::AddOperation(std::string name, Operations::Fn fn) {
+    std::string pending = name;
+    return ops_.Add(std::move(name), std::move(fn),
+                    [this, pending = std::move(pending)] { scheduler_.CancelInvoke(pending); });
 }
 
 void Engine::Frame(float dt) {
@@ -371,26 +378,28 @@ std::string Engine::RunningPlatform() {
     return SDL_GetPlatform();
 }
 
-int Engine::OnFocusChanged(std::function<void(bool)> fn) {
+Registration Engine::OnFocusChanged(std::function<void(bool)> fn) {
     focusListeners_.emplace_back(nextListener_, std::move(fn));
-    return nextListener_++;
+    return ListenerHandle(nextListener_++);
 }
 
-int Engine::OnPauseChanged(std::function<void(bool)> fn) {
+Registration Engine::OnPauseChanged(std::function<void(bool)> fn) {
     pauseListeners_.emplace_back(nextListener_, std::move(fn));
-    return nextListener_++;
+    return ListenerHandle(nextListener_++);
 }
 
-int Engine::OnQuit(std::function<void()> fn) {
+Registration Engine::OnQuit(std::function<void()> fn) {
     quitListeners_.emplace_back(nextListener_, std::move(fn));
-    return nextListener_++;
+    return ListenerHandle(nextListener_++);
 }
 
-void Engine::RemoveListener(int id) {
-    auto matches = [id](const auto& entry) { return entry.first == id; };
-    std::erase_if(focusListeners_, matches);
-    std::erase_if(pauseListeners_, matches);
-    std::erase_if(quitListeners_, matches);
+Registration Engine::ListenerHandle(int id) {
+    return Registration(lifetime_, [this, id] {
+        auto matches = [id](const auto& entry) { return entry.first == id; };
+        std::erase_if(focusListeners_, matches);
+        std::erase_if(pauseListeners_, matches);
+        std::erase_if(quitListeners_, matches);
+    });
 }
 
 void Engine::SetFocus(bool focused) {

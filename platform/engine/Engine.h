@@ -18,6 +18,7 @@
 #include "engine/Scheduler.h"
 #include "engine/TextTable.h"
 #include "engine/Tweener.h"
+#include "platform/engine/Registration.h"
 #include "rules/Services.h"
 
 #include <filesystem>
@@ -83,9 +84,9 @@ public:
     // Finds an object by path in the loaded scenes, in load order.
     SceneObject* Find(std::string_view path);
 
-    // Registers a controller's hooks with an update order (kLastOrder = after all).
-    void AddBehaviour(Behaviour& behaviour, int order = 0);
-    void RemoveBehaviour(Behaviour& behaviour);
+    // Registers a controller's hooks with an update order (kLastOrder = after
+    // all) until the handle is released.
+    Registration AddBehaviour(Behaviour& behaviour, int order = 0);
 
     // Runs one frame of dt seconds with the input already gathered.
     void Frame(float dt);
@@ -97,12 +98,16 @@ public:
 
     // Calls an operation by name now; logs and returns false when unknown.
     bool CallOperation(std::string_view name);
-    // Calls an operation by name after seconds of game time.
+    // Registers a controller's operation until the handle is released; the
+    // release also drops the operation's pending delayed calls, which nothing
+    // could answer any more.
+    Registration AddOperation(std::string name, Operations::Fn fn);
+    // Calls an operation by name after seconds of game time. The call is not
+    // cancelled when the game's state changes: the operation checks the state
+    // when it runs. It goes with the operation's handle.
     void Invoke(const std::string& name, float seconds) { scheduler_.Invoke(name, seconds); }
-    // Starts work that spans frames; returns an id for StopRoutine.
-    int StartRoutine(Routine routine) { return scheduler_.Start(std::move(routine)); }
-    // Ends a routine (its owner is going away).
-    void StopRoutine(int id) { scheduler_.Stop(id); }
+    // Starts work that spans frames until it ends or the handle is released.
+    Registration StartRoutine(Routine routine) { return scheduler_.Start(std::move(routine)); }
 
     FrameClock& Clock() { return clock_; }
     Input& GetInput() { return input_; }
@@ -135,13 +140,11 @@ public:
     // The running platform ("Linux", "Android", "iOS", ...).
     static std::string RunningPlatform();
 
-    // Listeners of focus (true = gained), pause (true = paused) and quit; each
-    // returns an id for RemoveListener.
-    int OnFocusChanged(std::function<void(bool)> fn);
-    int OnPauseChanged(std::function<void(bool)> fn);
-    int OnQuit(std::function<void()> fn);
-    // Removes a listener (its owner is going away).
-    void RemoveListener(int id);
+    // Listeners of focus (true = gained), pause (true = paused) and quit, each
+    // until its handle is released.
+    Registration OnFocusChanged(std::function<void(bool)> fn);
+    Registration OnPauseChanged(std::function<void(bool)> fn);
+    Registration OnQuit(std::function<void()> fn);
     bool HasFocus() const { return hasFocus_; }
     // Delivers a focus or pause change (from SDL or a script).
     void SetFocus(bool focused);
@@ -162,6 +165,7 @@ private:
     struct Hook {
         Behaviour* behaviour;
         int order;
+        int id;
         bool removed;
     };
     struct Target {
@@ -174,6 +178,7 @@ private:
     void Draw();
     void Present();
     void ApplyScriptEvent(const ScriptEvent& e);
+    Registration ListenerHandle(int id);
 
     EngineSettings settings_;
     std::filesystem::path assetsDir_;
@@ -212,6 +217,8 @@ private:
     std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_, pauseListeners_;
     std::vector<std::pair<int, std::function<void()>>> quitListeners_;
     int nextListener_ = 1;
+    int nextHook_ = 1;
+    Registration::Lifetime lifetime_ = Registration::NewLifetime();
 };
 
 }  // namespace turfswap

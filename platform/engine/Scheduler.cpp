@@ -16,10 +16,10 @@ void Scheduler::CancelInvoke(const std::string& operation) {
     std::erase_if(pending_, [&](auto& p) { return p.operation == operation; });
 }
 
-int Scheduler::Start(Routine routine) {
+Registration Scheduler::Start(Routine routine) {
     int id = nextId_++;
     routines_.push_back({id, std::move(routine)});
-    return id;
+    return Registration(lifetime_, [this, id] { Stop(id); });
 }
 
 void Scheduler::Advance(float dt, const Operations& ops,

@@ -5,6 +5,7 @@
 
 #include "engine/Operations.h"
 #include "engine/Routine.h"
+#include "platform/engine/Registration.h"
 
 #include <set>
 #include <string>
@@ -14,22 +15,26 @@ namespace turfswap {
 
 class Scheduler {
 public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
     // Calls the named operation after a number of seconds (next frame at the earliest).
     void Invoke(std::string operation, float seconds);
     // Whether a call of that operation is pending.
     bool IsInvoking(const std::string& operation) const;
     // Drops pending calls of one operation.
     void CancelInvoke(const std::string& operation);
-    // Starts a routine; its first step runs on the next Advance. Returns its id.
-    int Start(Routine routine);
-    // Ends a routine before its next step (its owner is going away).
-    void Stop(int id) { stopped_.insert(id); }
+    // Starts a routine; its first step runs on the next Advance. Releasing
+    // the handle ends it before its next step (its owner is going away).
+    Registration Start(Routine routine);
     // Number of routines still running.
     size_t RunningRoutines() const { return routines_.size(); }
     // Advances time: fires due calls (unknown names go to `unknown`) and steps routines.
     void Advance(float dt, const Operations& ops, const std::function<void(const std::string&)>& unknown);
 
 private:
+    void Stop(int id) { stopped_.insert(id); }
+
     struct Pending {
         std::string operation;
         float remaining;
@@ -42,6 +47,7 @@ private:
     std::vector<Running> routines_;
     std::set<int> stopped_;
     int nextId_ = 1;
+    Registration::Lifetime lifetime_ = Registration::NewLifetime();
 };
 
 }  // namespace turfswap

@@ -130,9 +130,9 @@ TEST(Scheduler, RoutinesWaitFramesAndSeconds) {
         co_await WaitSeconds{0.5f};
         steps.push_back(3);
     };
-    s.Start(routine());
-    int stopped = s.Start(routine());
-    s.Stop(stopped);             // its owner went away before it ran
+    Registration running = s.Start(routine());
+    Registration stopped = s.Start(routine());
+    stopped.Release();           // its owner went away before it ran
     EXPECT_TRUE(steps.empty());  // starts on the next frame
     s.Advance(0.1f, ops, {});
     EXPECT_EQ(steps, std::vector<int>{1});

@@ -4,8 +4,12 @@
 #include "EngineTestSupport.h"
 
 #include "engine/DataCheck.h"
+#include "platform/engine/ScreenBindings.h"
+#include "platform/engine/Slider.h"
+#include "platform/engine/TextLabel.h"
 
 #include <fstream>
+#include <set>
 
 namespace turfswap::test {
 namespace {
@@ -50,6 +54,130 @@ TEST_F(DataCheckTest, ScreensMatchTheirFileNamesAndTheSceneList) {
     ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
     EXPECT_NE(problems[0].find("settings.scenes[0]: no screen file \"gallery.json\""), std::string::npos);
     EXPECT_NE(problems[1].find("differs from the file name"), std::string::npos);
+}
+
+// A small screen in place of the gallery's, naming operations from an object,
+// a template and an animation event, and a controller declared over it.
+const char* const kFixtureScreen = R"({"name": "gallery",
+  "animations": {"Pop": {"length": 1, "events": [[1, "T.Popped"]]}},
+  "templates": {"Row": {"name": "Row", "button": {"onClick": "T.Row"}}},
+  "objects": [{"name": "Canvas", "children": [
+    {"name": "Title", "text": {"text": "Hi"}},
+    {"name": "Go", "button": {"onClick": "T.Go"}},
+    {"name": "Volume", "slider": {"onChange": "T.Slide"}}]}]})";
+
+struct Fixture {
+    SceneObject* canvas = nullptr;
+    TextLabel* title = nullptr;
+    Slider* volume = nullptr;
+    void Op() {}
+};
+
+class DeclarationCheckTest : public DataCheckTest {
+protected:
+    // The fixture's declaration on a screen, without the operations in `skip`.
+    static ScreenBindings<Fixture> Declaration(const std::string& screen,
+                                               const std::set<std::string>& skip = {}) {
+        ScreenBindings<Fixture> d("Fixture", screen);
+        d.Bind("Canvas", &Fixture::canvas)
+            .Bind("Canvas/Title", &Fixture::title)
+            .Bind("Canvas/Volume", &Fixture::volume);
+        for (const char* op : {"T.Go", "T.Slide", "T.Row", "T.Popped"})
+            if (!skip.count(op)) d.Operation(op, &Fixture::Op);
+        d.CodeOperation("T.Later", &Fixture::Op);  // called from code only: not expected in data
+        return d;
+    }
+    // Writes the screen with text replaced ({from, to}, ...) and runs the check with one declaration.
+    std::vector<std::string> Check(const ScreenBindings<Fixture>& declaration,
+                                   const std::vector<std::pair<std::string, std::string>>& edits = {}) {
+        std::string screen = kFixtureScreen;
+        for (auto& [from, to] : edits) {
+            size_t at = screen.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) screen.replace(at, from.size(), to);
+        }
+        std::ofstream(dir / "screens" / "gallery.json") << screen;
+        DataCheck check(dir);
+        check.Declare(declaration);
+        return check.Run();
+    }
+    std::string Screens(const std::string& file) const { return (dir / "screens" / file).string() + ": "; }
+};
+
+TEST_F(DeclarationCheckTest, ADeclarationThatFitsItsScreenPasses) {
+    EXPECT_EQ(Check(Declaration("gallery")), std::vector<std::string>{});
+}
+
+TEST_F(DeclarationCheckTest, NamesEachProblemWithFileAndEntry) {
+    const std::string g = Screens("gallery.json");
+    struct Case {
+        const char* what;
+        ScreenBindings<Fixture> declaration;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<std::string> problems;
+    };
+    auto with = [](ScreenBindings<Fixture> d, auto&& change) {
+        change(d);
+        return d;
+    };
+    const Case cases[] = {
+        {"a bound path that no screen has",
+         with(Declaration("gallery"), [](auto& d) { d.Bind("Canvas/Gone", &Fixture::title); }),
+         {},
+         {g + "object \"Canvas/Gone\": no such object in screen \"gallery\"; Fixture binds it as TextLabel"}},
+        {"a binding of the wrong component type",
+         with(Declaration("gallery"), [](auto& d) { d.Bind("Canvas/Title", &Fixture::volume); }),
+         {},
+         {g + "object \"Canvas/Title\": has no Slider (it has TextLabel); Fixture binds it as Slider"}},
+        {"a bound object moved away in the data",
+         Declaration("gallery"),
+         {{"\"name\": \"Volume\"", "\"name\": \"Loudness\""}},
+         {g + "object \"Canvas/Volume\": no such object in screen \"gallery\"; Fixture binds it as Slider"}},
+        {"a button naming an operation no code registers",
+         Declaration("gallery"),
+         {{"\"onClick\": \"T.Go\"", "\"onClick\": \"T.Stop\""}},
+         {g + "operation \"T.Go\": Fixture declares it as named in data, but no screen names it",
+          g + "object \"Canvas/Go\".button.onClick: names the operation \"T.Stop\", which no screen "
+              "controller "
+              "declares"}},
+        {"an animation event naming an undeclared operation",
+         Declaration("gallery", {"T.Popped"}),
+         {},
+         {g + "animation \"Pop\".events[0][1]: names the operation \"T.Popped\", which no screen controller "
+              "declares"}},
+        {"a template naming an undeclared operation",
+         Declaration("gallery", {"T.Row"}),
+         {},
+         {g + "template \"Row\".button.onClick: names the operation \"T.Row\", which no screen controller "
+              "declares"}},
+        {"a declared operation that no screen names",
+         with(Declaration("gallery"), [](auto& d) { d.Operation("T.Ghost", &Fixture::Op); }),
+         {},
+         {g + "operation \"T.Ghost\": Fixture declares it as named in data, but no screen names it"}},
+        {"a declaration on a screen that does not exist",
+         Declaration("nowhere"),
+         {},
+         {Screens("nowhere.json") +
+          "screen \"nowhere\": Fixture binds objects in it, but no such screen loaded"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.declaration, c.edits), c.problems) << c.what;
+}
+
+TEST_F(DeclarationCheckTest, ReportsEveryProblemNotOnlyTheFirst) {
+    std::ofstream(dir / "screens" / "other.json")
+        << R"({"name": "other", "objects": [{"name": "B", "button": {"onClick": "Other.Go"}}]})";
+    ScreenBindings<Fixture> d = Declaration("gallery", {"T.Slide"});
+    d.Bind("Canvas/Missing", &Fixture::canvas);
+    auto problems = Check(d);
+    EXPECT_EQ(
+        problems,
+        (std::vector<std::string>{
+            Screens("gallery.json") + "object \"Canvas/Missing\": no such object in screen \"gallery\"; "
+                                      "Fixture binds it as SceneObject",
+            Screens("gallery.json") + "object \"Canvas/Volume\".slider.onChange: names the operation "
+                                      "\"T.Slide\", which no screen controller declares",
+            Screens("other.json") + "object \"B\".button.onClick: names the operation \"Other.Go\", which no "
+                                    "screen controller declares"}));
 }
 
 }  // namespace

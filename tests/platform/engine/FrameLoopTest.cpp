@@ -29,8 +29,8 @@ TEST(FrameLoop, RunsHooksInOrderAtTheirRates) {
         R"("animations": {"Turn": {"length": 10, "tracks": [{"property": "rotation", "keys": [[0, 0], [10, 100]]}]}},)"));
     std::vector<std::string> log;
     Recorder driver(log, "driver"), controller(log, "controller");
-    h.engine->AddBehaviour(driver, Engine::kLastOrder);
-    h.engine->AddBehaviour(controller);
+    Registration driverHook = h.engine->AddBehaviour(driver, Engine::kLastOrder);
+    Registration controllerHook = h.engine->AddBehaviour(controller);
     h.Step(1);
     EXPECT_EQ(log, (std::vector<std::string>{"controller", "driver", "controller.late", "driver.late"}));
     h.Step(59);
@@ -39,7 +39,7 @@ TEST(FrameLoop, RunsHooksInOrderAtTheirRates) {
     const Animator* spin = h.engine->Find("Spinner")->Get<Animator>();
     EXPECT_GT(spin->Time(), 0.9f);
     EXPECT_NEAR(controller.lateRotation, spin->Time() * 10, 0.01);
-    h.engine->RemoveBehaviour(driver);
+    driverHook.Release();
     log.clear();
     h.Step(1);
     EXPECT_EQ(log, (std::vector<std::string>{"controller", "controller.late"}));
@@ -66,9 +66,10 @@ TEST(FrameLoop, UnscaledTimeRunsWhileGameTimeIsPaused) {
 TEST(FrameLoop, NotifiesFocusPauseAndQuitOnce) {
     HeadlessEngine h;
     std::vector<std::string> events;
-    h.engine->OnFocusChanged([&](bool on) { events.push_back(on ? "focus" : "blur"); });
-    h.engine->OnPauseChanged([&](bool on) { events.push_back(on ? "pause" : "resume"); });
-    int quitId = h.engine->OnQuit([&] { events.push_back("quit"); });
+    Registration focus = h.engine->OnFocusChanged([&](bool on) { events.push_back(on ? "focus" : "blur"); });
+    Registration pause =
+        h.engine->OnPauseChanged([&](bool on) { events.push_back(on ? "pause" : "resume"); });
+    Registration quit = h.engine->OnQuit([&] { events.push_back("quit"); });
     InputScript script =
         InputScript::Parse("1 focus off\n2 focus off\n3 pause on\n4 focus on\n5 pause off\n", "s");
     EXPECT_EQ(h.engine->RunHeadless(6, &script, ""), 0);
@@ -77,7 +78,7 @@ TEST(FrameLoop, NotifiesFocusPauseAndQuitOnce) {
     h.engine->Quit();
     EXPECT_EQ(events.back(), "quit");
     EXPECT_EQ(std::count(events.begin(), events.end(), "quit"), 1);
-    h.engine->RemoveListener(quitId);
+    quit.Release();
     EXPECT_TRUE(h.engine->QuitRequested());
     EXPECT_EQ(h.engine->RunHeadless(5, nullptr, ""), 0);  // a quit game runs no more frames
     EXPECT_FALSE(h.engine->OpenWebPage("file:///etc/passwd"));

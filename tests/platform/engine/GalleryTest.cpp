@@ -107,6 +107,19 @@ TEST(Gallery, CheckDataPassesOnTheGamesFiles) {
     EXPECT_NE(out.str().find("All data files are valid"), std::string::npos);
 }
 
+TEST(Gallery, CheckDataFailsOnAnOperationThatNoControllerDeclares) {
+    TempAssets assets("checkops");
+    std::ofstream(assets.dir / "screens" / "extra.json")
+        << R"({"name": "extra", "objects": [{"name": "B", "button": {"onClick": "Gallery.Clik"}}]})";
+    std::ostringstream out, err;
+    EXPECT_EQ(CheckGameData({assets.dir, TURFSWAP_TEST_SOUNDS_DIR}, out, err), 1);
+    EXPECT_NE(err.str().find("extra.json: object \"B\".button.onClick: names the operation \"Gallery.Clik\", "
+                             "which no screen controller declares"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("1 problem in the data files"), std::string::npos) << err.str();
+}
+
 TEST(Gallery, CheckDataReportsBadSoundsAndLayouts) {
     TempAssets assets("checkdata");
     std::ofstream(assets.dir / "sounds" / "sounds.json")
