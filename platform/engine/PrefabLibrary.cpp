@@ -13,10 +13,16 @@ std::string ObjectEntry(const std::string& path) {
 }
 
 std::string ChildPath(const std::string& path, const nlohmann::json& child) {
-    const auto name = child.is_object() ? child.find("name") : child.end();
-    return path + "/" + (name != child.end() && name->is_string() ? name->get<std::string>() : "?");
+    return path + "/" + PrefabLibrary::NameOf(child);
 }
 }  // namespace
+
+std::string PrefabLibrary::NameOf(const nlohmann::json& object) {
+    if (!object.is_object()) return "";
+    for (const char* key : {"name", "prefab"})
+        if (object.contains(key) && object[key].is_string()) return object[key].get<std::string>();
+    return "";
+}
 
 nlohmann::json PrefabLibrary::Place(const nlohmann::json& entry, const std::string& file,
                                     const std::string& path) {
@@ -85,17 +91,17 @@ void PrefabLibrary::MergeOnto(nlohmann::json& base, const nlohmann::json& overri
             for (size_t i = 0; i < value.size(); ++i) {
                 const auto& child = value[i];
                 std::string childEntry = entry + ".children[" + std::to_string(i) + "]";
-                if (!child.is_object() || !child.contains("name") || !child["name"].is_string())
+                std::string name = NameOf(child);
+                if (name.empty())
                     throw DataError(file, childEntry, "needs a \"name\" to match or add a child");
-                auto same = std::find_if(kids.begin(), kids.end(), [&](const nlohmann::json& k) {
-                    return k.is_object() && k.value("name", "") == child["name"].get<std::string>();
-                });
+                auto same = std::find_if(kids.begin(), kids.end(),
+                                         [&](const nlohmann::json& k) { return NameOf(k) == name; });
                 if (same == kids.end()) {
                     kids.push_back(child);
                 } else {
                     if (child.contains("prefab"))
                         throw DataError(file, childEntry + ".prefab",
-                                        "changes the prefab's child \"" + child["name"].get<std::string>() +
+                                        "changes the prefab's child \"" + name +
                                             "\"; it cannot place another prefab there");
                     MergeOnto(*same, child, file, childEntry);
                 }

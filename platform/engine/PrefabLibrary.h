@@ -25,6 +25,10 @@ public:
     // entry's keys merged on. Throws DataError.
     nlohmann::json Place(const nlohmann::json& entry, const std::string& file, const std::string& path);
 
+    // The name of an object entry; a placed prefab without one takes the
+    // prefab's name. Empty when it has neither.
+    static std::string NameOf(const nlohmann::json& object);
+
     // Merges overrides onto an object: members of objects merge key by key,
     // null removes a key, other values replace, and children are matched by
     // name (a new name is appended). Throws DataError naming file and entry.

@@ -232,11 +232,8 @@ std::unique_ptr<SceneObject> SceneLoader::ReadObject(const JsonReader& r, const 
         return parentPath.empty() ? name : parentPath + "/" + name;
     };
     if (r.Has("prefab")) {
-        const auto& v = r.Value();
-        std::string name = v.contains("name") && v["name"].is_string()
-                               ? v["name"].get<std::string>()
-                               : (v["prefab"].is_string() ? v["prefab"].get<std::string>() : "");
-        nlohmann::json placed = prefabs_->Place(v, r.File(), joined(name));
+        nlohmann::json placed =
+            prefabs_->Place(r.Value(), r.File(), joined(PrefabLibrary::NameOf(r.Value())));
         return ReadObject(JsonReader(r.File(), r.Entry(), placed), parentPath, topLevel);
     }
     std::string name = r.String("name");
