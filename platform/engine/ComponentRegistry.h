@@ -3,7 +3,8 @@
 // entry. The scene loader asks the registry for every key of an object, so a
 // new kind never touches the loader. The engine owns one registry with its
 // own kinds (`AddEngineKinds`); the game's layers add theirs at start-up and
-// keep the handle for as long as their kind may be loaded.
+// keep the handle for as long as their kind may be loaded (and drop it before
+// the registry goes).
 #pragma once
 
 #include "platform/engine/JsonReader.h"
