@@ -86,8 +86,10 @@ void PrefabLibrary::MergeOnto(nlohmann::json& base, const nlohmann::json& overri
             base.erase(key);
         } else if (key == "children") {
             if (!value.is_array()) throw DataError(file, entry + ".children", "must be a list of objects");
+            if (!base.contains("children")) base["children"] = nlohmann::json::array();
             nlohmann::json& kids = base["children"];
-            if (!kids.is_array()) kids = nlohmann::json::array();
+            if (!kids.is_array())
+                throw DataError(file, entry + ".children", "the prefab's \"children\" are not a list");
             for (size_t i = 0; i < value.size(); ++i) {
                 const auto& child = value[i];
                 std::string childEntry = entry + ".children[" + std::to_string(i) + "]";

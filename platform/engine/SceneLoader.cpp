@@ -85,10 +85,21 @@ std::unique_ptr<Scene> SceneLoader::Load(const nlohmann::json& doc, const std::s
         }))
         return scene;
     ReadFile(*scene, r, true);
-    if (r.Has("files") && !doc["files"].is_array())
-        Guard([&] { r.At("files").Fail("must be a list of screen files"); });
-    for (size_t i = 0; r.Has("files") && i < doc["files"].size(); ++i) {
-        JsonReader entry = r.At("files").At(i);
+    ReadListedFiles(*scene, r, folder);
+    Guard([&] { ReadCamera(*scene, r); });
+    CheckReferences(*scene, file);
+    return scene;
+}
+
+void SceneLoader::ReadListedFiles(Scene& scene, const JsonReader& r, const std::filesystem::path& folder) {
+    if (!r.Has("files")) return;
+    JsonReader files = r.At("files");
+    if (!files.Value().is_array()) {
+        Guard([&] { files.Fail("must be a list of screen files"); });
+        return;
+    }
+    for (size_t i = 0; i < files.Value().size(); ++i) {
+        JsonReader entry = files.At(i);
         Guard([&] {
             if (!entry.Value().is_string()) entry.Fail("must be a file name");
             std::string name = entry.Value().get<std::string>();
@@ -97,15 +108,12 @@ std::unique_ptr<Scene> SceneLoader::Load(const nlohmann::json& doc, const std::s
             std::filesystem::path listed = folder / name;
             if (!std::filesystem::is_regular_file(listed))
                 entry.Fail("no screen file \"" + name + "\" in " + (folder.empty() ? "." : folder.string()));
-            nlohmann::json part = JsonReader::ParseFile(listed);
-            JsonReader pr(listed.string(), "screen", part);
-            CheckKeys(pr, [](const std::string& key) { return Among(kListedFileKeys, key); });
-            ReadFile(*scene, pr, false);
+            nlohmann::json doc = JsonReader::ParseFile(listed);
+            JsonReader part(listed.string(), "screen", doc);
+            CheckKeys(part, [](const std::string& key) { return Among(kListedFileKeys, key); });
+            ReadFile(scene, part, false);
         });
     }
-    Guard([&] { ReadCamera(*scene, r); });
-    CheckReferences(*scene, file);
-    return scene;
 }
 
 void SceneLoader::ReadFile(Scene& scene, const JsonReader& r, bool sceneFile) {

@@ -77,6 +77,7 @@ private:
     // Reports each key that `known` rejects, as an unknown key of the entry.
     void CheckKeys(const JsonReader& r, const std::function<bool(const std::string&)>& known);
     void ReadFile(Scene& scene, const JsonReader& r, bool sceneFile);
+    void ReadListedFiles(Scene& scene, const JsonReader& r, const std::filesystem::path& folder);
     // Reads each member of a named collection ("animations", "templates");
     // a name that an earlier file took fails, naming both files.
     void ReadNamed(const JsonReader& r, const char* key, const std::string& kind,
