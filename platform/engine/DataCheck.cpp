@@ -75,8 +75,10 @@ void DataCheck::CheckEngineFiles(std::vector<std::string>& problems) {
     for (auto& file : screens) {
         guard([&] {
             SceneLoader loader(settings, texts, art);
+            loader.CollectProblems();
             auto scene = loader.LoadFile(file);
-            if (scene->name != file.stem().string())
+            for (auto& problem : loader.Problems()) problems.push_back(problem.what());
+            if (!scene->name.empty() && scene->name != file.stem().string())
                 throw DataError(
                     file.string(), "screen.name",
                     "\"" + scene->name + "\" differs from the file name \"" + file.stem().string() + "\"");

@@ -24,6 +24,7 @@ constexpr double kGoldenFraction = 0.6180339887498949;
 Engine::Engine(EngineSettings settings, std::filesystem::path assetsDir, EngineServices services)
     : settings_(std::move(settings)), assetsDir_(std::move(assetsDir)), services_(services), scenes_() {
     scenes_.push_back(std::make_unique<Scene>());
+    components_.AddEngineKinds();
     clock_.fixedDeltaTime = 1.0f / static_cast<float>(settings_.fixedRate);
     camera_.orthographicSize = settings_.cameraSize;
     camera_.SetScreen(settings_.windowWidth, settings_.windowHeight, settings_.designSize);
@@ -123,7 +124,7 @@ std::unique_ptr<Scene> Engine::ReadScene(const std::string& name) {
         texts_.LoadFolder(assetsDir_ / "texts");
         textsLoaded_ = true;
     }
-    SceneLoader loader(settings_, texts_, assetsDir_ / "art");
+    SceneLoader loader(settings_, texts_, components_, assetsDir_ / "art");
     auto scene = loader.LoadFile(assetsDir_ / "screens" / (name + ".json"));
     for (auto& op : loader.OperationsUsed())
         if (!ops_.Has(op))

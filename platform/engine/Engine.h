@@ -18,6 +18,7 @@
 #include "engine/Scheduler.h"
 #include "engine/TextTable.h"
 #include "engine/Tweener.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Registration.h"
 #include "rules/Services.h"
 
@@ -73,6 +74,9 @@ public:
     // active scene stays active. Throws DataError.
     Scene& LoadSceneAdditive(const std::string& name);
     Scene& LoadSceneAdditive(int buildIndex);
+    // The component kinds screens may use: the engine's own, and those the
+    // game's layers add at start-up (each keeps its handle while it may load).
+    ComponentRegistry& Components() { return components_; }
     // Unloads a loaded scene by build index (or name); the last scene cannot
     // be unloaded. False when none matches.
     bool UnloadScene(int buildIndex);
@@ -191,6 +195,7 @@ private:
     std::unique_ptr<Scene> ReadScene(const std::string& name);
     const std::string& SceneName(int buildIndex) const;
 
+    ComponentRegistry components_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // never empty
     size_t active_ = 0;
     std::vector<std::unique_ptr<Scene>> oldScenes_;

@@ -1,6 +1,7 @@
 // Several screens loaded at once by build index: objects of every loaded
 // scene are found, updated and drawn; unloading one leaves the others; each
-// animator plays the clips of its own scene.
+// animator plays the clips of its own scene; a scene of many files and
+// prefabs loads by build index like a single file.
 #include "EngineTestSupport.h"
 
 #include "engine/Animator.h"
@@ -61,6 +62,28 @@ TEST_F(ScenesTest, AdditiveScenesLiveSideBySide) {
     EXPECT_FALSE(engine->UnloadScene(1));  // the last scene stays
     EXPECT_FALSE(engine->UnloadScene(7));
     EXPECT_THROW(engine->LoadScene(2), DataError);
+}
+
+TEST_F(ScenesTest, AMainSceneOfManyFilesLoadsNextToTheLoader) {
+    std::filesystem::create_directories(dir / "screens" / "main");
+    std::ofstream(dir / "screens" / "main.json") << R"({"name": "main", "files": ["main/board.json",
+        "main/menus.json", "main/popup.json"]})";
+    std::ofstream(dir / "screens" / "main" / "board.json")
+        << R"({"objects": [{"name": "Ground", "size": [20, 20], "sprite": {"color": "#0000FF"}}]})";
+    std::ofstream(dir / "screens" / "main" / "menus.json") << R"({"objects": [{"name": "Canvas",
+        "space": "canvas", "children": [{"prefab": "Button", "name": "Play"}]}]})";
+    std::ofstream(dir / "screens" / "main" / "popup.json")
+        << R"({"parent": "Canvas", "objects": [{"prefab": "Box", "name": "Settings"}]})";
+    engine->LoadScene(0);
+    Scene& main = engine->LoadSceneAdditive(1);
+    EXPECT_EQ(main.buildIndex, 1);
+    for (const char* path : {"Ground", "Canvas/Play", "Canvas/Play/Label", "Canvas/Settings"}) {
+        SceneObject* o = engine->Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_EQ(engine->SceneOf(*o), &main) << path;
+    }
+    EXPECT_TRUE(engine->UnloadScene(0));
+    EXPECT_NE(engine->Find("Canvas/Settings"), nullptr);
 }
 
 }  // namespace

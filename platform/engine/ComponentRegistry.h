@@ -1,0 +1,72 @@
+// The kinds of component a screen file may attach to an object, each under
+// its key ("sprite", "button", ...) with the reader that builds it from its
+// entry. The scene loader asks the registry for every key of an object, so a
+// new kind never touches the loader. The engine owns one registry with its
+// own kinds (`AddEngineKinds`); the game's layers add theirs at start-up and
+// keep the handle for as long as their kind may be loaded (and drop it before
+// the registry goes).
+#pragma once
+
+#include "platform/engine/JsonReader.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace turfswap {
+
+class SceneLoader;
+class SceneObject;
+
+// Builds one component from its entry and attaches it to the object; fails
+// through the JsonReader with the file and the entry.
+using ComponentReader =
+    std::function<void(SceneLoader& loader, const JsonReader& entry, SceneObject& object)>;
+
+class ComponentRegistry {
+public:
+    // Keeps a kind registered; its destruction (or Release) removes the kind again.
+    class Handle {
+    public:
+        Handle() = default;
+        Handle(Handle&& other) noexcept { *this = std::move(other); }
+        Handle& operator=(Handle&& other) noexcept;
+        ~Handle() { Release(); }
+        // Removes the kind now; nothing when already released.
+        void Release();
+
+    private:
+        friend class ComponentRegistry;
+        Handle(ComponentRegistry* registry, std::string key) : registry_(registry), key_(std::move(key)) {}
+        ComponentRegistry* registry_ = nullptr;
+        std::string key_;
+    };
+
+    ComponentRegistry() = default;
+    ComponentRegistry(const ComponentRegistry&) = delete;
+    ComponentRegistry& operator=(const ComponentRegistry&) = delete;
+
+    // Adds the engine's own kinds (sprite, text, widgets, particles, ...) for
+    // the registry's whole life.
+    void AddEngineKinds();
+    // Adds a kind until the handle goes; throws std::logic_error when the key
+    // is taken or is one of an object's own keys.
+    [[nodiscard]] Handle Add(std::string key, ComponentReader reader);
+    // Adds a kind for the registry's whole life (kinds wired at start-up).
+    void AddPermanent(std::string key, ComponentReader reader);
+    // The reader of a key; none when no kind has it.
+    const ComponentReader* Find(const std::string& key) const;
+    // Every kind's key, in the order their components are attached to an object.
+    std::vector<std::string> Keys() const;
+
+private:
+    struct Kind {
+        std::string key;
+        ComponentReader reader;
+    };
+    void Remove(const std::string& key);
+
+    std::vector<Kind> kinds_;
+};
+
+}  // namespace turfswap
