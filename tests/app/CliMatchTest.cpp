@@ -1,5 +1,5 @@
 // The text match contract of `turfswap-cli match`, checked on the real process.
-#include "ProcessRun.h"
+#include "tests/support/ProcessRun.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "rules/CustomRules.h"
 #include "rules/TextParse.h"

@@ -11,8 +11,9 @@
 #include "rules/SavedGameText.h"
 #include "rules/Services.h"
 #include "rules/TextParse.h"
+#include "tests/support/MemoryStore.h"
+#include "tests/support/RecordingLog.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,20 +27,6 @@ constexpr int32_t kWinTarget = 93;
 // Moves tried on the scratch board after a load.
 constexpr int32_t kTrialMoves = 6;
 
-class Store final : public KeyValueStore {
-public:
-    int32_t GetInt(std::string_view) override { return 0; }
-    void SetInt(std::string_view, int32_t) override {}
-    std::string GetString(std::string_view key) override { return values[std::string(key)]; }
-    void SetString(std::string_view key, std::string_view value) override {
-        values[std::string(key)] = value;
-    }
-    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
-    void DeleteKey(std::string_view key) override { values.erase(std::string(key)); }
-    void DeleteAll() override { values.clear(); }
-    std::map<std::string, std::string> values;
-};
-
 class Values final : public MatchValues {
 public:
     int32_t GetWinIntCond() override { return winIntCond; }
@@ -47,12 +34,6 @@ public:
     void SetBotAdvantage(int32_t) override {}
     void ActivateLateGame() override {}
     int32_t winIntCond = kWinTarget;
-};
-
-class QuietLog final : public DebugLog {
-public:
-    void Log(std::string_view) override {}
-    void LogError(std::string_view) override {}
 };
 
 // Every number of a text whose parts are numbers or empty, in order.
@@ -94,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t boardSize = kMinSize + data[0] % kSizes;
     const std::string_view text = AsText(data + 1, size - 1);
 
-    QuietLog log;
+    test::RecordingLog log;
     RulesServices::Set(&log, nullptr);
     RandomGenerator generator;
     Grid live;
     RandomGenerator::instance = &generator;
     Grid::instance = &live;
     live.SetUpBoard(boardSize, kSeed, 0);
-    Store store;
+    test::MemoryStore store;
     Values values;
     SaveLoader loader(store, values, log);
 

@@ -1,4 +1,5 @@
-#include "BoardFixture.h"
+#include "tests/support/BoardTest.h"
+#include "tests/support/FakeOutlets.h"
 
 namespace turfswap::test {
 namespace {
@@ -18,17 +19,6 @@ public:
     int clears = 0;
     std::vector<bool> fingers;
     std::vector<bool> turnChanges;
-};
-
-class CountingMatch final : public BoardMatch {
-public:
-    int32_t GetFreeMovesOnBot() override { return freeMoves; }
-    void SetFreeMovesOnBot(int32_t moves) override { freeMoves = moves; }
-    void CheckWinners() override { ++winChecks; }
-    void OfflineMoveMade() override { ++offlineMoves; }
-    int32_t freeMoves = 0;
-    int winChecks = 0;
-    int offlineMoves = 0;
 };
 
 class CascadeTest : public BoardTest {

@@ -1,4 +1,4 @@
-#include "BoardFixture.h"
+#include "tests/support/BoardTest.h"
 
 namespace turfswap::test {
 namespace {

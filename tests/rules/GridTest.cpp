@@ -1,5 +1,6 @@
-#include "BoardFixture.h"
 #include "rules/Services.h"
+#include "tests/support/BoardTest.h"
+#include "tests/support/RecordingLog.h"
 
 #include <set>
 
@@ -7,14 +8,6 @@ namespace turfswap::test {
 namespace {
 
 class GridTest : public BoardTest {};
-
-class RecordingLog final : public DebugLog {
-public:
-    void Log(std::string_view text) override { lines.emplace_back(text); }
-    void LogError(std::string_view text) override { errors.emplace_back(text); }
-    std::vector<std::string> lines;
-    std::vector<std::string> errors;
-};
 
 TEST_F(GridTest, BlockIdsAreDistinctOnEveryShape) {
     const std::vector<std::pair<int32_t, int32_t>> shapes{{5, 3}, {3, 5}, {9, 9}, {6, 8}};

@@ -1,9 +1,9 @@
 // Every text parser of the rules takes any text without crashing, throwing or
 // reading out of range, and the board keeps working on whatever it accepted.
-#include "BoardFixture.h"
 #include "rules/SavedGameText.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
+#include "tests/support/BoardTest.h"
 
 #include <string>
 

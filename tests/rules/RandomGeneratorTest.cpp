@@ -1,5 +1,6 @@
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
+#include "tests/support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -95,16 +96,9 @@ TEST(RandomGenerator, ChoiceAndFirstRegistered) {
     RandomGenerator::instance = previous;
 }
 
-class LinesLog final : public DebugLog {
-public:
-    void Log(std::string_view text) override { lines.emplace_back(text); }
-    void LogError(std::string_view text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-};
-
 TEST(RandomGenerator, SelfTestRunsOnceWhenSwitchedOn) {
     RandomGenerator generator;
-    LinesLog log;
+    test::RecordingLog log;
     generator.Update(log);
     EXPECT_TRUE(log.lines.empty());
     generator.runner = true;

@@ -1,21 +1,13 @@
 // Rule set 5 (four colours), rule set 3 (a prepared start position) and rule
 // set 6 (the level's own start tiles, a computer that never moves).
 #include "RuleSetFixture.h"
+#include "tests/support/FakeOutlets.h"
 
 #include <algorithm>
 #include <map>
 
 namespace turfswap::test {
 namespace {
-
-class LevelTable final : public LevelRecords {
-public:
-    std::string FirstAdditionalData(int32_t adventureIndex) override {
-        auto it = data.find(adventureIndex);
-        return it == data.end() ? std::string() : it->second;
-    }
-    std::map<int32_t, std::string> data;
-};
 
 class RecordingLoader final : public PositionLoader {
 public:
@@ -41,7 +33,7 @@ protected:
                 highest = std::max(highest, board->Block(x, y).colorType);
         return highest;
     }
-    LevelTable levels;
+    LevelTable<> levels;
     RecordingLoader loader;
 };
 

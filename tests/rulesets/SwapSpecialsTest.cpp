@@ -1,6 +1,7 @@
 // Rule set 1: the first explosion of a move that takes a swapped block turns
 // that block into a random special of the mover instead of exploding it.
 #include "RuleSetFixture.h"
+#include "tests/support/FakeOutlets.h"
 
 namespace turfswap::test {
 namespace {
@@ -109,15 +110,9 @@ TEST_F(SwapSpecialsTest, OtherRuleSetsAndLaterPassesOfTheSameMoveExplodeNormally
 }
 
 // The live board: a free move of the same player gets the effect again.
-class FreeMoves final : public BoardMatch {
-public:
-    int32_t GetFreeMovesOnBot() override { return freeMoves; }
-    void SetFreeMovesOnBot(int32_t moves) override { freeMoves = moves; }
-    int32_t freeMoves = 3;
-};
-
 TEST_F(SwapSpecialsTest, EveryMoveOfATurnGetsTheEffectAgain) {
-    FreeMoves match;
+    CountingMatch match;
+    match.freeMoves = 3;
     Grid::SetOutlets(nullptr, &match, nullptr);
     board->SetUpBoard(7, 4242, 0);
     board->ruleSet = CustomRules::kSwapSpecials;
