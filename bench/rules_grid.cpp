@@ -5,6 +5,7 @@
 //   BM_SetUpBoard: the match set-up of a 9 x 9 board (fill, quiet cascade, tiles).
 //   BM_ScratchTrial: what the computer does per candidate: copy the live
 //     board to a scratch board, try the swap and run its cascade.
+#include "app/turfswap/SceneWiring.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 
@@ -46,8 +47,6 @@ std::vector<Move> AcceptedSwaps(const Grid& live, Grid& trial) {
 class LongMatch {
 public:
     LongMatch() {
-        Grid::instance = &live;
-        RandomGenerator::instance = &generator;
         std::mt19937 picker(kMatchSeed);
         Grid trial;
         int64_t seed = kMatchSeed;
@@ -76,6 +75,7 @@ public:
 
     RandomGenerator generator;
     Grid live;
+    SceneWiring wiring{{.board = &live, .generator = &generator}};
     std::vector<Position> positions;
 };
 

@@ -4,6 +4,7 @@
 // scratch board, so that whatever a saved game can hold runs through the
 // rules too. The first byte picks the board size.
 #include "FuzzCheck.h"
+#include "app/turfswap/SceneWiring.h"
 #include "match/MatchValues.h"
 #include "match/SaveLoader.h"
 #include "rules/Grid.h"
@@ -76,11 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = AsText(data + 1, size - 1);
 
     test::RecordingLog log;
-    RulesServices::Set(&log, nullptr);
     RandomGenerator generator;
     Grid live;
-    RandomGenerator::instance = &generator;
-    Grid::instance = &live;
+    SceneWiring wiring({.board = &live, .generator = &generator, .log = &log});
     live.SetUpBoard(boardSize, kSeed, 0);
     test::MemoryStore store;
     Values values;
@@ -96,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string after = SavedGameText::Build(live, values.winIntCond, generator);
         Require(Numbers(after) == Numbers(text), "a loaded text was not loaded whole");
         // Play the loaded position on a scratch board: no refills, so every cascade ends.
-        Grid scratch;
+        Grid scratch(Grid::Scratch{});
         for (int32_t x = 0, tried = 0; x + 1 < boardSize && tried < kTrialMoves; ++x) {
             for (int32_t y = 0; y < boardSize && tried < kTrialMoves; ++y) {
                 scratch.CopyStateFromGrid(live);
@@ -108,8 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    Grid::instance = nullptr;
-    RandomGenerator::instance = nullptr;
-    RulesServices::Set(nullptr, nullptr);
     return 0;
 }

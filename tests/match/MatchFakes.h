@@ -37,13 +37,11 @@ class SavedGameTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        RulesServices::Set(&log, nullptr);
-        CustomRules::SetOutlets(&levels, &loader);
-    }
-    void TearDown() override {
-        CustomRules::SetOutlets(nullptr, nullptr);
-        RulesServices::Set(nullptr, nullptr);
-        BoardTest::TearDown();
+        Rewire([&](SceneParts& parts) {
+            parts.log = &log;
+            parts.levels = &levels;
+            parts.loader = &loader;
+        });
     }
     // The live match as a saved-game text.
     std::string Position() const { return SavedGameText::Build(*board, match.winIntCond, *generator); }

@@ -260,9 +260,10 @@ TEST_F(BotPlayerTest, ASearchWhoseLiveBoardIsGoneStopsWithoutPlaying) {
     UseDepth(2);
     bot->StartGettingAsyncMoves(true);
     ASSERT_TRUE(bot->IsSearching());
-    Grid::instance = nullptr;
-    loop.RunUntilIdle(kFrame, kMaxFrames);
-    Grid::instance = &live;
+    {
+        SceneWiring noBoard(SceneWiring::CurrentWith([](SceneParts& parts) { parts.board = nullptr; }));
+        loop.RunUntilIdle(kFrame, kMaxFrames);
+    }
     EXPECT_FALSE(bot->IsSearching());
     EXPECT_FALSE(log.errors.empty());
     EXPECT_TRUE(match.moves.empty());

@@ -36,7 +36,7 @@ int32_t ScanIndex(const std::array<int32_t, 4>& move) {
 // Every neighbouring swap the rules accept on the live board, in scan order.
 std::set<std::array<int32_t, 4>> AcceptedSwaps(const Grid& live) {
     std::set<std::array<int32_t, 4>> accepted;
-    Grid trial;
+    Grid trial(Grid::Scratch{});
     for (int32_t x = 0; x < Grid::width; ++x) {
         for (int32_t y = 0; y < Grid::heigth; ++y) {
             for (int32_t k = 0; k < 2; ++k) {
@@ -158,12 +158,15 @@ TEST_F(BotSearch, SpecialPowerCountsOwnSpecialsForAndTheOthersAgainst) {
 TEST_F(BotSearch, SearchingDrawsNothingFromTheGeneratorAndLeavesTheLiveBoardAlone) {
     live.SetUpBoard(9, 4242, 0);
     OutletSpy spy;
-    Grid::SetOutlets(&spy, &spy, nullptr);
+    std::optional<SceneWiring> spied(SceneWiring::CurrentWith([&](SceneParts& parts) {
+        parts.view = &spy;
+        parts.match = &spy;
+    }));
     const std::string generatorBefore = generator.GetStateAsString();
     const std::string boardBefore = SavedGameText::Build(live, 92, generator);
     UseDepth(2);
     std::vector<BotCandidate> list = Search();
-    Grid::SetOutlets(nullptr, nullptr, nullptr);
+    spied.reset();
 
     EXPECT_FALSE(list.empty());
     EXPECT_EQ(generator.GetStateAsString(), generatorBefore);

@@ -25,7 +25,10 @@ class CascadeTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        Grid::SetOutlets(&view, &match, nullptr);
+        Rewire([&](SceneParts& parts) {
+            parts.view = &view;
+            parts.match = &match;
+        });
     }
     std::optional<Move> FirstAcceptedSwap() { return test::FirstAcceptedSwap(*board); }
     RecordingView view;
@@ -199,7 +202,7 @@ public:
 
 TEST_F(CascadeTest, TutorialRowRuleAndKeptTurn) {
     ScriptedTutorial script;
-    Grid::SetOutlets(&view, &match, &script);
+    Rewire([&](SceneParts& parts) { parts.tutorial = &script; });
     const Picture colors{
         "23123",
         "31231",

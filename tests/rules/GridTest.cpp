@@ -36,7 +36,7 @@ TEST_F(GridTest, TutorialBoardDrawsLikeARandomOne) {
     board->CreateBlocks();
     const std::string randomState = generator->GetStateAsString();
     generator->SetSeed(12345);
-    Grid::SetOutlets(nullptr, nullptr, &table);
+    Rewire([&](SceneParts& parts) { parts.tutorial = &table; });
     board->tutorial = true;
     board->CreateBlocks();
     EXPECT_EQ(generator->GetStateAsString(), randomState);
@@ -130,7 +130,7 @@ TEST_F(GridTest, CopyTakesStateButNotMoveFields) {
 
 TEST_F(GridTest, PrintStatusAndUnevenBoardError) {
     RecordingLog log;
-    RulesServices::Set(&log, nullptr);
+    Rewire([&](SceneParts& parts) { parts.log = &log; });
     Draw(*board,
          {
              "12",
@@ -147,7 +147,6 @@ TEST_F(GridTest, PrintStatusAndUnevenBoardError) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"531  020", "142  001"}));
     board->InitTiles(0);
     EXPECT_EQ(log.errors, (std::vector<std::string>{"Width and height not the same"}));
-    RulesServices::Set(nullptr, nullptr);
 }
 
 TEST_F(GridTest, SetUpPlacesTheBoardForItsSize) {

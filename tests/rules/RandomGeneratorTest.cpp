@@ -1,3 +1,4 @@
+#include "app/turfswap/SceneWiring.h"
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
 #include "tests/support/RecordingLog.h"
@@ -81,8 +82,7 @@ TEST(RandomGenerator, BadStateTextChangesNothing) {
 }
 
 TEST(RandomGenerator, ChoiceAndFirstRegistered) {
-    RandomGenerator* previous = RandomGenerator::instance;
-    RandomGenerator::instance = nullptr;
+    SceneWiring blank(SceneParts{});
     {
         RandomGenerator first;
         RandomGenerator second;
@@ -93,7 +93,6 @@ TEST(RandomGenerator, ChoiceAndFirstRegistered) {
         EXPECT_EQ(first.Choice({}), 0);
     }
     EXPECT_EQ(RandomGenerator::instance, nullptr);
-    RandomGenerator::instance = previous;
 }
 
 TEST(RandomGenerator, SelfTestRunsOnceWhenSwitchedOn) {

@@ -23,7 +23,10 @@ class LevelRulesTest : public RuleSetTest {
 protected:
     void SetUp() override {
         RuleSetTest::SetUp();
-        CustomRules::SetOutlets(&levels, &loader);
+        Rewire([&](SceneParts& parts) {
+            parts.levels = &levels;
+            parts.loader = &loader;
+        });
     }
     // The highest colour on the board.
     int32_t HighestColor() const {

@@ -14,12 +14,10 @@ class RuleSetTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        RulesServices::Set(&log, &random);
-    }
-    void TearDown() override {
-        RulesServices::Set(nullptr, nullptr);
-        CustomRules::SetOutlets(nullptr, nullptr);
-        BoardTest::TearDown();
+        Rewire([&](SceneParts& parts) {
+            parts.log = &log;
+            parts.random = &random;
+        });
     }
     ScriptedRandom random;
     RecordingLog log;

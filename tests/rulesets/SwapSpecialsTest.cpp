@@ -113,7 +113,7 @@ TEST_F(SwapSpecialsTest, OtherRuleSetsAndLaterPassesOfTheSameMoveExplodeNormally
 TEST_F(SwapSpecialsTest, EveryMoveOfATurnGetsTheEffectAgain) {
     CountingMatch match;
     match.freeMoves = 3;
-    Grid::SetOutlets(nullptr, &match, nullptr);
+    Rewire([&](SceneParts& parts) { parts.match = &match; });
     board->SetUpBoard(7, 4242, 0);
     board->ruleSet = CustomRules::kSwapSpecials;
     for (int move = 0; move < 2; ++move) {
