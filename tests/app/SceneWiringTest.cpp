@@ -135,7 +135,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
 TEST(SceneWiring, ScratchBoardsNeverRegister) {
     SceneWiring blank(SceneParts{});
     {
-        Grid scratch(Grid::Scratch{});
+        Grid scratch{Grid::Scratch{}};
         EXPECT_EQ(Grid::instance, nullptr);
     }
     // Nor do the computer's own scratch boards, even with no live board.

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string after = SavedGameText::Build(live, values.winIntCond, generator);
         Require(Numbers(after) == Numbers(text), "a loaded text was not loaded whole");
         // Play the loaded position on a scratch board: no refills, so every cascade ends.
-        Grid scratch(Grid::Scratch{});
+        Grid scratch{Grid::Scratch{}};
         for (int32_t x = 0, tried = 0; x + 1 < boardSize && tried < kTrialMoves; ++x) {
             for (int32_t y = 0; y < boardSize && tried < kTrialMoves; ++y) {
                 scratch.CopyStateFromGrid(live);

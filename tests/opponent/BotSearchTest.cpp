@@ -36,7 +36,7 @@ int32_t ScanIndex(const std::array<int32_t, 4>& move) {
 // Every neighbouring swap the rules accept on the live board, in scan order.
 std::set<std::array<int32_t, 4>> AcceptedSwaps(const Grid& live) {
     std::set<std::array<int32_t, 4>> accepted;
-    Grid trial(Grid::Scratch{});
+    Grid trial{Grid::Scratch{}};
     for (int32_t x = 0; x < Grid::width; ++x) {
         for (int32_t y = 0; y < Grid::heigth; ++y) {
             for (int32_t k = 0; k < 2; ++k) {

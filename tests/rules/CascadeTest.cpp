@@ -129,7 +129,7 @@ TEST_F(CascadeTest, LastGreyTileStartsTheLateGame) {
 }
 
 TEST_F(CascadeTest, ScratchCascadeCountsStepsAndLeavesHoles) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     Draw(scratch, {
                       "2112",
                       "3331",
@@ -145,7 +145,7 @@ TEST_F(CascadeTest, ScratchCascadeCountsStepsAndLeavesHoles) {
 }
 
 TEST_F(CascadeTest, DoubleSpecialExplodesWithoutCombo) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     Draw(scratch,
          {
              "231",
@@ -172,7 +172,7 @@ TEST_F(CascadeTest, DoubleSpecialExplodesWithoutCombo) {
 }
 
 TEST_F(CascadeTest, FallKeepsOrderAndSendsHolesUp) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     Draw(scratch, {
                       "10",
                       "02",

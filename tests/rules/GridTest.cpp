@@ -75,7 +75,7 @@ TEST_F(GridTest, TileCountsIncludeFreshTilesAndSkipOddValues) {
     EXPECT_FLOAT_EQ(dominance[0], 0.4f);
     EXPECT_FLOAT_EQ(dominance[1], 0.4f);
 
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     EXPECT_EQ(scratch.GetRealTileCount(), (TileCount{0, 0, 0}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(GridTest, CopyTakesStateButNotMoveFields) {
     board->Block(0, 0).formedSpecial = &source;
     board->adventureIndex = 4;
 
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     EXPECT_FALSE(scratch.IsLive());
     scratch.CopyStateFromGrid(*board);
     EXPECT_EQ(scratch.turn, 2);

@@ -53,7 +53,7 @@ private:
 
 // After loading whatever a text held, the rules still run on the board.
 void PlayOn(Grid& board) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     scratch.CopyStateFromGrid(board);
     scratch.ProcessBoardEvents(true, true, false);
     scratch.RigSpecials();

@@ -12,7 +12,7 @@ protected:
         RuleSetTest::SetUp();
         scratch.ruleSet = CustomRules::kSwapSpecials;
     }
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
 };
 
 TEST_F(SwapSpecialsTest, MovedBlockInARunOfThreeBecomesTheDrawnSpecialAndOnlyTheOthersExplode) {

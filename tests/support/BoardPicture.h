@@ -92,7 +92,7 @@ inline Picture GreyTiles(int32_t width, int32_t height) {
 
 // The first neighbour swap the rules accept on grid, in scan order, tried on a scratch copy.
 inline std::optional<Move> FirstAcceptedSwap(const Grid& grid) {
-    Grid trial(Grid::Scratch{});
+    Grid trial{Grid::Scratch{}};
     for (int32_t x = 0; x < Grid::width; ++x)
         for (int32_t y = 0; y < Grid::heigth; ++y)
             for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
