@@ -12,6 +12,7 @@
 // Each iteration searches the next position of the set; the counters give the
 // median and the worst position. Run with
 //   bench_opponent --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "app/turfswap/SceneWiring.h"
 #include "match/MatchRules.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
@@ -104,6 +105,7 @@ struct Position {
 struct Bench {
     RandomGenerator generator;
     Grid live;
+    SceneWiring wiring{{.board = &live, .generator = &generator}};
     BenchRandom random{kChoiceSeed};
     EmptyStore store;
     SimulatedFrameScheduler loop;
@@ -113,8 +115,6 @@ struct Bench {
     std::vector<Position> allAccepted;
 
     Bench() {
-        Grid::instance = &live;
-        RandomGenerator::instance = &generator;
         for (int32_t game = 0; game < kMaxGames; ++game) {
             if (game >= kGames && allAccepted.size() >= kAllAcceptedPositions) break;
             DrawPositions(kFirstSeed + game, game < kGames);
@@ -148,7 +148,6 @@ struct Bench {
             for (int64_t frame = 0; !match.acted && frame < kMaxFrames; ++frame)
                 loop.AdvanceFrame(kFrameSeconds);
         }
-        Grid::instance = &live;
     }
 
     // A copy of the live board.

@@ -5,6 +5,7 @@
 //   BM_SetUpBoard: the match set-up of a 9 x 9 board (fill, quiet cascade, tiles).
 //   BM_ScratchTrial: what the computer does per candidate: copy the live
 //     board to a scratch board, try the swap and run its cascade.
+#include "app/turfswap/SceneWiring.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 
@@ -34,8 +35,6 @@ struct Position {
 class LongMatch {
 public:
     LongMatch() {
-        Grid::instance = &live;
-        RandomGenerator::instance = &generator;
         std::mt19937 picker(kMatchSeed);
         int64_t seed = kMatchSeed;
         live.SetUpBoard(kBoardSize, seed, 0);
@@ -63,6 +62,7 @@ public:
 
     RandomGenerator generator;
     Grid live;
+    SceneWiring wiring{{.board = &live, .generator = &generator}};
     std::vector<Position> positions;
 };
 

@@ -69,11 +69,9 @@ void BotPlayer::Reset() {
 }
 
 void BotPlayer::EnsureScratchBoards() {
-    Grid* live = Grid::instance;
     const size_t wanted = static_cast<size_t>(std::max(calcDepth, 1));
-    while (fakeGrids.size() < wanted) fakeGrids.push_back(std::make_unique<Grid>());
-    // A scratch board never stands in for the live board, even before one exists.
-    Grid::instance = live;
+    // Scratch boards never stand in for the live board, even before one exists.
+    while (fakeGrids.size() < wanted) fakeGrids.push_back(std::make_unique<Grid>(Grid::Scratch{}));
 }
 
 void BotPlayer::CopyFakeGrid() {

@@ -36,6 +36,14 @@ void CustomRules::SetOutlets(LevelRecords* levels, PositionLoader* loader) {
     gLoader = loader;
 }
 
+LevelRecords* CustomRules::Levels() {
+    return gLevels;
+}
+
+PositionLoader* CustomRules::Loader() {
+    return gLoader;
+}
+
 int32_t CustomRules::GetStartColorCount(const Grid& grid) {
     return grid.ruleSet == kFourColors ? kFewerColors : kColorCount;
 }

@@ -67,6 +67,9 @@ public:
 
     // Plugs in the level records and the position loader; null leaves rule sets 3 and 6 without data.
     static void SetOutlets(LevelRecords* levels, PositionLoader* loader);
+    // The plugged-in level records and position loader; null when none is plugged in.
+    static LevelRecords* Levels();
+    static PositionLoader* Loader();
 
     // Colours in play at the start (the late game drops the highest one): 4 under rule set 5, else 5.
     static int32_t GetStartColorCount(const Grid& grid);

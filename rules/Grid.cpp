@@ -45,6 +45,8 @@ Grid::Grid() {
     if (!instance) instance = this;
 }
 
+Grid::Grid(Scratch) {}
+
 Grid::~Grid() {
     if (instance == this) instance = nullptr;
 }

@@ -65,8 +65,13 @@ public:
     int32_t tobeAdventure = -1;      // adventure waiting for the delayed set-up
     bool colorBlockMade = false;     // a colour block formed in the current cascade step
 
+    // Tag of a scratch board: made with it, a board never registers as the live board.
+    struct Scratch {};
+
     // Registers itself as the live board when none is registered yet.
     Grid();
+    // A scratch board (the computer's look-ahead copies, trial boards of the tools).
+    explicit Grid(Scratch);
     ~Grid();
     Grid(const Grid&) = delete;
     Grid& operator=(const Grid&) = delete;

@@ -2,6 +2,7 @@
 // signature over every board state they pass through. Any change in the
 // rules' behaviour, or a difference between builds or machines, changes it.
 #include "Command.h"
+#include "app/turfswap/SceneWiring.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
 #include "text_match_LayoutFile.h"
@@ -48,7 +49,7 @@ void RunBench(const std::string& layoutPath) {
     if (!LayoutFile::Load(path, layouts, std::cerr)) throw ExitStatus{1};
     uint64_t hash = kFnvOffset;
     static SpdlogDebugLog log;  // problems in the data go to standard error
-    RulesServices::Set(&log, nullptr);
+    SceneWiring wiring({.layouts = &layouts, .log = &log});
     BenchTotals totals;
     for (int32_t size : kSizes) {
         for (int64_t seed : kSeeds) {

@@ -1,5 +1,6 @@
 // turfswap-cli match: a whole two-player match in text, for tests and bug reports.
 #include "Command.h"
+#include "app/turfswap/SceneWiring.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
 #include "text_match_LayoutFile.h"
@@ -82,7 +83,7 @@ void RunMatch(const MatchOptions& options) {
         options.platformSeedGiven ? options.platformSeed : static_cast<int32_t>(std::random_device{}());
     SeededPlatformRandom platformRandom(platformSeed);
     static SpdlogDebugLog log;  // problems in the data go to standard error
-    RulesServices::Set(&log, nullptr);
+    SceneWiring wiring({.layouts = &layouts, .log = &log});
     TextMatch match(options.size, options.seed, &layouts, platformRandom, options.rules);
     if (options.positionGiven) {
         if (const auto problem = match.LoadPosition(options.position)) {

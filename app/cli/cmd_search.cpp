@@ -1,5 +1,6 @@
 // turfswap-cli search: the computer's candidate list for a saved position.
 #include "Command.h"
+#include "app/turfswap/SceneWiring.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
@@ -68,10 +69,10 @@ private:
 void RunSearch(const SearchOptions& options) {
     RandomGenerator generator;
     Grid live;
-    RandomGenerator* previousGenerator = RandomGenerator::instance;
-    Grid* previousLive = Grid::instance;
-    RandomGenerator::instance = &generator;
-    Grid::instance = &live;
+    SceneWiring wiring(SceneWiring::CurrentWith([&](SceneParts& parts) {
+        parts.board = &live;
+        parts.generator = &generator;
+    }));
 
     Grid::width = Grid::heigth = options.size;
     live.CreateBlocks();
@@ -79,8 +80,6 @@ void RunSearch(const SearchOptions& options) {
     int32_t winIntCond = 0;
     // The same strict reader as saved games: a damaged text changes nothing and is reported.
     if (auto problem = SavedPosition::Load(options.position, live, winIntCond, generator)) {
-        RandomGenerator::instance = previousGenerator;
-        Grid::instance = previousLive;
         std::cerr << "turfswap-cli search: bad --position: " << *problem << "\n";
         throw ExitStatus{2};
     }
@@ -107,8 +106,6 @@ void RunSearch(const SearchOptions& options) {
         std::cout << '\n';
     }
     std::cout.flush();
-    Grid::instance = previousLive;
-    RandomGenerator::instance = previousGenerator;
 }
 
 const CliRegistrar registrar([](CLI::App& root) {

@@ -7,6 +7,7 @@
 // change at once. Player 1 is the local player, so player 1 wins ties.
 #pragma once
 
+#include "app/turfswap/SceneWiring.h"
 #include "match/MatchRules.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
@@ -30,24 +31,22 @@ public:
 
     // Sets up a size x size board from the seed under the rule set (-1 for none); a
     // 7 x 7 board draws its start layout from layouts with the platform random source,
-    // which the rule sets draw from too.
+    // which the rule sets draw from too. The match wires itself into the scene in force
+    // (its board, generator, layouts and random source, itself as the match controller, no
+    // view or tutorial) and puts that scene back when it goes.
     TextMatch(int32_t size, int64_t seed, TileFormats* layouts, PlatformRandom& platformRandom,
-              int32_t ruleSet = -1) {
-        Grid::instance = &grid_;
-        RandomGenerator::instance = &generator_;
-        Grid::SetOutlets(nullptr, this, nullptr);
-        RulesServices::Set(&RulesServices::Log(), &platformRandom);
-        TileFormats::instance = layouts_ = layouts;
+              int32_t ruleSet = -1)
+        : wiring_(SceneWiring::CurrentWith([&](SceneParts& parts) {
+              parts.board = &grid_;
+              parts.generator = &generator_;
+              parts.layouts = layouts;
+              parts.view = nullptr;
+              parts.match = this;
+              parts.tutorial = nullptr;
+              parts.random = &platformRandom;
+          })) {
         grid_.SetUpBoard(size, seed, 0, ruleSet);
         winIntCond_ = MatchRules::StartWinTarget(size, size);
-    }
-
-    ~TextMatch() override {
-        Grid::SetOutlets(nullptr, nullptr, nullptr);
-        RulesServices::Set(&RulesServices::Log(), nullptr);
-        if (TileFormats::instance == layouts_) TileFormats::instance = nullptr;
-        if (Grid::instance == &grid_) Grid::instance = nullptr;
-        if (RandomGenerator::instance == &generator_) RandomGenerator::instance = nullptr;
     }
 
     TextMatch(const TextMatch&) = delete;
@@ -86,7 +85,7 @@ public:
 private:
     Grid grid_;
     RandomGenerator generator_;
-    TileFormats* layouts_ = nullptr;
+    SceneWiring wiring_;
     int32_t winIntCond_ = 0;
     int32_t freeMovesOnBot_ = 0;
     int32_t winner_ = 0;

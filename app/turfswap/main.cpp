@@ -4,6 +4,7 @@
 #include "Gallery.h"
 #include "GameData.h"
 #include "GameOptions.h"
+#include "app/turfswap/SceneWiring.h"
 
 #include "engine/DataError.h"
 #include "engine/Engine.h"
@@ -67,6 +68,14 @@ int main(int argc, char** argv) {
     }
 #endif
 #endif
+
+    // The scene's rules services are the engine's; the gallery needs no board, wallet or computer yet.
+    SceneParts scene;
+#ifdef TURFSWAP_HAVE_PLATFORM_CORE
+    scene.log = &log;
+    scene.random = &random;
+#endif
+    SceneWiring wiring(scene);
 
     Engine engine(settings, paths.assets, services);
     std::string error;

@@ -1,6 +1,6 @@
 // `turfswap-cli bench` prints the same signature on every build: the release
 // and the sanitizer builds both run this test against the pinned value.
-#include "ProcessRun.h"
+#include "tests/support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 

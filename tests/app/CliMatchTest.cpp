@@ -1,8 +1,8 @@
 // The text match contract of `turfswap-cli match`, checked on the real process.
-#include "ProcessRun.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "rules/CustomRules.h"
 #include "rules/TextParse.h"
+#include "tests/support/ProcessRun.h"
 #include "text_match_TextMatch.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ std::string MoveText(const Move& move) {
 
 // Accepted and refused neighbour swaps of the match's board, in scan order.
 void Swaps(TextMatch& match, std::optional<Move>& accepted, std::optional<Move>& refused) {
-    Grid trial;
+    Grid trial{Grid::Scratch{}};
     accepted.reset();
     refused.reset();
     for (int32_t x = 0; x + 1 < Grid::width; ++x)

@@ -4,6 +4,7 @@
 // scratch board, so that whatever a saved game can hold runs through the
 // rules too. The first byte picks the board size.
 #include "FuzzCheck.h"
+#include "app/turfswap/SceneWiring.h"
 #include "match/MatchValues.h"
 #include "match/SaveLoader.h"
 #include "rules/Grid.h"
@@ -11,8 +12,9 @@
 #include "rules/SavedGameText.h"
 #include "rules/Services.h"
 #include "rules/TextParse.h"
+#include "tests/support/MemoryStore.h"
+#include "tests/support/RecordingLog.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,20 +28,6 @@ constexpr int32_t kWinTarget = 93;
 // Moves tried on the scratch board after a load.
 constexpr int32_t kTrialMoves = 6;
 
-class Store final : public KeyValueStore {
-public:
-    int32_t GetInt(std::string_view) override { return 0; }
-    void SetInt(std::string_view, int32_t) override {}
-    std::string GetString(std::string_view key) override { return values[std::string(key)]; }
-    void SetString(std::string_view key, std::string_view value) override {
-        values[std::string(key)] = value;
-    }
-    bool HasKey(std::string_view key) override { return values.count(std::string(key)) > 0; }
-    void DeleteKey(std::string_view key) override { values.erase(std::string(key)); }
-    void DeleteAll() override { values.clear(); }
-    std::map<std::string, std::string> values;
-};
-
 class Values final : public MatchValues {
 public:
     int32_t WinIntCond() const override { return winIntCond; }
@@ -47,12 +35,6 @@ public:
     void SetBotAdvantage(int32_t) override {}
     void ActivateLateGame() override {}
     int32_t winIntCond = kWinTarget;
-};
-
-class QuietLog final : public DebugLog {
-public:
-    void Log(std::string_view) override {}
-    void LogError(std::string_view) override {}
 };
 
 // Every number of a text whose parts are numbers or empty, in order.
@@ -94,14 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t boardSize = kMinSize + data[0] % kSizes;
     const std::string_view text = AsText(data + 1, size - 1);
 
-    QuietLog log;
-    RulesServices::Set(&log, nullptr);
+    test::RecordingLog log;
     RandomGenerator generator;
     Grid live;
-    RandomGenerator::instance = &generator;
-    Grid::instance = &live;
+    SceneWiring wiring({.board = &live, .generator = &generator, .log = &log});
     live.SetUpBoard(boardSize, kSeed, 0);
-    Store store;
+    test::MemoryStore store;
     Values values;
     SaveLoader loader(store, values, log);
 
@@ -115,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string after = SavedGameText::Build(live, values.winIntCond, generator);
         Require(Numbers(after) == Numbers(text), "a loaded text was not loaded whole");
         // Play the loaded position on a scratch board: no refills, so every cascade ends.
-        Grid scratch;
+        Grid scratch{Grid::Scratch{}};
         for (int32_t x = 0, tried = 0; x + 1 < boardSize && tried < kTrialMoves; ++x) {
             for (int32_t y = 0; y < boardSize && tried < kTrialMoves; ++y) {
                 scratch.CopyStateFromGrid(live);
@@ -127,8 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    Grid::instance = nullptr;
-    RandomGenerator::instance = nullptr;
-    RulesServices::Set(nullptr, nullptr);
     return 0;
 }

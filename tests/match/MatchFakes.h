@@ -3,12 +3,14 @@
 // save loader wired to them.
 #pragma once
 
-#include "BoardFixture.h"
-#include "BotFakes.h"
 #include "match/CampaignLevels.h"
 #include "match/MatchValues.h"
 #include "match/SaveLoader.h"
 #include "rules/SavedGameText.h"
+#include "tests/support/BoardTest.h"
+#include "tests/support/FakeOutlets.h"
+#include "tests/support/MemoryStore.h"
+#include "tests/support/RecordingLog.h"
 
 #include <map>
 #include <string>
@@ -26,29 +28,20 @@ public:
     int lateGameLooks = 0;
 };
 
-class FakeLevels final : public CampaignLevels {
+class FakeLevels final : public LevelTable<CampaignLevels> {
 public:
-    std::string FirstAdditionalData(int32_t adventureIndex) override {
-        ++dataReads;
-        auto it = data.find(adventureIndex);
-        return it == data.end() ? std::string() : it->second;
-    }
     int32_t BotAdvantage(int32_t adventureIndex) override { return adventureIndex * 10 + 1; }
-    std::map<int32_t, std::string> data;
-    int dataReads = 0;
 };
 
 class SavedGameTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        RulesServices::Set(&log, nullptr);
-        CustomRules::SetOutlets(&levels, &loader);
-    }
-    void TearDown() override {
-        CustomRules::SetOutlets(nullptr, nullptr);
-        RulesServices::Set(nullptr, nullptr);
-        BoardTest::TearDown();
+        Rewire([&](SceneParts& parts) {
+            parts.log = &log;
+            parts.levels = &levels;
+            parts.loader = &loader;
+        });
     }
     // The live match as a saved-game text.
     std::string Position() const { return SavedGameText::Build(*board, match.winIntCond, *generator); }

@@ -1,6 +1,6 @@
 // The match rules above the board: the win target's start and shrink, the
 // win check with its cap and its tie rule, the turn change and the pass.
-#include "BoardFixture.h"
+#include "tests/support/BoardTest.h"
 #include "match/MatchRules.h"
 
 namespace turfswap::test {

@@ -1,6 +1,6 @@
 // Saved games of unfinished levels: the slot per level, the resume that
 // continues with the very same refills, and damaged texts refused whole.
-#include "DamagedSavedGames.h"
+#include "tests/rules/DamagedSavedGames.h"
 #include "MatchFakes.h"
 
 #include "rules/TextParse.h"
@@ -88,9 +88,9 @@ TEST_F(SaveLoaderTest, SlotsBelongToLevelsOnly) {
     EXPECT_EQ(store.GetString("savedgames12"), "");
 
     // Without a live board nothing is stored and the log says so.
-    Grid::instance = nullptr;
+    Rewire([](SceneParts& parts) { parts.board = nullptr; });
     loader.SaveGame(13);
-    Grid::instance = board.get();
+    Rewire([&](SceneParts& parts) { parts.board = board.get(); });
     EXPECT_EQ(store.strings.count("savedgames13"), 0u);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(log.errors[0], "Saving error... Didn't save");

@@ -2,16 +2,18 @@
 // generator and a simulated frame loop, for the search and player tests.
 #pragma once
 
-#include "BoardPicture.h"
 #include "BotFakes.h"
+#include "app/turfswap/SceneWiring.h"
 #include "opponent/BotPlayer.h"
 #include "opponent/SimulatedFrameScheduler.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
+#include "tests/support/BoardPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace turfswap::test {
 
@@ -25,8 +27,10 @@ protected:
         ASSERT_EQ(Grid::instance, &live);
         ASSERT_EQ(RandomGenerator::instance, &generator);
         bot = std::make_unique<BotPlayer>(BotServices{log, random, store, loop, match, view, levels});
+        wiring.emplace(SceneParts{.board = &live, .generator = &generator, .bot = bot.get()});
     }
     void TearDown() override {
+        wiring.reset();
         bot.reset();
         Grid::width = Grid::heigth = Grid::kDefaultSize;
     }
@@ -63,6 +67,7 @@ protected:
     FakeView view;
     TableLevels levels;
     std::unique_ptr<BotPlayer> bot;
+    std::optional<SceneWiring> wiring;
 };
 
 }  // namespace turfswap::test

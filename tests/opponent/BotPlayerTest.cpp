@@ -20,7 +20,7 @@ int32_t ChosenIndex(const BotPlayer& bot) {
 }
 
 TEST_F(BotPlayerTest, TheChosenMoveIsPlayedAfterTheDelayWithAFingerAndTheSwipeSound) {
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     UseDepth(2);
     bot->difficulty = 1900;
     bot->movesAsync = {{7, 0, 0, 0, 1, 1, 0, 0}, {3, 1, 0, 2, 0, 1, 0, 0}};
@@ -48,7 +48,7 @@ TEST_F(BotPlayerTest, TheChosenMoveIsPlayedAfterTheDelayWithAFingerAndTheSwipeSo
 }
 
 TEST_F(BotPlayerTest, FreeMovesAreMadeQuickly) {
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     match.freeMovesOnBot = 2;
     bot->movesAsync = {{7, 0, 0, 0, 1, 1, 0, 0}};
     bot->AsyncMovesGot();
@@ -58,7 +58,7 @@ TEST_F(BotPlayerTest, FreeMovesAreMadeQuickly) {
 }
 
 TEST_F(BotPlayerTest, StrongestComputerMostlyPlaysTheBestEntry) {
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     UseDepth(2);
     bot->difficulty = 1900;
     int best = 0;
@@ -72,7 +72,7 @@ TEST_F(BotPlayerTest, StrongestComputerMostlyPlaysTheBestEntry) {
 }
 
 TEST_F(BotPlayerTest, ADumbBotLevelPlaysTheLastOfMoreAcceptableEntries) {
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     levels.records[4] = {1250, 0, true};
     live.adventureIndex = 4;
     UseDepth(2);
@@ -93,7 +93,7 @@ TEST_F(BotPlayerTest, ADumbBotLevelPlaysTheLastOfMoreAcceptableEntries) {
 }
 
 TEST_F(BotPlayerTest, AFillerComputerPlaysAtItsPlayersRatingAndTakesAColourBlockAtOnce) {
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     match.inBotGame = false;
     match.inFillerGame = true;
     match.winIntCond = 60;
@@ -116,7 +116,7 @@ TEST_F(BotPlayerTest, AFillerComputerPlaysAtItsPlayersRatingAndTakesAColourBlock
 }
 
 TEST_F(BotPlayerTest, WithNoAcceptedSwapTheComputerPassesItsTurn) {
-    DrawBoard(live, {"1 2 3", "4 5 1", "2 3 4"}, GreyTiles(3, 3));
+    Draw(live, {"123", "451", "234"});
     live.turn = 2;
     UseDepth(2);
     bot->StartGettingAsyncMoves(true);
@@ -139,7 +139,7 @@ TEST_F(BotPlayerTest, ADecisionIsDroppedOnceTheComputerMatchIsOver) {
         {false, true, false, true}, {false, false, true, true},   {true, true, false, false},
         {true, false, true, false}, {false, false, false, false},  // an online match against a human
     };
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     for (const Case& c : cases) {
         match.moves.clear();
         match.gameOver = c.gameOver;
@@ -163,7 +163,7 @@ TEST_F(BotPlayerTest, ADecisionIsDroppedOnceTheComputerMatchIsOver) {
 }
 
 TEST_F(BotPlayerTest, HintsAreAskedForOnlyInTheFirstTenLevels) {
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     for (int32_t level : {-1, 0, 9, 10, 25}) {
         live.adventureIndex = level;
         bot->GetHelpersAfter(3.6f);
@@ -188,7 +188,7 @@ TEST_F(BotPlayerTest, AHintSearchStartsOnlyWhenTheBoardIsIdleOnThePlayersTurn) {
         {1, false, false, false, false},                                  // no match running
         {1, false, true, true, false},                                    // a finger is on the screen
     };
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     for (const Case& c : cases) {
         log.lines.clear();
         live.turn = c.turn;
@@ -202,7 +202,7 @@ TEST_F(BotPlayerTest, AHintSearchStartsOnlyWhenTheBoardIsIdleOnThePlayersTurn) {
 }
 
 TEST_F(BotPlayerTest, TheHintShowsTheBestEntry) {
-    DrawBoard(live, {"1 2 1", "1 2 1", "2 1 2"}, GreyTiles(3, 3));
+    Draw(live, {"121", "121", "212"});
     live.adventureIndex = 2;
     UseDepth(2);
     bot->GetHelpersAfter(3.6f);
@@ -260,9 +260,10 @@ TEST_F(BotPlayerTest, ASearchWhoseLiveBoardIsGoneStopsWithoutPlaying) {
     UseDepth(2);
     bot->StartGettingAsyncMoves(true);
     ASSERT_TRUE(bot->IsSearching());
-    Grid::instance = nullptr;
-    loop.RunUntilIdle(kFrame, kMaxFrames);
-    Grid::instance = &live;
+    {
+        SceneWiring noBoard(SceneWiring::CurrentWith([](SceneParts& parts) { parts.board = nullptr; }));
+        loop.RunUntilIdle(kFrame, kMaxFrames);
+    }
     EXPECT_FALSE(bot->IsSearching());
     EXPECT_FALSE(log.errors.empty());
     EXPECT_TRUE(match.moves.empty());

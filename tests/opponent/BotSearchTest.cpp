@@ -14,7 +14,7 @@ namespace {
 // so [4,2]-[5,2] makes a run of five (a colour block), and [4,1]-[4,2] and
 // [4,2]-[4,3] make runs of three.
 const std::vector<std::string> kTwoFronts = {
-    "4 5 4 5 2 4", "5 4 5 4 2 5", "3 5 3 5 3 2", "4 3 4 3 2 4", "1 1 2 1 2 3",
+    "454524", "545425", "353532", "434324", "112123",
 };
 const std::array<int32_t, 4> kRowOfOnes{2, 0, 3, 0};
 const std::array<int32_t, 4> kRunOfFive{4, 2, 5, 2};
@@ -23,9 +23,9 @@ const std::array<int32_t, 4> kUpperThree{4, 2, 4, 3};
 
 // No colour appears three times: no swap can ever make a run.
 const std::vector<std::string> kDeadBoard = {
-    "1 2 3",
-    "4 5 1",
-    "2 3 4",
+    "123",
+    "451",
+    "234",
 };
 
 // Position of a move in the scan: x outer, y inner, the upper neighbour first.
@@ -36,7 +36,7 @@ int32_t ScanIndex(const std::array<int32_t, 4>& move) {
 // Every neighbouring swap the rules accept on the live board, in scan order.
 std::set<std::array<int32_t, 4>> AcceptedSwaps(const Grid& live) {
     std::set<std::array<int32_t, 4>> accepted;
-    Grid trial;
+    Grid trial{Grid::Scratch{}};
     for (int32_t x = 0; x < Grid::width; ++x) {
         for (int32_t y = 0; y < Grid::heigth; ++y) {
             for (int32_t k = 0; k < 2; ++k) {
@@ -71,7 +71,7 @@ public:
 using BotSearch = BotFixture;
 
 TEST_F(BotSearch, ABoardWithoutAcceptedSwapsGivesAnEmptyList) {
-    DrawBoard(live, kDeadBoard, GreyTiles(3, 3));
+    Draw(live, kDeadBoard);
     for (int32_t depth : {1, 2}) {
         UseDepth(depth);
         EXPECT_TRUE(Search().empty());
@@ -81,7 +81,7 @@ TEST_F(BotSearch, ABoardWithoutAcceptedSwapsGivesAnEmptyList) {
 }
 
 TEST_F(BotSearch, ScoresAreTilesTakenPlusSpecialPower) {
-    DrawBoard(live, kTwoFronts, GreyTiles(6, 5));
+    Draw(live, kTwoFronts);
     UseDepth(1);
     std::vector<BotCandidate> list = Search();
     EXPECT_EQ(ScoreOf(list, kRowOfOnes), 3);
@@ -99,7 +99,7 @@ TEST_F(BotSearch, ScoresAreTilesTakenPlusSpecialPower) {
 }
 
 TEST_F(BotSearch, AmongEqualScoresTheCandidateFoundLastStandsFirst) {
-    DrawBoard(live, kTwoFronts, GreyTiles(6, 5));
+    Draw(live, kTwoFronts);
     UseDepth(1);
     std::vector<BotCandidate> list = Search();
     auto position = [&](const std::array<int32_t, 4>& move) {
@@ -116,7 +116,7 @@ TEST_F(BotSearch, AmongEqualScoresTheCandidateFoundLastStandsFirst) {
 TEST_F(BotSearch, ACandidateReachingTheWinningCountGetsFortyMore) {
     std::vector<std::string> tiles = GreyTiles(6, 5);
     for (std::string& row : tiles) row[5] = '1';  // player 1 already holds column 5
-    DrawBoard(live, kTwoFronts, tiles);
+    Draw(live, kTwoFronts, {}, tiles);
     UseDepth(1);
     match.winIntCond = 8;  // 5 held + 3 taken
     EXPECT_EQ(ScoreOf(Search(), kRowOfOnes), 43);
@@ -125,7 +125,7 @@ TEST_F(BotSearch, ACandidateReachingTheWinningCountGetsFortyMore) {
 }
 
 TEST_F(BotSearch, AStrongReplyPushesACandidateBelowZero) {
-    DrawBoard(live, kTwoFronts, GreyTiles(6, 5));
+    Draw(live, kTwoFronts);
     UseDepth(2);
 
     // The reply level on its own: after the row of ones, player 2 still has the run of five.
@@ -148,22 +148,25 @@ TEST_F(BotSearch, AStrongReplyPushesACandidateBelowZero) {
 }
 
 TEST_F(BotSearch, SpecialPowerCountsOwnSpecialsForAndTheOthersAgainst) {
-    DrawBoard(live, {"1c1 2s2 3h1 4v2", "5 1 2 3"}, GreyTiles(4, 2));
+    Draw(live, {"1234", "5123"}, {"CsHv", "...."});
     EXPECT_EQ(bot->CountSpecialPower(1, live), (std::array<int32_t, 2>{5 - 3 + 3 - 3, 1}));
     EXPECT_EQ(bot->CountSpecialPower(2, live), (std::array<int32_t, 2>{-5 + 3 - 3 + 3, 0}));
-    DrawBoard(live, {"1 2 3 4", "5 1 2 3"}, GreyTiles(4, 2));
+    Draw(live, {"1234", "5123"});
     EXPECT_EQ(bot->CountSpecialPower(1, live), (std::array<int32_t, 2>{0, 0}));
 }
 
 TEST_F(BotSearch, SearchingDrawsNothingFromTheGeneratorAndLeavesTheLiveBoardAlone) {
     live.SetUpBoard(9, 4242, 0);
     OutletSpy spy;
-    Grid::SetOutlets(&spy, &spy, nullptr);
+    std::optional<SceneWiring> spied(SceneWiring::CurrentWith([&](SceneParts& parts) {
+        parts.view = &spy;
+        parts.match = &spy;
+    }));
     const std::string generatorBefore = generator.GetStateAsString();
     const std::string boardBefore = SavedGameText::Build(live, 92, generator);
     UseDepth(2);
     std::vector<BotCandidate> list = Search();
-    Grid::SetOutlets(nullptr, nullptr, nullptr);
+    spied.reset();
 
     EXPECT_FALSE(list.empty());
     EXPECT_EQ(generator.GetStateAsString(), generatorBefore);
@@ -175,7 +178,7 @@ TEST_F(BotSearch, SearchingDrawsNothingFromTheGeneratorAndLeavesTheLiveBoardAlon
 TEST_F(BotSearch, TakingTheLastGreyTilesSwitchesTheScratchBoardToTheLateGameWithoutDrawing) {
     std::vector<std::string> tiles(5, "222222");
     tiles[4] = "002222";  // only [0,0] and [1,0] are grey, both under the row of ones
-    DrawBoard(live, kTwoFronts, tiles);
+    Draw(live, kTwoFronts, {}, tiles);
     const std::string generatorBefore = generator.GetStateAsString();
     const std::string boardBefore = SavedGameText::Build(live, 30, generator);
     UseDepth(2);
@@ -239,7 +242,7 @@ TEST_F(BotSearch, TheSearchYieldsAfterEveryAcceptedCandidate) {
 }
 
 TEST_F(BotSearch, EveryCandidateStartsFromTheLiveBoardAsItStandsThen) {
-    DrawBoard(live, kTwoFronts, GreyTiles(6, 5));
+    Draw(live, kTwoFronts);
     UseDepth(1);
     bot->StartGettingAsyncMoves(false);
     ASSERT_TRUE(bot->IsSearching());
@@ -284,7 +287,7 @@ TEST_F(BotSearch, AResetDropsTheRunningSearch) {
 TEST_F(BotSearch, StartLogsTheGreyCountAndTakesTheMoverFromTheBoard) {
     std::vector<std::string> tiles(5, "111111");
     tiles[0] = "102012";
-    DrawBoard(live, kTwoFronts, tiles);
+    Draw(live, kTwoFronts, {}, tiles);
     live.turn = 2;
     UseDepth(1);
     bot->StartGettingAsyncMoves(false);
@@ -293,7 +296,7 @@ TEST_F(BotSearch, StartLogsTheGreyCountAndTakesTheMoverFromTheBoard) {
     EXPECT_EQ(bot->ownType, 2);
     EXPECT_EQ(bot->otherType, 1);
 
-    DrawBoard(live, kTwoFronts, GreyTiles(6, 5));
+    Draw(live, kTwoFronts);
     live.turn = 1;
     bot->StartGettingAsyncMoves(false);
     EXPECT_TRUE(log.Has("started False 30"));

@@ -3,12 +3,10 @@
 // selfplay games that the text match replays move for move.
 #include "BotFixture.h"
 #include "rules/SavedGameText.h"
+#include "tests/support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -17,34 +15,16 @@
 namespace turfswap::test {
 namespace {
 
-struct ProcessRun {
+// What a run of turfswap-cli printed on standard output, line by line, and its exit status.
+struct CliRun {
     int status = -1;
     std::vector<std::string> lines;
 };
 
-// Runs a shell command line; standard error is dropped, standard input is `input`.
-ProcessRun Execute(const std::string& command, const std::string& input = "") {
-    const std::string path = ::testing::TempDir() + "cli_input.txt";
-    if (FILE* file = std::fopen(path.c_str(), "w")) {
-        std::fputs(input.c_str(), file);
-        std::fclose(file);
-    }
-    ProcessRun run;
-    FILE* pipe = popen((command + " < '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    std::string output;
-    std::array<char, 4096> buffer{};
-    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-    return run;
-}
-
-std::string Cli() {
-    return std::string("'") + TURFSWAP_CLI + "'";
+// Runs turfswap-cli with the arguments (shell words) and `input` on standard input.
+CliRun Execute(const std::string& arguments, const std::string& input = "") {
+    const ProcessResult result = ProcessRun::Run(TURFSWAP_CLI, arguments, input);
+    return {result.status, result.Lines()};
 }
 
 std::string Quoted(const std::string& text) {
@@ -66,23 +46,23 @@ TEST_F(CliTools, SearchPrintsTheLibrarysCandidateListBestFirst) {
             expected.push_back(line);
         }
         ASSERT_FALSE(expected.empty());
-        const ProcessRun run = Execute(Cli() + " search --size 8 --depth " + std::to_string(depth) +
-                                       " --position " + Quoted(position));
+        const CliRun run =
+            Execute("search --size 8 --depth " + std::to_string(depth) + " --position " + Quoted(position));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.lines, expected) << "depth " << depth;
     }
 }
 
 TEST_F(CliTools, SearchPrintsNothingWhenNoSwapIsAccepted) {
-    DrawBoard(live, {"1 2 3", "4 5 1", "2 3 4"}, GreyTiles(3, 3));
-    const ProcessRun run =
-        Execute(Cli() + " search --size 3 --position " + Quoted(SavedGameText::Build(live, 13, generator)));
+    Draw(live, {"123", "451", "234"});
+    const CliRun run =
+        Execute("search --size 3 --position " + Quoted(SavedGameText::Build(live, 13, generator)));
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.lines.empty());
 }
 
 TEST_F(CliTools, SearchRefusesABadPositionWithStatus2) {
-    DrawBoard(live, {"1 2 3", "4 5 1", "2 3 4"}, GreyTiles(3, 3));
+    Draw(live, {"123", "451", "234"});
     const std::string good = SavedGameText::Build(live, 13, generator);
     const std::vector<std::string> bad = {
         "",
@@ -94,13 +74,13 @@ TEST_F(CliTools, SearchRefusesABadPositionWithStatus2) {
             good.substr(good.find(';')),  // a cell too many, and not numbers
     };
     for (const std::string& text : bad) {
-        const ProcessRun run = Execute(Cli() + " search --size 3 --position " + Quoted(text));
+        const CliRun run = Execute("search --size 3 --position " + Quoted(text));
         EXPECT_EQ(run.status, 2) << text;
         EXPECT_TRUE(run.lines.empty()) << text;
     }
-    EXPECT_EQ(Execute(Cli() + " search --size 4 --position " + Quoted(good)).status, 2);
-    EXPECT_EQ(Execute(Cli() + " search --size 3 --depth 3 --position " + Quoted(good)).status, 2);
-    EXPECT_EQ(Execute(Cli() + " search --size 3").status, 2);
+    EXPECT_EQ(Execute("search --size 4 --position " + Quoted(good)).status, 2);
+    EXPECT_EQ(Execute("search --size 3 --depth 3 --position " + Quoted(good)).status, 2);
+    EXPECT_EQ(Execute("search --size 3").status, 2);
 }
 
 // The moves of a selfplay game as text match input, and its last line.
@@ -130,8 +110,8 @@ Game ReadGame(const std::vector<std::string>& lines) {
 }
 
 TEST_F(CliTools, SelfplayIsRepeatableAndTheTextMatchReplaysItsGame) {
-    const std::string command = Cli() + " selfplay --size 8 --seed 41 --strength 1900,1300";
-    const ProcessRun first = Execute(command);
+    const std::string command = "selfplay --size 8 --seed 41 --strength 1900,1300";
+    const CliRun first = Execute(command);
     ASSERT_EQ(first.status, 0);
     EXPECT_EQ(Execute(command).lines, first.lines);
     ASSERT_GE(first.lines.size(), 3u);
@@ -140,15 +120,14 @@ TEST_F(CliTools, SelfplayIsRepeatableAndTheTextMatchReplaysItsGame) {
     const Game game = ReadGame(first.lines);
     ASSERT_FALSE(game.passed);
     ASSERT_EQ(game.last.rfind("winner ", 0), 0u) << game.last;
-    const ProcessRun replay = Execute(Cli() + " match --size 8 --seed 41", game.moves);
+    const CliRun replay = Execute("match --size 8 --seed 41", game.moves);
     ASSERT_EQ(replay.status, 0);
     for (size_t k = 1; k + 1 < replay.lines.size(); ++k) EXPECT_EQ(replay.lines[k].rfind("ok ", 0), 0u) << k;
     EXPECT_EQ(replay.lines.back(), game.last);
 }
 
 TEST_F(CliTools, SelfplaySummarisesSeveralGames) {
-    const ProcessRun run =
-        Execute(Cli() + " selfplay --size 6 --seed 3 --strength 1000,1900 --games 3 --depth 1");
+    const CliRun run = Execute("selfplay --size 6 --seed 3 --strength 1000,1900 --games 3 --depth 1");
     ASSERT_EQ(run.status, 0);
     ASSERT_GE(run.lines.size(), 4u);
     const size_t n = run.lines.size();
@@ -161,7 +140,7 @@ TEST_F(CliTools, SelfplaySummarisesSeveralGames) {
     int games = 0;
     for (const std::string& line : run.lines) games += line.rfind("game ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(games, 3);
-    EXPECT_EQ(Execute(Cli() + " selfplay --size 6 --seed 3 --strength 1000").status, 2);
+    EXPECT_EQ(Execute("selfplay --size 6 --seed 3 --strength 1000").status, 2);
 }
 
 }  // namespace

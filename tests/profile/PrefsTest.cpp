@@ -1,7 +1,8 @@
 #include "profile/Prefs.h"
 
 #include "platform/store/SqliteStore.h"
-#include "platform/store/StoreTestSupport.h"
+#include "tests/support/RecordingLog.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 namespace turfswap {
 namespace {
 
-using testing::RecordingLog;
-using testing::TempFolder;
+using test::RecordingLog;
+using test::TempFolder;
 
 class PrefsTest : public ::testing::Test {
 protected:

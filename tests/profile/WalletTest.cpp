@@ -1,8 +1,9 @@
 #include "profile/Wallet.h"
 
 #include "platform/store/SqliteStore.h"
-#include "platform/store/StoreTestSupport.h"
 #include "profile/Prefs.h"
+#include "tests/support/RecordingLog.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 namespace turfswap {
 namespace {
 
-using testing::RecordingLog;
-using testing::TempFolder;
+using test::RecordingLog;
+using test::TempFolder;
 
 constexpr float kFrame = 1.0f / 60.0f;
 

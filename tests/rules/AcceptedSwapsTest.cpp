@@ -1,6 +1,6 @@
 // The list of swaps the rules accept: what the tools and benchmarks pick
 // their moves from, so its order and its refusals are part of their results.
-#include "BoardFixture.h"
+#include "tests/support/BoardTest.h"
 
 namespace turfswap::test {
 namespace {

@@ -1,4 +1,6 @@
 #include "rules/BlockData.h"
+
+#include "app/turfswap/SceneWiring.h"
 #include "rules/RandomGenerator.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +70,7 @@ TEST(BlockData, BadTextLeavesTheCellUnchanged) {
 
 TEST(BlockData, RandomizeDrawsFromTheSharedGenerator) {
     RandomGenerator generator;
-    RandomGenerator* previous = RandomGenerator::instance;
-    RandomGenerator::instance = &generator;
+    SceneWiring wiring({.generator = &generator});
     generator.SetSeed(12345);
     BlockData block;
     block.specialType = kSpecialSquareBomb;
@@ -81,7 +82,6 @@ TEST(BlockData, RandomizeDrawsFromTheSharedGenerator) {
     EXPECT_EQ(block.specialType, kSpecialNone);
     EXPECT_EQ(block.blockOwner, 2);
     EXPECT_TRUE(block.isHorizontal);
-    RandomGenerator::instance = previous;
 }
 
 TEST(BlockData, CopyDataKeepsOwnShake) {

@@ -1,4 +1,5 @@
-#include "BoardFixture.h"
+#include "tests/support/BoardTest.h"
+#include "tests/support/FakeOutlets.h"
 
 namespace turfswap::test {
 namespace {
@@ -20,22 +21,14 @@ public:
     std::vector<bool> turnChanges;
 };
 
-class CountingMatch final : public BoardMatch {
-public:
-    int32_t FreeMovesOnBot() const override { return freeMoves; }
-    void SetFreeMovesOnBot(int32_t moves) override { freeMoves = moves; }
-    void CheckWinners() override { ++winChecks; }
-    void OfflineMoveMade() override { ++offlineMoves; }
-    int32_t freeMoves = 0;
-    int winChecks = 0;
-    int offlineMoves = 0;
-};
-
 class CascadeTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        Grid::SetOutlets(&view, &match, nullptr);
+        Rewire([&](SceneParts& parts) {
+            parts.view = &view;
+            parts.match = &match;
+        });
     }
     std::optional<Move> FirstAcceptedSwap() { return test::FirstAcceptedSwap(*board); }
     RecordingView view;
@@ -136,7 +129,7 @@ TEST_F(CascadeTest, LastGreyTileStartsTheLateGame) {
 }
 
 TEST_F(CascadeTest, ScratchCascadeCountsStepsAndLeavesHoles) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     Draw(scratch, {
                       "2112",
                       "3331",
@@ -152,7 +145,7 @@ TEST_F(CascadeTest, ScratchCascadeCountsStepsAndLeavesHoles) {
 }
 
 TEST_F(CascadeTest, DoubleSpecialExplodesWithoutCombo) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     Draw(scratch,
          {
              "231",
@@ -179,7 +172,7 @@ TEST_F(CascadeTest, DoubleSpecialExplodesWithoutCombo) {
 }
 
 TEST_F(CascadeTest, FallKeepsOrderAndSendsHolesUp) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     Draw(scratch, {
                       "10",
                       "02",
@@ -209,7 +202,7 @@ public:
 
 TEST_F(CascadeTest, TutorialRowRuleAndKeptTurn) {
     ScriptedTutorial script;
-    Grid::SetOutlets(&view, &match, &script);
+    Rewire([&](SceneParts& parts) { parts.tutorial = &script; });
     const Picture colors{
         "23123",
         "31231",

@@ -1,4 +1,4 @@
-#include "BoardFixture.h"
+#include "tests/support/BoardTest.h"
 
 namespace turfswap::test {
 namespace {
@@ -173,7 +173,7 @@ TEST_F(CombosTest, TutorialSeventhMoveMustTouchTheSecondRow) {
         int32_t moves = 0;
         int32_t MovesMade() override { return moves; }
     } counter;
-    Grid::SetOutlets(nullptr, nullptr, &counter);
+    Rewire([&](SceneParts& parts) { parts.tutorial = &counter; });
     Draw(*board, {
                      "2324",
                      "3234",

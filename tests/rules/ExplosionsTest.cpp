@@ -1,4 +1,4 @@
-#include "BoardFixture.h"
+#include "tests/support/BoardTest.h"
 
 namespace turfswap::test {
 namespace {
@@ -6,7 +6,7 @@ namespace {
 // Explosions on a scratch board: no refill, so the pictures stay exact.
 class ExplosionsTest : public BoardTest {
 protected:
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     // A move position that lies in no combo of the pictures below.
     void NoMoveNearby() { scratch.startPos = scratch.endPos = {Grid::width - 1, Grid::heigth - 1}; }
 };

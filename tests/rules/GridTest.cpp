@@ -1,5 +1,6 @@
-#include "BoardFixture.h"
 #include "rules/Services.h"
+#include "tests/support/BoardTest.h"
+#include "tests/support/RecordingLog.h"
 
 #include <set>
 
@@ -7,14 +8,6 @@ namespace turfswap::test {
 namespace {
 
 class GridTest : public BoardTest {};
-
-class RecordingLog final : public DebugLog {
-public:
-    void Log(std::string_view text) override { lines.emplace_back(text); }
-    void LogError(std::string_view text) override { errors.emplace_back(text); }
-    std::vector<std::string> lines;
-    std::vector<std::string> errors;
-};
 
 TEST_F(GridTest, BlockIdsAreDistinctOnEveryShape) {
     const std::vector<std::pair<int32_t, int32_t>> shapes{{5, 3}, {3, 5}, {9, 9}, {6, 8}};
@@ -43,7 +36,7 @@ TEST_F(GridTest, TutorialBoardDrawsLikeARandomOne) {
     board->CreateBlocks();
     const std::string randomState = generator->GetStateAsString();
     generator->SetSeed(12345);
-    Grid::SetOutlets(nullptr, nullptr, &table);
+    Rewire([&](SceneParts& parts) { parts.tutorial = &table; });
     board->tutorial = true;
     board->CreateBlocks();
     EXPECT_EQ(generator->GetStateAsString(), randomState);
@@ -82,7 +75,7 @@ TEST_F(GridTest, TileCountsIncludeFreshTilesAndSkipOddValues) {
     EXPECT_FLOAT_EQ(dominance[0], 0.4f);
     EXPECT_FLOAT_EQ(dominance[1], 0.4f);
 
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     EXPECT_EQ(scratch.GetRealTileCount(), (TileCount{0, 0, 0}));
 }
 
@@ -109,7 +102,7 @@ TEST_F(GridTest, CopyTakesStateButNotMoveFields) {
     board->Block(0, 0).formedSpecial = &source;
     board->adventureIndex = 4;
 
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     EXPECT_FALSE(scratch.IsLive());
     scratch.CopyStateFromGrid(*board);
     EXPECT_EQ(scratch.turn, 2);
@@ -137,7 +130,7 @@ TEST_F(GridTest, CopyTakesStateButNotMoveFields) {
 
 TEST_F(GridTest, PrintStatusAndUnevenBoardError) {
     RecordingLog log;
-    RulesServices::Set(&log, nullptr);
+    Rewire([&](SceneParts& parts) { parts.log = &log; });
     Draw(*board,
          {
              "12",
@@ -154,7 +147,6 @@ TEST_F(GridTest, PrintStatusAndUnevenBoardError) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"531  020", "142  001"}));
     board->InitTiles(0);
     EXPECT_EQ(log.errors, (std::vector<std::string>{"Width and height not the same"}));
-    RulesServices::Set(nullptr, nullptr);
 }
 
 TEST_F(GridTest, SetUpPlacesTheBoardForItsSize) {

@@ -1,9 +1,9 @@
 // Every text parser of the rules takes any text without crashing, throwing or
 // reading out of range, and the board keeps working on whatever it accepted.
-#include "BoardFixture.h"
 #include "rules/SavedGameText.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
+#include "tests/support/BoardTest.h"
 
 #include <string>
 
@@ -53,7 +53,7 @@ private:
 
 // After loading whatever a text held, the rules still run on the board.
 void PlayOn(Grid& board) {
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
     scratch.CopyStateFromGrid(board);
     scratch.ProcessBoardEvents(true, true, false);
     scratch.RigSpecials();

@@ -1,5 +1,7 @@
+#include "app/turfswap/SceneWiring.h"
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
+#include "tests/support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +82,7 @@ TEST(RandomGenerator, BadStateTextChangesNothing) {
 }
 
 TEST(RandomGenerator, ChoiceAndFirstRegistered) {
-    RandomGenerator* previous = RandomGenerator::instance;
-    RandomGenerator::instance = nullptr;
+    SceneWiring blank(SceneParts{});
     {
         RandomGenerator first;
         RandomGenerator second;
@@ -92,19 +93,11 @@ TEST(RandomGenerator, ChoiceAndFirstRegistered) {
         EXPECT_EQ(first.Choice({}), 0);
     }
     EXPECT_EQ(RandomGenerator::instance, nullptr);
-    RandomGenerator::instance = previous;
 }
-
-class LinesLog final : public DebugLog {
-public:
-    void Log(std::string_view text) override { lines.emplace_back(text); }
-    void LogError(std::string_view text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-};
 
 TEST(RandomGenerator, SelfTestRunsOnceWhenSwitchedOn) {
     RandomGenerator generator;
-    LinesLog log;
+    test::RecordingLog log;
     generator.Update(log);
     EXPECT_TRUE(log.lines.empty());
     generator.runner = true;

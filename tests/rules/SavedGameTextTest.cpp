@@ -1,5 +1,5 @@
-#include "BoardFixture.h"
 #include "rules/SavedGameText.h"
+#include "tests/support/BoardTest.h"
 
 #include <algorithm>
 

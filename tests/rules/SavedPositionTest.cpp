@@ -1,7 +1,7 @@
 // The strict reader of the saved-game text: a whole text loads every part,
 // a damaged one is refused with what was wrong and changes nothing.
-#include "BoardFixture.h"
-#include "DamagedSavedGames.h"
+#include "tests/support/BoardTest.h"
+#include "tests/rules/DamagedSavedGames.h"
 #include "rules/SavedGameText.h"
 #include "rules/SavedPosition.h"
 

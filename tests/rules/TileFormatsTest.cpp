@@ -1,3 +1,4 @@
+#include "app/turfswap/SceneWiring.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
@@ -98,20 +99,17 @@ TEST(TileFormats, GameLayoutFileCoversEveryAdvantage) {
 }
 
 TEST(TileFormats, SevenBoardStartsFromALayout) {
-    Grid* previousGrid = Grid::instance;
-    Grid::instance = nullptr;
     {
         RandomGenerator generator;
         Grid board;
         TileFormats layouts;
         layouts.InitAndLoad(Block7("+++++..") + "\n");
         FixedRandom random;
-        RulesServices::Set(nullptr, &random);
+        SceneWiring wiring(
+            {.board = &board, .generator = &generator, .layouts = &layouts, .random = &random});
         board.SetUpBoard(7, 12345, -5);
         EXPECT_EQ(board.GetRealTileCount(), (TileCount{0, 5, 44}));
-        RulesServices::Set(nullptr, nullptr);
     }
-    Grid::instance = previousGrid;
     Grid::width = Grid::heigth = Grid::kDefaultSize;
 }
 

@@ -1,21 +1,13 @@
 // Rule set 5 (four colours), rule set 3 (a prepared start position) and rule
 // set 6 (the level's own start tiles, a computer that never moves).
 #include "RuleSetFixture.h"
+#include "tests/support/FakeOutlets.h"
 
 #include <algorithm>
 #include <map>
 
 namespace turfswap::test {
 namespace {
-
-class LevelTable final : public LevelRecords {
-public:
-    std::string FirstAdditionalData(int32_t adventureIndex) override {
-        auto it = data.find(adventureIndex);
-        return it == data.end() ? std::string() : it->second;
-    }
-    std::map<int32_t, std::string> data;
-};
 
 class RecordingLoader final : public PositionLoader {
 public:
@@ -31,7 +23,10 @@ class LevelRulesTest : public RuleSetTest {
 protected:
     void SetUp() override {
         RuleSetTest::SetUp();
-        CustomRules::SetOutlets(&levels, &loader);
+        Rewire([&](SceneParts& parts) {
+            parts.levels = &levels;
+            parts.loader = &loader;
+        });
     }
     // The highest colour on the board.
     int32_t HighestColor() const {
@@ -41,7 +36,7 @@ protected:
                 highest = std::max(highest, board->Block(x, y).colorType);
         return highest;
     }
-    LevelTable levels;
+    LevelTable<> levels;
     RecordingLoader loader;
 };
 

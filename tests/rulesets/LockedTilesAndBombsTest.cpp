@@ -9,7 +9,7 @@ namespace {
 
 class LockedTilesAndBombsTest : public RuleSetTest {
 protected:
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
 };
 
 TEST_F(LockedTilesAndBombsTest, LockedTilesTakeTheOpponentsGroundFarFromTheMoversAndTheFormedSpecialsCell) {

@@ -1,6 +1,7 @@
 // Rule set 1: the first explosion of a move that takes a swapped block turns
 // that block into a random special of the mover instead of exploding it.
 #include "RuleSetFixture.h"
+#include "tests/support/FakeOutlets.h"
 
 namespace turfswap::test {
 namespace {
@@ -11,7 +12,7 @@ protected:
         RuleSetTest::SetUp();
         scratch.ruleSet = CustomRules::kSwapSpecials;
     }
-    Grid scratch;
+    Grid scratch{Grid::Scratch{}};
 };
 
 TEST_F(SwapSpecialsTest, MovedBlockInARunOfThreeBecomesTheDrawnSpecialAndOnlyTheOthersExplode) {
@@ -109,16 +110,10 @@ TEST_F(SwapSpecialsTest, OtherRuleSetsAndLaterPassesOfTheSameMoveExplodeNormally
 }
 
 // The live board: a free move of the same player gets the effect again.
-class FreeMoves final : public BoardMatch {
-public:
-    int32_t FreeMovesOnBot() const override { return freeMoves; }
-    void SetFreeMovesOnBot(int32_t moves) override { freeMoves = moves; }
-    int32_t freeMoves = 3;
-};
-
 TEST_F(SwapSpecialsTest, EveryMoveOfATurnGetsTheEffectAgain) {
-    FreeMoves match;
-    Grid::SetOutlets(nullptr, &match, nullptr);
+    CountingMatch match;
+    match.freeMoves = 3;
+    Rewire([&](SceneParts& parts) { parts.match = &match; });
     board->SetUpBoard(7, 4242, 0);
     board->ruleSet = CustomRules::kSwapSpecials;
     for (int move = 0; move < 2; ++move) {

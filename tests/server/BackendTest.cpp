@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace turfswap::server;
-using turfswap::test::TempDir;
+using turfswap::test::TempFolder;
 using Json = nlohmann::json;
 
 namespace {
@@ -49,7 +49,7 @@ protected:
         return Cloud(session, "getOwnRecords", Json::object()).body["functionResult"]["messageValue"];
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     ServerSettings settings_;
     std::int64_t now_ = 1'700'000'000'000;
     std::unique_ptr<Backend> backend_;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace turfswap::server;
-using turfswap::test::TempDir;
+using turfswap::test::TempFolder;
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     }
     std::unique_ptr<Storage> Open() {
         if (GetParam() == "postgres") return std::make_unique<PostgresStorage>(conn_);
-        return std::make_unique<SqliteStorage>((dir_.path / "s.db").string());
+        return std::make_unique<SqliteStorage>((dir_.path() / "s.db").string());
     }
     Account Make(const std::string& device) {
         bool created = false;
@@ -32,7 +32,7 @@ protected:
         return *a;
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     std::string conn_;
     std::unique_ptr<Storage> store_;
 };

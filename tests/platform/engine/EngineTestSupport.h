@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "engine/SceneLoader.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -26,14 +27,12 @@ inline std::string Screen(const std::string& objects, const std::string& extra =
 
 // A private copy of the game's assets that a test may break; removed at the end.
 class TempAssets {
+    TempFolder folder_;
+
 public:
-    explicit TempAssets(const std::string& tag)
-        : dir(std::filesystem::temp_directory_path() /
-              ("turfswap_" + tag + "_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir);
+    explicit TempAssets(const std::string& tag) : dir(folder_.path() / tag) {
         std::filesystem::copy(AssetsDir(), dir, std::filesystem::copy_options::recursive);
     }
-    ~TempAssets() { std::filesystem::remove_all(dir); }
     const std::filesystem::path dir;
 };
 

@@ -89,7 +89,7 @@ protected:
     void Search(Player& p, int gridSize);
     RoomOptions GameRoom(int gridSize) const;
 
-    TempDir dir_;
+    TempFolder dir_;
     std::unique_ptr<server::Server> server_;
     std::uint16_t port_ = 0;
     std::unique_ptr<NetLoop> loop_;

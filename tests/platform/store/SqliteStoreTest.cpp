@@ -1,7 +1,8 @@
 #include "platform/store/SqliteStore.h"
 #include "platform/store/StoreFileRescue.h"
 
-#include "StoreTestSupport.h"
+#include "tests/support/RecordingLog.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,8 +15,8 @@
 namespace turfswap {
 namespace {
 
-using testing::RecordingLog;
-using testing::TempFolder;
+using test::RecordingLog;
+using test::TempFolder;
 
 const std::string kAwkwardText = "Zo\xc3\xab \"the\" '); DROP TABLE entries;--";
 const std::string kWithNul("a\0b", 3);

@@ -2,7 +2,8 @@
 // value whose set had returned, and a file that opens cleanly.
 #include "platform/store/SqliteStore.h"
 
-#include "StoreTestSupport.h"
+#include "tests/support/RecordingLog.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,8 +19,8 @@
 namespace turfswap {
 namespace {
 
-using testing::RecordingLog;
-using testing::TempFolder;
+using test::RecordingLog;
+using test::TempFolder;
 
 constexpr int kRounds = 5;
 constexpr int kSlots = 37;  // values are overwritten in turn, so a lost or torn overwrite shows

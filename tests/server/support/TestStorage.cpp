@@ -6,25 +6,14 @@
 
 namespace turfswap::test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "turfswap-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temp folder");
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-server::ServerSettings TestSettings(const TempDir& dir, const std::string& postgres) {
+server::ServerSettings TestSettings(const TempFolder& dir, const std::string& postgres) {
     auto s = server::ServerSettings::Defaults();
     auto set = [&](const char* k, const std::string& v) {
         if (auto err = s.Set(k, v)) throw std::runtime_error(*err);
     };
     set("token-secret", "test-secret-test-secret-test-secret-0123");
     set("port", "0");
-    set("db", (dir.path / "backend.db").string());
+    set("db", (dir.path() / "backend.db").string());
     set("postgres", postgres);
     set("log-level", "warn");
     return s;

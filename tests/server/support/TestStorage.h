@@ -2,6 +2,7 @@
 
 #include "ServerSettings.h"
 #include "Storage.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -9,15 +10,8 @@
 
 namespace turfswap::test {
 
-// A temp folder removed with the object.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    std::filesystem::path path;
-};
-
 // Settings for a test server: a fixed secret, an SQLite file in `dir`, or
 // the PostgreSQL connection `postgres` when it is not empty; port 0.
-server::ServerSettings TestSettings(const TempDir& dir, const std::string& postgres = "");
+server::ServerSettings TestSettings(const TempFolder& dir, const std::string& postgres = "");
 
 }  // namespace turfswap::test

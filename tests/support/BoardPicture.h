@@ -4,18 +4,14 @@
 //             S/s square bomb, C/c colour block (upper case player 1's,
 //             lower case player 2's)
 //   tiles     one digit per cell, the tile value 0..4
-// A fixture owns its generator and makes its board the live board unless
-// asked for a scratch board.
+// Every test that builds a board by hand draws it this way.
 #pragma once
 
 #include "rules/Grid.h"
-#include "rules/RandomGenerator.h"
-
-#include <gtest/gtest.h>
 
 #include <cctype>
-#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,7 +19,28 @@ namespace turfswap::test {
 
 using Picture = std::vector<std::string>;
 
-// Fills grid from the pictures; specials and tiles may be empty (none, all grey).
+// The special and owner a specials-picture character stands for.
+inline void DrawSpecial(BlockData& block, char s) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
+    block.specialType = kSpecialNone;
+    block.blockOwner = 0;
+    block.isHorizontal = false;
+    if (s == '.') return;
+    block.blockOwner = std::isupper(static_cast<unsigned char>(s)) ? 1 : 2;
+    if (upper == 'H' || upper == 'V') {
+        block.specialType = kSpecialLineBomb;
+        block.isHorizontal = upper == 'H';
+    } else if (upper == 'S') {
+        block.specialType = kSpecialSquareBomb;
+    } else if (upper == 'C') {
+        block.specialType = kSpecialColorBlock;
+    } else {
+        throw std::invalid_argument(std::string("unknown special in picture: ") + s);
+    }
+}
+
+// Fills grid from the pictures (the board takes their size); specials and tiles may be empty
+// (none, all grey). The grey-tile flag follows the tiles drawn.
 inline void Draw(Grid& grid, const Picture& colors, const Picture& specials = {}, const Picture& tiles = {}) {
     Grid::heigth = static_cast<int32_t>(colors.size());
     Grid::width = static_cast<int32_t>(colors.front().size());
@@ -31,28 +48,19 @@ inline void Draw(Grid& grid, const Picture& colors, const Picture& specials = {}
     grid.CreateTileGrid();
     for (int32_t row = 0; row < Grid::heigth; ++row) {
         const int32_t y = Grid::heigth - 1 - row;
+        if (static_cast<int32_t>(colors[static_cast<size_t>(row)].size()) != Grid::width)
+            throw std::invalid_argument("ragged picture");
         for (int32_t x = 0; x < Grid::width; ++x) {
             BlockData& block = grid.Block(x, y);
             block.colorType = colors[static_cast<size_t>(row)][static_cast<size_t>(x)] - '0';
-            block.specialType = 0;
-            block.blockOwner = 0;
-            if (!specials.empty()) {
-                const char s = specials[static_cast<size_t>(row)][static_cast<size_t>(x)];
-                const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(s)));
-                if (s != '.') block.blockOwner = std::isupper(static_cast<unsigned char>(s)) ? 1 : 2;
-                if (upper == 'H' || upper == 'V') {
-                    block.specialType = kSpecialLineBomb;
-                    block.isHorizontal = upper == 'H';
-                } else if (upper == 'S') {
-                    block.specialType = kSpecialSquareBomb;
-                } else if (upper == 'C') {
-                    block.specialType = kSpecialColorBlock;
-                }
-            }
+            DrawSpecial(block,
+                        specials.empty() ? '.' : specials[static_cast<size_t>(row)][static_cast<size_t>(x)]);
             if (!tiles.empty())
                 grid.Tile(x, y) = tiles[static_cast<size_t>(row)][static_cast<size_t>(x)] - '0';
         }
     }
+    grid.UpdateBlockDataPositions();
+    grid.emptysExist = grid.HasEmptys();
 }
 
 // The board's colours as a picture, top row first.
@@ -77,9 +85,14 @@ inline Picture Tiles(const Grid& grid) {
     return picture;
 }
 
-// The first neighbour swap the rules accept on grid, in scan order, tried on a copy.
+// A tiles picture with every tile grey.
+inline Picture GreyTiles(int32_t width, int32_t height) {
+    return Picture(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '0'));
+}
+
+// The first neighbour swap the rules accept on grid, in scan order, tried on a scratch copy.
 inline std::optional<Move> FirstAcceptedSwap(const Grid& grid) {
-    Grid trial;
+    Grid trial{Grid::Scratch{}};
     for (int32_t x = 0; x < Grid::width; ++x)
         for (int32_t y = 0; y < Grid::heigth; ++y)
             for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
@@ -88,27 +101,5 @@ inline std::optional<Move> FirstAcceptedSwap(const Grid& grid) {
             }
     return std::nullopt;
 }
-
-// A generator and a live board (or a scratch board beside a dummy live one).
-class BoardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Grid::instance = nullptr;
-        RandomGenerator::instance = nullptr;
-        generator = std::make_unique<RandomGenerator>();
-        generator->SetSeed(12345);
-        board = std::make_unique<Grid>();
-        ASSERT_TRUE(board->IsLive());
-    }
-    void TearDown() override {
-        Grid::SetOutlets(nullptr, nullptr, nullptr);
-        board.reset();
-        generator.reset();
-        Grid::width = Grid::heigth = Grid::kDefaultSize;
-    }
-
-    std::unique_ptr<RandomGenerator> generator;
-    std::unique_ptr<Grid> board;
-};
 
 }  // namespace turfswap::test

@@ -1,0 +1,50 @@
+#include "app/turfswap/SceneWiring.h"
+
+#include "opponent/BotPlayer.h"
+#include "profile/Wallet.h"
+#include "rules/BoardOutlets.h"
+#include "rules/CustomRules.h"
+#include "rules/Grid.h"
+#include "rules/RandomGenerator.h"
+#include "rules/Services.h"
+#include "rules/TileFormats.h"
+
+namespace turfswap {
+
+SceneWiring::SceneWiring(const SceneParts& parts) : outer_(Current()) {
+    Apply(parts);
+}
+
+SceneWiring::~SceneWiring() {
+    Apply(outer_);
+}
+
+SceneParts SceneWiring::Current() {
+    return SceneParts{
+        .board = Grid::instance,
+        .generator = RandomGenerator::instance,
+        .layouts = TileFormats::instance,
+        .wallet = Wallet::instance,
+        .bot = BotPlayer::instance,
+        .view = &Grid::View(),
+        .match = &Grid::Match(),
+        .tutorial = &Grid::Tutorial(),
+        .levels = CustomRules::Levels(),
+        .loader = CustomRules::Loader(),
+        .log = &RulesServices::Log(),
+        .random = &RulesServices::Random(),
+    };
+}
+
+void SceneWiring::Apply(const SceneParts& parts) {
+    Grid::instance = parts.board;
+    RandomGenerator::instance = parts.generator;
+    TileFormats::instance = parts.layouts;
+    Wallet::instance = parts.wallet;
+    BotPlayer::instance = parts.bot;
+    Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
+    CustomRules::SetOutlets(parts.levels, parts.loader);
+    RulesServices::Set(parts.log, parts.random);
+}
+
+}  // namespace turfswap

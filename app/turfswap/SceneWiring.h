@@ -1,0 +1,78 @@
+// The one place where the pieces of a game scene are plugged in.
+//
+// The controllers of a scene are reached through class-wide `instance`
+// pointers (the live board, the shared generator, the layout library, the
+// wallet, the computer player), the live board calls outward through its
+// outlets (view, match, tutorial), the rule sets through theirs (level
+// records, position loader), and the rules reach the debug log and the
+// platform random source through RulesServices. A SceneWiring sets all of
+// them from one SceneParts when it is made and puts back what was in force
+// before when it goes, so a scene never stays half wired. The game, the
+// command-line tools, the benchmarks, the fuzzers and the tests all wire
+// through it; a tool run inside a test wires inside the test's wiring and
+// leaves it as it found it. Wirings nest: the last one made goes first.
+//
+// Constructors still register the first object of their class, as the
+// game's controllers do; the wiring makes the choice explicit and undoes it.
+#pragma once
+
+namespace turfswap {
+
+class BotPlayer;
+class BoardMatch;
+class BoardTutorial;
+class BoardView;
+class DebugLog;
+class Grid;
+class LevelRecords;
+class PlatformRandom;
+class PositionLoader;
+class RandomGenerator;
+class TileFormats;
+class Wallet;
+
+// The pieces of a scene. A null instance is no instance; a null outlet or
+// service is the do-nothing default (idle view, offline match, no tutorial,
+// no level data, silent log, low-end random source).
+struct SceneParts {
+    Grid* board = nullptr;                 // Grid::instance, the live board
+    RandomGenerator* generator = nullptr;  // RandomGenerator::instance
+    TileFormats* layouts = nullptr;        // TileFormats::instance
+    Wallet* wallet = nullptr;              // Wallet::instance
+    BotPlayer* bot = nullptr;              // BotPlayer::instance
+    BoardView* view = nullptr;             // the live board's outlets
+    BoardMatch* match = nullptr;
+    BoardTutorial* tutorial = nullptr;
+    LevelRecords* levels = nullptr;  // the rule sets' outlets
+    PositionLoader* loader = nullptr;
+    DebugLog* log = nullptr;  // the rules' services
+    PlatformRandom* random = nullptr;
+};
+
+class SceneWiring {
+public:
+    // Wires the scene from parts.
+    explicit SceneWiring(const SceneParts& parts);
+    // Puts back the wiring that was in force when this one was made.
+    ~SceneWiring();
+    SceneWiring(const SceneWiring&) = delete;
+    SceneWiring& operator=(const SceneWiring&) = delete;
+
+    // The wiring in force now; outlets and services read as the objects that answer
+    // (the defaults when nothing is plugged in).
+    static SceneParts Current();
+    // The wiring in force now with the pieces that change sets, for a wiring nested in it.
+    template <class Change>
+    static SceneParts CurrentWith(Change&& change) {
+        SceneParts parts = Current();
+        change(parts);
+        return parts;
+    }
+
+private:
+    static void Apply(const SceneParts& parts);
+
+    SceneParts outer_;
+};
+
+}  // namespace turfswap
