@@ -5,6 +5,7 @@
 #include "ServerSettings.h"
 #include "Storage.h"
 #include "TokenSigner.h"
+#include "protocol/BackendWire.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,9 @@ public:
     void RecordGame(const GameRecord& game);
     // Stores the move log of a finished room.
     void StoreMoves(const std::string& idGame, const std::string& moves);
+
+    // An error answer: {code, error, errorMessage} with the kind's status.
+    static BackendReply ErrorReply(const BackendErrorKind& kind, const std::string& message);
 
     // The player id a session ticket belongs to, if valid (used by tests).
     std::optional<std::string> SessionPlayer(const std::string& ticket) const;

@@ -1,6 +1,7 @@
 #include "RoomService.h"
 
-#include "JsonFields.h"
+#include "protocol/JsonFields.h"
+#include "protocol/RoomWire.h"
 
 #include <spdlog/spdlog.h>
 
@@ -12,47 +13,17 @@ namespace turfswap::server {
 
 namespace {
 using Json = nlohmann::json;
-
-constexpr int kMaxStrikes = 8;         // malformed messages before a client is closed
-constexpr std::size_t kMaxProps = 16;  // entries in a property object
-constexpr std::size_t kMaxKey = 32;
-constexpr std::size_t kMaxPropText = 128;
-constexpr std::size_t kMaxMoveBytes = 32;
-constexpr std::size_t kMaxUserId = 64;
-constexpr std::size_t kMaxToken = 512;
-constexpr std::size_t kMaxPlayerName = 32;
-constexpr std::size_t kMaxRoomName = 64;
-constexpr std::size_t kMaxOp = 32;
-constexpr std::size_t kRoomNameLength = 12;
-constexpr int kMaxActor = 1 << 20;
-constexpr std::int64_t kHelloTimeoutMs = 10000;  // a new connection must sign in within this
+using Wire = RoomWire;
+using Key = RoomWire::Key;
+using Op = RoomWire::Op;
+using Ev = RoomWire::Ev;
+using Code = RoomWire::Code;
 
 // A refused request of a well-formed message: the client is told why.
 struct Refused {
     std::string code;
     std::string reason;
 };
-
-void CheckProps(const Json& props, const char* field) {
-    std::string f = std::string("field \"") + field + "\"";
-    if (!props.is_object()) throw FieldError(f + " must be an object");
-    if (props.size() > kMaxProps)
-        throw FieldError(f + " holds more than " + std::to_string(kMaxProps) + " entries");
-    for (const auto& [key, value] : props.items()) {
-        if (key.empty() || key.size() > kMaxKey || !JsonFields::Printable(key))
-            throw FieldError(f + ": keys have 1 to " + std::to_string(kMaxKey) + " printable characters");
-        bool ok = value.is_number_integer() || value.is_boolean() ||
-                  (value.is_string() && value.get_ref<const std::string&>().size() <= kMaxPropText);
-        if (!ok) throw FieldError(f + ": \"" + key + "\" must be a whole number, true/false or a short text");
-    }
-}
-
-Json PropsField(const Json& msg, const char* field) {
-    auto it = msg.find(field);
-    if (it == msg.end() || it->is_null()) return Json::object();
-    CheckProps(*it, field);
-    return *it;
-}
 
 std::vector<std::string> SplitRegions(const std::string& text) {
     std::vector<std::string> out;
@@ -122,7 +93,7 @@ void RoomService::Send(Client& c, const Json& ev) {
 }
 
 void RoomService::Fail(Client& c, const std::string& op, const std::string& code, const std::string& reason) {
-    Send(c, {{"ev", "error"}, {"op", op}, {"code", code}, {"reason", reason}});
+    Send(c, {{Key::kEv, Ev::kError}, {Key::kOp, op}, {Key::kCode, code}, {Key::kReason, reason}});
 }
 
 void RoomService::Drop(Client& c, const std::string& code, const std::string& reason) {
@@ -141,59 +112,61 @@ void RoomService::Received(std::uint64_t id, const std::string& text) {
             throw FieldError("message too large");
         Json msg = Json::parse(text);
         if (!msg.is_object()) throw FieldError("a message is a JSON object");
-        op = JsonFields::Text(msg, "op", 1, kMaxOp);
-        if (!c.signedIn && op != "hello") return Drop(c, "notSignedIn", "sign in with \"hello\" first");
+        op = JsonFields::Text(msg, Wire::kOp);
+        if (!c.signedIn && op != Op::kHello)
+            return Drop(c, Code::kNotSignedIn, std::string("sign in with \"") + Op::kHello + "\" first");
         Dispatch(c, op, msg);
     } catch (const Refused& r) {
         Fail(c, op, r.code, r.reason);
     } catch (const std::exception& e) {  // malformed: bad JSON, a bad field, an unknown operation
-        Fail(c, op, "badMessage", e.what());
-        if (++c.strikes >= kMaxStrikes) Drop(c, "tooManyErrors", "too many bad messages");
+        Fail(c, op, Code::kBadMessage, e.what());
+        if (++c.strikes >= Wire::kMaxStrikes) Drop(c, Code::kTooManyErrors, "too many bad messages");
     }
 }
 
 void RoomService::Dispatch(Client& c, const std::string& op, const Json& msg) {
-    if (op == "hello") return Hello(c, msg);
-    if (op == "ping") {
-        Json pong = {{"ev", "pong"}, {"serverTime", NowMs()}, {"playersOnline", PlayersOnline()}};
-        if (msg.contains("id")) pong["id"] = JsonFields::Int(msg, "id", 0, INT64_MAX, 0);
+    if (op == Op::kHello) return Hello(c, msg);
+    if (op == Op::kPing) {
+        Json pong = {
+            {Key::kEv, Ev::kPong}, {Key::kServerTime, NowMs()}, {Key::kPlayersOnline, PlayersOnline()}};
+        if (msg.contains(Key::kId)) pong[Key::kId] = JsonFields::Int(msg, Wire::kPingId);
         return Send(c, pong);
     }
-    if (op == "setProps") return SetProps(c, msg);
-    if (op == "joinRandom") return JoinRandom(c, msg);
-    if (op == "create") return Create(c, msg);
-    if (op == "join") return JoinNamed(c, msg);
-    if (op == "leave") return Leave(c, JsonFields::Bool(msg, "inactive", false));
-    if (op == "setRoom") return SetRoom(c, msg);
-    if (op == "beginTurn") return BeginTurn(c);
-    if (op == "markFinished") return MarkFinished(c, msg);
-    if (op == "move") return Move(c, msg);
-    if (op == "clearHistory") return InRoom(c, op).ClearHistory();
+    if (op == Op::kSetProps) return SetProps(c, msg);
+    if (op == Op::kJoinRandom) return JoinRandom(c, msg);
+    if (op == Op::kCreate) return Create(c, msg);
+    if (op == Op::kJoin) return JoinNamed(c, msg);
+    if (op == Op::kLeave) return Leave(c, JsonFields::Bool(msg, Wire::kInactive));
+    if (op == Op::kSetRoom) return SetRoom(c, msg);
+    if (op == Op::kBeginTurn) return BeginTurn(c);
+    if (op == Op::kMarkFinished) return MarkFinished(c, msg);
+    if (op == Op::kMove) return Move(c, msg);
+    if (op == Op::kClearHistory) return InRoom(c, op).ClearHistory();
     throw FieldError("unknown operation \"" + op + "\"");
 }
 
 void RoomService::Hello(Client& c, const Json& msg) {
-    if (c.signedIn) throw Refused{"alreadySignedIn", "this connection is signed in already"};
-    std::string version = JsonFields::Text(msg, "version", 1, kMaxKey);
-    std::string region = JsonFields::Text(msg, "region", 1, kMaxKey);
-    std::string user = JsonFields::Text(msg, "username", 1, kMaxUserId);
-    std::string token = JsonFields::Text(msg, "token", 1, kMaxToken);
-    std::string name = JsonFields::Text(msg, "name", 0, kMaxPlayerName, false);
+    if (c.signedIn) throw Refused{Code::kAlreadySignedIn, "this connection is signed in already"};
+    std::string version = JsonFields::Text(msg, Wire::kHelloVersion);
+    std::string region = JsonFields::Text(msg, Wire::kRegion);
+    std::string user = JsonFields::Text(msg, Wire::kUsername);
+    std::string token = JsonFields::Text(msg, Wire::kToken);
+    std::string name = JsonFields::Text(msg, Wire::kName);
     const std::string& ours = settings_.Text("app-version");
     if (version != ours)
-        return Drop(c, "versionMismatch",
+        return Drop(c, Code::kVersionMismatch,
                     "this service runs version " + ours + " and the game is version " + version +
                         ": update the game");
     if (std::find(regions_.begin(), regions_.end(), region) == regions_.end())
-        return Drop(c, "unknownRegion", "no region \"" + region + "\" on this service");
+        return Drop(c, Code::kUnknownRegion, "no region \"" + region + "\" on this service");
     auto tokenUser = tokenCheck_(token);
     if (!tokenUser || *tokenUser != user)
-        return Drop(c, "authenticationFailed", "the token is not valid for this username");
+        return Drop(c, Code::kAuthenticationFailed, "the token is not valid for this username");
     if (clients_.size() > static_cast<std::size_t>(settings_.Int("max-clients")))
-        return Drop(c, "serverFull", "the service is full; try again later");
+        return Drop(c, Code::kServerFull, "the service is full; try again later");
     if (auto old = byUser_.find(user); old != byUser_.end()) {
         if (auto oc = clients_.find(old->second); oc != clients_.end())
-            Drop(*oc->second, "replaced", "signed in again from another connection");
+            Drop(*oc->second, Code::kReplaced, "signed in again from another connection");
     }
     c.signedIn = true;
     awaitingHello_.erase(c.id);
@@ -201,24 +174,26 @@ void RoomService::Hello(Client& c, const Json& msg) {
     c.name = name.empty() ? user : name;
     c.region = region;
     byUser_[user] = c.id;
-    Send(c, {{"ev", "welcome"},
-             {"userId", c.userId},
-             {"name", c.name},
-             {"region", region},
-             {"version", ours},
-             {"playersOnline", PlayersOnline()},
-             {"serverTime", NowMs()}});
+    Send(c, {{Key::kEv, Ev::kWelcome},
+             {Key::kUserId, c.userId},
+             {Key::kName, c.name},
+             {Key::kRegion, region},
+             {Key::kVersion, ours},
+             {Key::kPlayersOnline, PlayersOnline()},
+             {Key::kServerTime, NowMs()}});
 }
 
 void RoomService::SetProps(Client& c, const Json& msg) {
     Json merged = c.props.is_object() ? c.props : Json::object();
-    Json props = PropsField(msg, "props");
+    Json props = JsonFields::Props(msg, Wire::kProps);
     merged.update(props);
-    if (merged.size() > kMaxProps) throw Refused{"tooManyProps", "a player has at most 16 properties"};
+    if (merged.size() > Wire::kMaxProps)
+        throw Refused{Code::kTooManyProps,
+                      "a player has at most " + std::to_string(Wire::kMaxProps) + " properties"};
     c.props = std::move(merged);
     if (Room* room = RoomOf(c)) {
         if (RoomPlayer* p = room->ByActor(c.actor)) p->props = c.props;
-        Broadcast(*room, {{"ev", "props"}, {"actor", c.actor}, {"props", c.props}});
+        Broadcast(*room, {{Key::kEv, Ev::kProps}, {Key::kActor, c.actor}, {Key::kProps, c.props}});
     }
 }
 
@@ -230,15 +205,15 @@ Room* RoomService::RoomOf(Client& c) {
 
 Room& RoomService::InRoom(Client& c, const std::string& op) {
     Room* room = RoomOf(c);
-    if (!room) throw Refused{"notInRoom", "\"" + op + "\" needs a room; join one first"};
+    if (!room) throw Refused{Code::kNotInRoom, "\"" + op + "\" needs a room; join one first"};
     return *room;
 }
 
 void RoomService::JoinRandom(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
-    Json expected = PropsField(msg, "expected");
+    if (RoomOf(c)) throw Refused{Code::kAlreadyInRoom, "leave the current room first"};
+    Json expected = JsonFields::Props(msg, Wire::kExpected);
     int maxPlayers =
-        static_cast<int>(JsonFields::Int(msg, "maxPlayers", 0, settings_.Int("max-room-players"), 0));
+        static_cast<int>(JsonFields::Int(msg, Wire::kJoinMaxPlayers.UpTo(settings_.Int("max-room-players"))));
     // The index answers the game's searches (all or one of the listed
     // properties, a fixed player limit); anything else scans the open rooms.
     bool indexed = maxPlayers > 0;
@@ -252,37 +227,28 @@ void RoomService::JoinRandom(Client& c, const Json& msg) {
             if (room->region == c.region && room->Matches(expected, maxPlayers))
                 return Enter(c, *room, false);
     }
-    Send(c, {{"ev", "joinRandomFailed"}, {"reason", "no open room matches"}});
+    Send(c, {{Key::kEv, Ev::kJoinRandomFailed}, {Key::kReason, "no open room matches"}});
 }
 
 std::string RoomService::NewRoomName() {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static const std::string kAlphabet = Wire::kRoomNameAlphabet;
     for (;;) {
         std::string name;
-        for (std::size_t i = 0; i < kRoomNameLength; ++i)
-            name += kAlphabet[names_() % (sizeof(kAlphabet) - 1)];
+        for (std::size_t i = 0; i < Wire::kRoomNameLength; ++i)
+            name += kAlphabet[names_() % kAlphabet.size()];
         if (!rooms_.count(name)) return name;
     }
 }
 
 void RoomService::Create(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
+    if (RoomOf(c)) throw Refused{Code::kAlreadyInRoom, "leave the current room first"};
     auto room = std::make_unique<Room>();
-    room->maxPlayers =
-        static_cast<int>(JsonFields::Int(msg, "maxPlayers", 1, settings_.Int("max-room-players"), 2));
-    room->playerTtlMs = JsonFields::Int(msg, "playerTtl", 0, settings_.Int("max-player-ttl"), 0);
-    room->emptyTtlMs = JsonFields::Int(msg, "emptyRoomTtl", 0, settings_.Int("max-empty-ttl"), 0);
-    room->props = PropsField(msg, "props");
-    if (auto it = msg.find("lobbyProps"); it != msg.end() && !it->is_null()) {
-        if (!it->is_array() || it->size() > kMaxProps)
-            throw FieldError("field \"lobbyProps\" must be a short list");
-        for (const auto& k : *it) {
-            if (!k.is_string() || k.get_ref<const std::string&>().empty() ||
-                k.get_ref<const std::string&>().size() > kMaxKey)
-                throw FieldError("field \"lobbyProps\" must list property names");
-            room->lobbyKeys.push_back(k.get<std::string>());
-        }
-    }
+    room->maxPlayers = static_cast<int>(
+        JsonFields::Int(msg, Wire::kCreateMaxPlayers.UpTo(settings_.Int("max-room-players"))));
+    room->playerTtlMs = JsonFields::Int(msg, Wire::kPlayerTtl.UpTo(settings_.Int("max-player-ttl")));
+    room->emptyTtlMs = JsonFields::Int(msg, Wire::kEmptyRoomTtl.UpTo(settings_.Int("max-empty-ttl")));
+    room->props = JsonFields::Props(msg, Wire::kProps);
+    room->lobbyKeys = JsonFields::Names(msg, Wire::kLobbyProps);
     room->name = NewRoomName();
     room->region = c.region;
     room->order = nextRoomOrder_++;
@@ -292,11 +258,11 @@ void RoomService::Create(Client& c, const Json& msg) {
 }
 
 void RoomService::JoinNamed(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refused{"alreadyInRoom", "leave the current room first"};
-    std::string name = JsonFields::Text(msg, "room", 1, kMaxRoomName);
+    if (RoomOf(c)) throw Refused{Code::kAlreadyInRoom, "leave the current room first"};
+    std::string name = JsonFields::Text(msg, Wire::kRoom);
     auto it = rooms_.find(name);
     auto fail = [&](const std::string& reason) {
-        Send(c, {{"ev", "joinFailed"}, {"room", name}, {"reason", reason}});
+        Send(c, {{Key::kEv, Ev::kJoinFailed}, {Key::kRoom, name}, {Key::kReason, reason}});
     };
     if (it == rooms_.end() || it->second->region != c.region) return fail("no room of that name");
     Room& room = *it->second;
@@ -323,12 +289,16 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
     room.emptySinceMs = -1;
     bool masterChanged = room.ElectMaster();
     if (back)
-        Broadcast(room, {{"ev", "playerActivity"}, {"actor", c.actor}, {"inactive", false}}, c.id);
+        Broadcast(room, {{Key::kEv, Ev::kPlayerActivity}, {Key::kActor, c.actor}, {Key::kInactive, false}},
+                  c.id);
     else
-        Broadcast(room, {{"ev", "playerJoined"}, {"player", PlayerJson(*p)}}, c.id);
+        Broadcast(room, {{Key::kEv, Ev::kPlayerJoined}, {Key::kPlayer, PlayerJson(*p)}}, c.id);
     if (masterChanged && room.ActiveCount() > 1)
-        Broadcast(room, {{"ev", "master"}, {"actor", room.Master()}}, c.id);
-    Send(c, {{"ev", "joined"}, {"created", created}, {"actor", c.actor}, {"room", RoomJson(room)}});
+        Broadcast(room, {{Key::kEv, Ev::kMaster}, {Key::kActor, room.Master()}}, c.id);
+    Send(c, {{Key::kEv, Ev::kJoined},
+             {Key::kCreated, created},
+             {Key::kActor, c.actor},
+             {Key::kRoom, RoomJson(room)}});
     for (const auto& m : room.Cache()) Send(c, MoveJson(m, true));
 
     const auto& players = room.Players();
@@ -338,7 +308,7 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
         g.idGame = room.name;
         g.player1 = players[0].userId;
         g.player2 = players[1].userId;
-        auto size = room.props.find("gridsize");
+        auto size = room.props.find(Wire::Prop::kGridSize);
         g.gridSize = size != room.props.end() && size->is_number_integer() ? size->get<int>() : 0;
         g.createdAt = NowMs();
         if (hooks_.gameStarted) hooks_.gameStarted(g);
@@ -349,9 +319,9 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
 }
 
 void RoomService::Leave(Client& c, bool inactive) {
-    InRoom(c, "leave");
+    InRoom(c, Op::kLeave);
     Depart(c, inactive);
-    Send(c, {{"ev", "left"}, {"inactive", inactive}});
+    Send(c, {{Key::kEv, Ev::kLeft}, {Key::kInactive, inactive}});
 }
 
 void RoomService::Depart(Client& c, bool inactive) {
@@ -365,16 +335,16 @@ void RoomService::Depart(Client& c, bool inactive) {
     if (inactive && room->playerTtlMs > 0) {
         p->client = 0;
         p->inactiveSinceMs = NowMs();
-        Broadcast(*room, {{"ev", "playerActivity"}, {"actor", actor}, {"inactive", true}});
+        Broadcast(*room, {{Key::kEv, Ev::kPlayerActivity}, {Key::kActor, actor}, {Key::kInactive, true}});
     } else {
         room->Remove(actor);
-        Broadcast(*room, {{"ev", "playerLeft"}, {"actor", actor}});
+        Broadcast(*room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});
     }
     AfterDeparture(*room);
 }
 
 void RoomService::AfterDeparture(Room& room) {
-    if (room.ElectMaster()) Broadcast(room, {{"ev", "master"}, {"actor", room.Master()}});
+    if (room.ElectMaster()) Broadcast(room, {{Key::kEv, Ev::kMaster}, {Key::kActor, room.Master()}});
     if (room.Players().empty()) return DestroyRoom(room.name);
     if (room.ActiveCount() == 0) {
         if (room.emptySinceMs < 0) room.emptySinceMs = NowMs();
@@ -426,13 +396,13 @@ void RoomService::Reindex(Room& room) {
 void RoomService::Tick() {
     std::int64_t now = NowMs();
     // Connections that never sign in do not get to keep their place.
-    while (!awaitingHello_.empty() && now - awaitingHello_.begin()->second >= kHelloTimeoutMs) {
+    while (!awaitingHello_.empty() && now - awaitingHello_.begin()->second >= Wire::kHelloTimeoutMs) {
         auto it = clients_.find(awaitingHello_.begin()->first);
         if (it == clients_.end()) {
             awaitingHello_.erase(awaitingHello_.begin());
             continue;
         }
-        Drop(*it->second, "signInTimeout", "no \"hello\" in time");
+        Drop(*it->second, Code::kSignInTimeout, std::string("no \"") + Op::kHello + "\" in time");
     }
     std::vector<std::string> names(watched_.begin(), watched_.end());
     for (const auto& name : names) {
@@ -447,7 +417,7 @@ void RoomService::Tick() {
             if (p.client == 0 && now - p.inactiveSinceMs >= room.playerTtlMs) expired.push_back(p.actor);
         for (int actor : expired) {
             room.Remove(actor);
-            Broadcast(room, {{"ev", "playerLeft"}, {"actor", actor}});
+            Broadcast(room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});
         }
         if (room.Players().empty() ||
             (room.ActiveCount() == 0 && now - room.emptySinceMs >= room.emptyTtlMs)) {
@@ -462,56 +432,50 @@ void RoomService::Tick() {
 }
 
 void RoomService::SetRoom(Client& c, const Json& msg) {
-    Room& room = InRoom(c, "setRoom");
-    room.open = JsonFields::Bool(msg, "open", room.open);
-    room.visible = JsonFields::Bool(msg, "visible", room.visible);
+    Room& room = InRoom(c, Op::kSetRoom);
+    room.open = JsonFields::Bool(msg, Wire::kOpen.Or(room.open));
+    room.visible = JsonFields::Bool(msg, Wire::kVisible.Or(room.visible));
     Reindex(room);
-    Broadcast(room, {{"ev", "roomState"}, {"open", room.open}, {"visible", room.visible}});
+    Broadcast(room, {{Key::kEv, Ev::kRoomState}, {Key::kOpen, room.open}, {Key::kVisible, room.visible}});
 }
 
 void RoomService::BeginTurn(Client& c) {
-    Room& room = InRoom(c, "beginTurn");
-    if (room.Master() != c.actor) throw Refused{"notMaster", "only the master client begins a turn"};
-    Broadcast(room, {{"ev", "turnBegins"}, {"turn", room.BeginTurn()}});
+    Room& room = InRoom(c, Op::kBeginTurn);
+    if (room.Master() != c.actor) throw Refused{Code::kNotMaster, "only the master client begins a turn"};
+    Broadcast(room, {{Key::kEv, Ev::kTurnBegins}, {Key::kTurn, room.BeginTurn()}});
 }
 
 void RoomService::MarkFinished(Client& c, const Json& msg) {
-    Room& room = InRoom(c, "markFinished");
-    int actor = static_cast<int>(JsonFields::Int(msg, "actor", 1, kMaxActor, 0));
+    Room& room = InRoom(c, Op::kMarkFinished);
+    int actor = static_cast<int>(JsonFields::Int(msg, Wire::kActor));
     if (room.Master() != c.actor)
-        throw Refused{"notMaster", "only the master client marks a player finished"};
+        throw Refused{Code::kNotMaster, "only the master client marks a player finished"};
     if (!room.ByActor(actor))
-        throw Refused{"noSuchPlayer", "no player " + std::to_string(actor) + " in the room"};
-    if (room.MarkFinished(actor)) Broadcast(room, {{"ev", "turnCompleted"}, {"turn", room.Turn()}});
+        throw Refused{Code::kNoSuchPlayer, "no player " + std::to_string(actor) + " in the room"};
+    if (room.MarkFinished(actor))
+        Broadcast(room, {{Key::kEv, Ev::kTurnCompleted}, {Key::kTurn, room.Turn()}});
 }
 
 void RoomService::Move(Client& c, const Json& msg) {
-    Room& room = InRoom(c, "move");
-    auto it = msg.find("data");
-    if (it == msg.end() || !it->is_array() || it->empty() || it->size() > kMaxMoveBytes)
-        throw FieldError("field \"data\" must list 1 to " + std::to_string(kMaxMoveBytes) + " bytes");
-    std::vector<std::uint8_t> data;
-    for (const auto& b : *it) {
-        if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255)
-            throw FieldError("field \"data\" must list bytes 0 to 255");
-        data.push_back(static_cast<std::uint8_t>(b.get<int>()));
-    }
-    bool finished = JsonFields::Bool(msg, "finished", false);
+    Room& room = InRoom(c, Op::kMove);
+    std::vector<std::uint8_t> data = JsonFields::Bytes(msg, Wire::kData);
+    bool finished = JsonFields::Bool(msg, Wire::kFinished);
     auto limit = static_cast<std::size_t>(settings_.Int("event-cache"));
     switch (room.Relay(c.actor, std::move(data), finished, limit)) {
         case Room::MoveResult::AlreadyFinished:
-            return Send(c, {{"ev", "warning"},
-                            {"op", "move"},
-                            {"reason", "a finished message was sent in turn " + std::to_string(room.Turn()) +
-                                           " already; this one is refused"}});
+            return Send(c,
+                        {{Key::kEv, Ev::kWarning},
+                         {Key::kOp, Op::kMove},
+                         {Key::kReason, "a finished message was sent in turn " + std::to_string(room.Turn()) +
+                                            " already; this one is refused"}});
         case Room::MoveResult::CacheFull:
-            throw Refused{"cacheFull", "the room's event cache is full"};
+            throw Refused{Code::kCacheFull, "the room's event cache is full"};
         case Room::MoveResult::Relayed:
             Broadcast(room, MoveJson(room.Cache().back(), false));
             return;
         case Room::MoveResult::RelayedAndCompleted:
             Broadcast(room, MoveJson(room.Cache().back(), false));
-            Broadcast(room, {{"ev", "turnCompleted"}, {"turn", room.Turn()}});
+            Broadcast(room, {{Key::kEv, Ev::kTurnCompleted}, {Key::kTurn, room.Turn()}});
             return;
     }
 }
@@ -525,25 +489,25 @@ void RoomService::Broadcast(Room& room, const Json& ev, std::uint64_t except) {
 }
 
 Json RoomService::PlayerJson(const RoomPlayer& p) {
-    return {{"actor", p.actor},
-            {"userId", p.userId},
-            {"name", p.name},
-            {"props", p.props},
-            {"inactive", p.client == 0}};
+    return {{Key::kActor, p.actor},
+            {Key::kUserId, p.userId},
+            {Key::kName, p.name},
+            {Key::kProps, p.props},
+            {Key::kInactive, p.client == 0}};
 }
 
 Json RoomService::RoomJson(const Room& room) const {
     Json players = Json::array();
     for (const auto& p : room.Players()) players.push_back(PlayerJson(p));
-    return {{"name", room.name},       {"maxPlayers", room.maxPlayers},
-            {"props", room.props},     {"open", room.open},
-            {"visible", room.visible}, {"master", room.Master()},
-            {"turn", room.Turn()},     {"players", players}};
+    return {{Key::kName, room.name},       {Key::kMaxPlayers, room.maxPlayers},
+            {Key::kProps, room.props},     {Key::kOpen, room.open},
+            {Key::kVisible, room.visible}, {Key::kMaster, room.Master()},
+            {Key::kTurn, room.Turn()},     {Key::kPlayers, players}};
 }
 
 Json RoomService::MoveJson(const RoomMove& m, bool cached) {
-    return {{"ev", "move"},   {"actor", m.actor},       {"turn", m.turn},
-            {"data", m.data}, {"finished", m.finished}, {"cached", cached}};
+    return {{Key::kEv, Ev::kMove}, {Key::kActor, m.actor},       {Key::kTurn, m.turn},
+            {Key::kData, m.data},  {Key::kFinished, m.finished}, {Key::kCached, cached}};
 }
 
 }  // namespace turfswap::server

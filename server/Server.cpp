@@ -5,6 +5,7 @@
 #include "RoomService.h"
 #include "ServerNet.h"
 #include "SqliteStorage.h"
+#include "protocol/BackendWire.h"
 
 #include <spdlog/spdlog.h>
 #include <boost/asio/executor_work_guard.hpp>
@@ -22,7 +23,6 @@ namespace turfswap::server {
 namespace asio = boost::asio;
 
 namespace {
-constexpr const char* kRoomTokenPurpose = "room";
 constexpr std::size_t kMaxBatch = 256;  // backend calls answered in one go
 
 std::int64_t NowSeconds() {
@@ -109,7 +109,7 @@ Server::Server(const ServerSettings& settings) {
         asio::post(impl_->storageIo, [this, room, moves] { impl_->backend->StoreMoves(room, moves); });
     };
     auto tokenCheck = [this](const std::string& token) {
-        return impl_->signer.Verify(kRoomTokenPurpose, token, NowSeconds());
+        return impl_->signer.Verify(BackendWire::kRoomPurpose, token, NowSeconds());
     };
     s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
     auto dispatch = [this](std::string path, std::string body, std::string auth,

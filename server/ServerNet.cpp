@@ -1,5 +1,8 @@
 #include "ServerNet.h"
 
+#include "protocol/BackendWire.h"
+#include "protocol/Endpoints.h"
+
 #include <spdlog/spdlog.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -188,8 +191,7 @@ struct ServerNet::Impl {
                 stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
                     if (ec == http::error::body_limit)
                         return self->Reply(
-                            413,
-                            R"({"code":413,"error":"TooLarge","errorMessage":"the request body is too large"})",
+                            Backend::ErrorReply(BackendWire::kTooLarge, "the request body is too large"),
                             false);
                     if (ec) return;
                     self->Handle(self->parser_->release());
@@ -200,10 +202,10 @@ struct ServerNet::Impl {
         void Handle(http::request<http::string_body> req) {
             const std::string target(req.target());
             if (websocket::is_upgrade(req)) {
-                bool echo = target == "/echo" && impl_.settings.Int("echo") == 1;
-                if (target != "/room" && !echo)
-                    return Reply(404,
-                                 R"({"code":404,"error":"NotFound","errorMessage":"WebSocket paths: /room"})",
+                bool echo = target == Endpoints::kEcho && impl_.settings.Int("echo") == 1;
+                if (target != Endpoints::kRoom && !echo)
+                    return Reply(Backend::ErrorReply(BackendWire::kNotFound,
+                                                     std::string("WebSocket paths: ") + Endpoints::kRoom),
                                  false);
                 stream_.expires_never();
                 auto ws =
@@ -214,17 +216,18 @@ struct ServerNet::Impl {
                 return;
             }
             bool keepAlive = req.keep_alive();
-            if (req.method() == http::verb::get && target == "/status") {
-                std::string body = nlohmann::json{{"connections", impl_.rooms.Connections()},
-                                                  {"playersOnline", impl_.rooms.PlayersOnline()},
-                                                  {"rooms", impl_.rooms.Rooms()}}
+            if (req.method() == http::verb::get && target == Endpoints::kStatus) {
+                using Status = Endpoints::StatusKey;
+                std::string body = nlohmann::json{{Status::kConnections, impl_.rooms.Connections()},
+                                                  {Status::kPlayersOnline, impl_.rooms.PlayersOnline()},
+                                                  {Status::kRooms, impl_.rooms.Rooms()}}
                                        .dump();
-                return Reply(200, body, keepAlive);
+                return Reply({BackendWire::kOk, body}, keepAlive);
             }
-            if (req.method() != http::verb::post || target.rfind("/api/", 0) != 0)
+            if (req.method() != http::verb::post || target.rfind(Endpoints::kApi, 0) != 0)
                 return Reply(
-                    404,
-                    R"({"code":404,"error":"NotFound","errorMessage":"backend calls are POST /api/<call>"})",
+                    Backend::ErrorReply(BackendWire::kNotFound,
+                                        std::string("backend calls are POST ") + Endpoints::kApi + "<call>"),
                     keepAlive);
             std::string auth(req[http::field::authorization]);
             auto self = shared_from_this();
@@ -232,18 +235,18 @@ struct ServerNet::Impl {
                           [self, keepAlive](BackendReply reply) {
                               asio::post(self->stream_.get_executor(),
                                          [self, keepAlive, reply = std::move(reply)]() mutable {
-                                             self->Reply(reply.status, std::move(reply.body), keepAlive);
+                                             self->Reply(std::move(reply), keepAlive);
                                          });
                           });
         }
 
-        void Reply(int status, std::string body, bool keepAlive) {
-            auto res =
-                std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
+        void Reply(BackendReply reply, bool keepAlive) {
+            auto res = std::make_shared<http::response<http::string_body>>(
+                static_cast<http::status>(reply.status), 11);
             res->set(http::field::content_type, "application/json");
             res->set(http::field::server, "turfswap-server");
             res->keep_alive(keepAlive);
-            res->body() = std::move(body);
+            res->body() = std::move(reply.body);
             res->prepare_payload();
             http::async_write(stream_, *res,
                               [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {

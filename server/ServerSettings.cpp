@@ -1,5 +1,7 @@
 #include "ServerSettings.h"
 
+#include "protocol/Endpoints.h"
+#include "protocol/RoomWire.h"
 #include "version/Version.h"
 
 #include <cctype>
@@ -18,9 +20,10 @@ constexpr std::int64_t kTextMax = 1024;
 }  // namespace
 
 const std::vector<SettingSpec>& ServerSettings::Table() {
+    static const std::string port = std::to_string(Endpoints::kDefaultPort);
     static const std::vector<SettingSpec> table = {
         {"host", K::Text, "127.0.0.1", 1, 255, false, "address to listen on"},
-        {"port", K::Int, "8437", 0, kMaxPort, false,
+        {"port", K::Int, port.c_str(), 0, kMaxPort, false,
          "TCP port of the room service and the backend (0: any free port)"},
         {"db", K::Text, "turfswap.db", 1, kTextMax, false,
          "SQLite database file (used when --postgres is empty)"},
@@ -30,7 +33,7 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
          "secret that signs login sessions and room-service tokens (at least 32 characters; required)"},
         {"token-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a room-service token stays valid"},
         {"session-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a backend login session stays valid"},
-        {"app-version", K::Text, kVersion, 1, 32, false,
+        {"app-version", K::Text, RoomWire::kVersion, 1, 32, false,
          "application version a room-service client must connect with"},
         {"title-version", K::Text, kVersion, 1, 32, false,
          "value of the title-data key \"version\" (the current game version)"},

@@ -1,14 +1,17 @@
 #include "BackendClient.h"
 
 #include "HttpConnection.h"
+#include "protocol/BackendWire.h"
+#include "protocol/Endpoints.h"
 
 namespace turfswap {
 
 using Json = nlohmann::json;
 
 namespace {
-constexpr int kHttpOk = 200;
-}
+using Wire = BackendWire;
+using Key = BackendWire::Key;
+}  // namespace
 
 std::string BackendError::Report() const {
     std::string line = error.empty() ? "BackendError" : error;
@@ -29,14 +32,14 @@ int BackendClient::Poll() {
 void BackendClient::Call(const std::string& call, const Json& body, std::function<void(const Json&)> ok,
                          Fail onError) {
     std::weak_ptr<MainThreadQueue> inbox = inbox_;
-    std::string auth = session_.empty() ? "" : "Bearer " + session_;
-    http_->Post("/api/" + call, body.dump(), auth,
+    std::string auth = session_.empty() ? "" : Wire::kBearer + session_;
+    http_->Post(Endpoints::kApi + call, body.dump(), auth,
                 [inbox, ok = std::move(ok), onError = std::move(onError)](int status, std::string text) {
                     auto q = inbox.lock();
                     if (!q) return;
                     q->Push([status, text = std::move(text), ok, onError] {
                         Json reply = status == 0 ? Json() : Json::parse(text, nullptr, false);
-                        if (status == kHttpOk && reply.is_object()) {
+                        if (status == Wire::kOk && reply.is_object()) {
                             if (ok) ok(reply);
                             return;
                         }
@@ -46,8 +49,8 @@ void BackendClient::Call(const std::string& call, const Json& body, std::functio
                             e.error = "ConnectionFailed";
                             e.message = text;
                         } else if (reply.is_object()) {
-                            e.error = reply.value("error", "");
-                            e.message = reply.value("errorMessage", "");
+                            e.error = reply.value(Key::kError, "");
+                            e.message = reply.value(Key::kErrorMessage, "");
                         } else {
                             e.error = "BadReply";
                             e.message = "the backend's reply is not JSON";
@@ -60,10 +63,10 @@ void BackendClient::Call(const std::string& call, const Json& body, std::functio
 void BackendClient::LoginWithCustomId(const std::string& customId, bool createAccount,
                                       Ok<std::string> onPlayerId, Fail onError) {
     Call(
-        "LoginWithCustomId", {{"customId", customId}, {"createAccount", createAccount}},
+        Wire::Call::kLoginWithCustomId, {{Key::kCustomId, customId}, {Key::kCreateAccount, createAccount}},
         [this, onPlayerId](const Json& r) {
-            session_ = r.value("sessionTicket", "");
-            playerId_ = r.value("playerId", "");
+            session_ = r.value(Key::kSessionTicket, "");
+            playerId_ = r.value(Key::kPlayerId, "");
             if (onPlayerId) onPlayerId(playerId_);
         },
         onError);
@@ -71,19 +74,19 @@ void BackendClient::LoginWithCustomId(const std::string& customId, bool createAc
 
 void BackendClient::GetRoomToken(Ok<std::string> onToken, Fail onError) {
     Call(
-        "GetRoomToken", Json::object(),
+        Wire::Call::kGetRoomToken, Json::object(),
         [onToken](const Json& r) {
-            if (onToken) onToken(r.value("token", ""));
+            if (onToken) onToken(r.value(Key::kToken, ""));
         },
         onError);
 }
 
 void BackendClient::GetTitleData(Ok<std::map<std::string, std::string>> onData, Fail onError) {
     Call(
-        "GetTitleData", Json::object(),
+        Wire::Call::kGetTitleData, Json::object(),
         [onData](const Json& r) {
             std::map<std::string, std::string> data;
-            Json all = r.value("data", Json::object());
+            Json all = r.value(Key::kData, Json::object());
             for (const auto& [k, v] : all.items())
                 if (v.is_string()) data[k] = v.get<std::string>();
             if (onData) onData(data);
@@ -94,13 +97,15 @@ void BackendClient::GetTitleData(Ok<std::map<std::string, std::string>> onData, 
 void BackendClient::ExecuteCloudFunction(const std::string& name, const Json& args, bool generateEvent,
                                          Ok<CloudResult> onResult, Fail onError) {
     Call(
-        "ExecuteCloudFunction",
-        {{"functionName", name}, {"functionParameter", args}, {"generatePlayStreamEvent", generateEvent}},
+        Wire::Call::kExecuteCloudFunction,
+        {{Key::kFunctionName, name},
+         {Key::kFunctionParameter, args},
+         {Key::kGeneratePlayStreamEvent, generateEvent}},
         [onResult](const Json& r) {
             CloudResult c;
-            c.result = r.value("functionResult", Json::object());
-            for (const auto& l : r.value("logs", Json::array()))
-                if (l.is_object()) c.logs.push_back(l.value("message", ""));
+            c.result = r.value(Key::kFunctionResult, Json::object());
+            for (const auto& l : r.value(Key::kLogs, Json::array()))
+                if (l.is_object()) c.logs.push_back(l.value(Key::kMessage, ""));
             if (onResult) onResult(c);
         },
         onError);
@@ -108,18 +113,18 @@ void BackendClient::ExecuteCloudFunction(const std::string& name, const Json& ar
 
 void BackendClient::UpdateDisplayName(const std::string& name, Ok<std::string> onName, Fail onError) {
     Call(
-        "UpdateDisplayName", {{"displayName", name}},
+        Wire::Call::kUpdateDisplayName, {{Key::kDisplayName, name}},
         [onName](const Json& r) {
-            if (onName) onName(r.value("displayName", ""));
+            if (onName) onName(r.value(Key::kDisplayName, ""));
         },
         onError);
 }
 
 void BackendClient::UpdateAvatarUrl(const std::string& url, Ok<std::string> onUrl, Fail onError) {
     Call(
-        "UpdateAvatarUrl", {{"avatarUrl", url}},
+        Wire::Call::kUpdateAvatarUrl, {{Key::kAvatarUrl, url}},
         [onUrl](const Json& r) {
-            if (onUrl) onUrl(r.value("avatarUrl", ""));
+            if (onUrl) onUrl(r.value(Key::kAvatarUrl, ""));
         },
         onError);
 }
@@ -130,11 +135,11 @@ void BackendClient::Leaderboard(const std::string& call, const Json& body,
         call, body,
         [ok](const Json& r) {
             std::vector<LeaderboardEntry> entries;
-            for (const auto& e : r.value("leaderboard", Json::array())) {
+            for (const auto& e : r.value(Key::kLeaderboard, Json::array())) {
                 if (!e.is_object()) continue;
-                entries.push_back({e.value("displayName", ""), e.value("playerId", ""),
-                                   e.value("position", 0), e.value("avatarUrl", ""),
-                                   e.value("statValue", 0)});
+                entries.push_back({e.value(Key::kDisplayName, ""), e.value(Key::kPlayerId, ""),
+                                   e.value(Key::kPosition, 0), e.value(Key::kAvatarUrl, ""),
+                                   e.value(Key::kStatValue, 0)});
             }
             if (ok) ok(entries);
         },
@@ -144,17 +149,19 @@ void BackendClient::Leaderboard(const std::string& call, const Json& body,
 void BackendClient::GetLeaderboardAroundPlayer(const std::string& statistic, const std::string& playerId,
                                                int maxResults, Ok<std::vector<LeaderboardEntry>> onEntries,
                                                Fail onError) {
-    Leaderboard("GetLeaderboardAroundPlayer",
-                {{"statisticName", statistic}, {"playerId", playerId}, {"maxResultsCount", maxResults}},
-                onEntries, onError);
+    Leaderboard(
+        Wire::Call::kGetLeaderboardAroundPlayer,
+        {{Key::kStatisticName, statistic}, {Key::kPlayerId, playerId}, {Key::kMaxResultsCount, maxResults}},
+        onEntries, onError);
 }
 
 void BackendClient::GetLeaderboard(const std::string& statistic, int startPosition, int maxResults,
                                    Ok<std::vector<LeaderboardEntry>> onEntries, Fail onError) {
-    Leaderboard(
-        "GetLeaderboard",
-        {{"statisticName", statistic}, {"startPosition", startPosition}, {"maxResultsCount", maxResults}},
-        onEntries, onError);
+    Leaderboard(Wire::Call::kGetLeaderboard,
+                {{Key::kStatisticName, statistic},
+                 {Key::kStartPosition, startPosition},
+                 {Key::kMaxResultsCount, maxResults}},
+                onEntries, onError);
 }
 
 }  // namespace turfswap

@@ -1,14 +1,16 @@
 #include "RoomClient.h"
 
 #include "WsConnection.h"
+#include "protocol/RoomWire.h"
 
 namespace turfswap {
 
 using Json = nlohmann::json;
 
 namespace {
+using Key = RoomWire::Key;
+using Ev = RoomWire::Ev;
 constexpr auto kPingEvery = std::chrono::seconds(2);
-constexpr const char* kRoomPath = "/room";
 
 std::int64_t SteadyMs(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -16,11 +18,11 @@ std::int64_t SteadyMs(std::chrono::steady_clock::time_point t) {
 
 RoomPlayerInfo ReadPlayer(const Json& j) {
     RoomPlayerInfo p;
-    p.actor = j.value("actor", 0);
-    p.userId = j.value("userId", "");
-    p.name = j.value("name", "");
-    if (auto it = j.find("props"); it != j.end() && it->is_object()) p.props = *it;
-    p.inactive = j.value("inactive", false);
+    p.actor = j.value(Key::kActor, 0);
+    p.userId = j.value(Key::kUserId, "");
+    p.name = j.value(Key::kName, "");
+    if (auto it = j.find(Key::kProps); it != j.end() && it->is_object()) p.props = *it;
+    p.inactive = j.value(Key::kInactive, false);
     return p;
 }
 
@@ -75,7 +77,7 @@ bool RoomClient::ConnectToRegion(const std::string& region, const std::string& a
             });
     };
     conn_ = WsConnection::Create(loop_, std::move(h));
-    conn_->Open(host_, port_, kRoomPath);
+    conn_->Open(host_, port_, Endpoints::kRoom);
     conn_->Send(RoomMessages::Hello(appVersion, region, username_, token_, playerName_));
     if (!ownProps_.empty()) conn_->Send(RoomMessages::SetProps(ownProps_));
     return true;
@@ -177,78 +179,78 @@ void RoomClient::Handle(const std::string& text) {
     RoomListener none;
     RoomListener& l = listener_ ? *listener_ : none;
 
-    if (name == "welcome") {
+    if (name == Ev::kWelcome) {
         state_ = State::Ready;
-        userId_ = b.value("userId", "");
-        playersOnline_ = b.value("playersOnline", 0);
-        SyncTime(b.value("serverTime", std::int64_t{0}), 0);
+        userId_ = b.value(Key::kUserId, "");
+        playersOnline_ = b.value(Key::kPlayersOnline, 0);
+        SyncTime(b.value(Key::kServerTime, std::int64_t{0}), 0);
         lastPing_ = std::chrono::steady_clock::now();
         l.OnConnectedToMaster();
-    } else if (name == "pong") {
-        playersOnline_ = b.value("playersOnline", playersOnline_);
-        if (b.value("id", std::int64_t{-1}) == pingSentId_)
-            SyncTime(b.value("serverTime", std::int64_t{0}),
+    } else if (name == Ev::kPong) {
+        playersOnline_ = b.value(Key::kPlayersOnline, playersOnline_);
+        if (b.value(Key::kId, std::int64_t{-1}) == pingSentId_)
+            SyncTime(b.value(Key::kServerTime, std::int64_t{0}),
                      SteadyMs(std::chrono::steady_clock::now()) - SteadyMs(pingSentAt_));
-    } else if (name == "error") {
-        lastError_ = b.value("reason", "");
-        l.OnError(b.value("code", ""), lastError_);
-    } else if (name == "warning") {
-        l.OnWarning(b.value("reason", ""));
-    } else if (name == "joined") {
-        const Json& r = b.at("room");
+    } else if (name == Ev::kError) {
+        lastError_ = b.value(Key::kReason, "");
+        l.OnError(b.value(Key::kCode, ""), lastError_);
+    } else if (name == Ev::kWarning) {
+        l.OnWarning(b.value(Key::kReason, ""));
+    } else if (name == Ev::kJoined) {
+        const Json& r = b.at(Key::kRoom);
         RoomInfo info;
-        info.name = r.value("name", "");
-        info.maxPlayers = r.value("maxPlayers", 0);
-        if (auto it = r.find("props"); it != r.end() && it->is_object()) info.props = *it;
-        info.open = r.value("open", true);
-        info.visible = r.value("visible", true);
-        info.master = r.value("master", 0);
-        info.turn = r.value("turn", 0);
-        for (const auto& p : r.value("players", Json::array())) info.players.push_back(ReadPlayer(p));
+        info.name = r.value(Key::kName, "");
+        info.maxPlayers = r.value(Key::kMaxPlayers, 0);
+        if (auto it = r.find(Key::kProps); it != r.end() && it->is_object()) info.props = *it;
+        info.open = r.value(Key::kOpen, true);
+        info.visible = r.value(Key::kVisible, true);
+        info.master = r.value(Key::kMaster, 0);
+        info.turn = r.value(Key::kTurn, 0);
+        for (const auto& p : r.value(Key::kPlayers, Json::array())) info.players.push_back(ReadPlayer(p));
         room_ = std::move(info);
-        localActor_ = b.value("actor", 0);
+        localActor_ = b.value(Key::kActor, 0);
         l.OnJoinedRoom();
-    } else if (name == "joinRandomFailed") {
-        l.OnRandomJoinFailed(b.value("reason", ""));
-    } else if (name == "joinFailed") {
-        l.OnJoinRoomFailed(b.value("reason", ""));
-    } else if (name == "left") {
+    } else if (name == Ev::kJoinRandomFailed) {
+        l.OnRandomJoinFailed(b.value(Key::kReason, ""));
+    } else if (name == Ev::kJoinFailed) {
+        l.OnJoinRoomFailed(b.value(Key::kReason, ""));
+    } else if (name == Ev::kLeft) {
         room_.reset();
         localActor_ = 0;
         l.OnLeftRoom();
     } else if (!room_) {
         return;  // the remaining events belong to a room we have left
-    } else if (name == "playerJoined") {
-        room_->players.push_back(ReadPlayer(b.value("player", Json::object())));
+    } else if (name == Ev::kPlayerJoined) {
+        room_->players.push_back(ReadPlayer(b.value(Key::kPlayer, Json::object())));
         l.OnPlayerConnected(room_->players.back());
-    } else if (name == "playerActivity") {
-        if (auto* p = FindPlayer(b.value("actor", 0))) {
-            p->inactive = b.value("inactive", false);
+    } else if (name == Ev::kPlayerActivity) {
+        if (auto* p = FindPlayer(b.value(Key::kActor, 0))) {
+            p->inactive = b.value(Key::kInactive, false);
             l.OnPlayerActivityChanged(*p);
         }
-    } else if (name == "playerLeft") {
-        if (auto* p = FindPlayer(b.value("actor", 0))) {
+    } else if (name == Ev::kPlayerLeft) {
+        if (auto* p = FindPlayer(b.value(Key::kActor, 0))) {
             RoomPlayerInfo gone = *p;
             std::erase_if(room_->players, [&](const RoomPlayerInfo& q) { return q.actor == gone.actor; });
             l.OnPlayerLeft(gone);
         }
-    } else if (name == "master") {
-        room_->master = b.value("actor", 0);
+    } else if (name == Ev::kMaster) {
+        room_->master = b.value(Key::kActor, 0);
         l.OnMasterClientSwitched(room_->master);
-    } else if (name == "roomState") {
-        room_->open = b.value("open", room_->open);
-        room_->visible = b.value("visible", room_->visible);
-    } else if (name == "props") {
-        if (auto* p = FindPlayer(b.value("actor", 0))) p->props = b.value("props", Json::object());
-    } else if (name == "turnBegins") {
-        room_->turn = b.value("turn", room_->turn);
+    } else if (name == Ev::kRoomState) {
+        room_->open = b.value(Key::kOpen, room_->open);
+        room_->visible = b.value(Key::kVisible, room_->visible);
+    } else if (name == Ev::kProps) {
+        if (auto* p = FindPlayer(b.value(Key::kActor, 0))) p->props = b.value(Key::kProps, Json::object());
+    } else if (name == Ev::kTurnBegins) {
+        room_->turn = b.value(Key::kTurn, room_->turn);
         l.OnTurnBegins(room_->turn);
-    } else if (name == "turnCompleted") {
-        l.OnTurnCompleted(b.value("turn", room_->turn));
-    } else if (name == "move") {
-        auto data = ReadBytes(b.value("data", Json::array()));
-        int actor = b.value("actor", 0), turn = b.value("turn", 0);
-        if (b.value("finished", false))
+    } else if (name == Ev::kTurnCompleted) {
+        l.OnTurnCompleted(b.value(Key::kTurn, room_->turn));
+    } else if (name == Ev::kMove) {
+        auto data = ReadBytes(b.value(Key::kData, Json::array()));
+        int actor = b.value(Key::kActor, 0), turn = b.value(Key::kTurn, 0);
+        if (b.value(Key::kFinished, false))
             l.OnPlayerFinished(actor, turn, data);
         else
             l.OnPlayerMove(actor, turn, data);

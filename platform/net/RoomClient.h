@@ -3,7 +3,8 @@
 #include "MainThreadQueue.h"
 #include "NetLoop.h"
 #include "RoomListener.h"
-#include "RoomMessages.h"
+#include "protocol/Endpoints.h"
+#include "protocol/RoomMessages.h"
 
 #include <chrono>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
 
-    // Where the service runs (default 127.0.0.1:8437).
+    // Where the service runs (default 127.0.0.1 and the server's default port).
     void SetServer(const std::string& host, std::uint16_t port);
     // Custom authentication: "username" (backend player id) and "token".
     void SetAuthValues(const std::string& username, const std::string& token);
@@ -96,7 +97,7 @@ private:
     std::shared_ptr<WsConnection> conn_;
     std::uint64_t generation_ = 0;  // drops deliveries of an earlier connection
     std::string host_ = "127.0.0.1";
-    std::uint16_t port_ = 8437;
+    std::uint16_t port_ = Endpoints::kDefaultPort;
     std::string username_, token_, playerName_;
     State state_ = State::Disconnected;
     std::string userId_;

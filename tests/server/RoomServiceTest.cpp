@@ -1,4 +1,7 @@
 #include "RoomService.h"
+#include "protocol/MoveMessage.h"
+#include "protocol/RoomMessages.h"
+#include "protocol/RoomWire.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
@@ -364,4 +367,54 @@ TEST_F(RoomServiceTest, PlayerPropertiesTravelWithThePlayerAndStayBounded) {
     const auto propEvents = b.peer->Events("props");
     ASSERT_FALSE(propEvents.empty());
     EXPECT_EQ(propEvents.back()["props"]["elo"], 1300);
+}
+
+TEST_F(RoomServiceTest, EveryRequestTheClientBuildsIsAcceptedAndAnswered) {
+    using turfswap::MoveMessage;
+    using turfswap::RoomMessages;
+    using turfswap::RoomWire;
+    auto say = [this](Conn c, const std::string& text) { service->Received(c.id, text); };
+    Conn a = Open(), b = Open();
+    say(a, RoomMessages::Hello(RoomWire::kVersion, "us", "A", "ok:A", "Ana"));
+    say(b, RoomMessages::Hello(RoomWire::kVersion, "us", "B", "ok:B", ""));
+    ASSERT_EQ(a.peer->Names(), std::vector<std::string>{"welcome"}) << "the game's version is the service's";
+    EXPECT_EQ(a.peer->got.back()["name"], "Ana");
+    EXPECT_EQ(b.peer->got.back()["name"], "B") << "no name: the user id";
+
+    say(a, RoomMessages::Ping(7));
+    EXPECT_EQ(a.peer->got.back()["id"], 7);
+    say(a, RoomMessages::SetProps({{"elo", 1250}, {"visuals", "1,2,3,4,5"}}));
+    turfswap::RoomOptions options;
+    options.playerTtlMs = 60000;
+    options.props = {{"gridsize", 7}};
+    options.lobbyProps = {"gridsize", "ai"};
+    say(a, RoomMessages::Create(options));
+    ASSERT_EQ(a.peer->got.back()["ev"], "joined");
+    EXPECT_EQ(a.peer->got.back()["room"]["maxPlayers"], 2);
+    say(b, RoomMessages::JoinRandom({{"gridsize", 7}}, 2));
+    ASSERT_EQ(b.peer->got.back()["ev"], "joined");
+    EXPECT_EQ(b.peer->got.back()["room"]["players"][0]["props"]["elo"], 1250);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].gridSize, 7);
+
+    say(a, RoomMessages::SetRoom(false, false));
+    say(a, RoomMessages::MarkFinished(2));
+    say(a, RoomMessages::Move(MoveMessage::Move(1, 0, 2, 0), true));
+    say(a, RoomMessages::BeginTurn());
+    say(b, RoomMessages::Move(MoveMessage::Emote(2, 4), false));
+    say(b, RoomMessages::ClearHistory());
+    EXPECT_EQ(b.peer->Names(), (std::vector<std::string>{"welcome", "joined", "roomState", "move",
+                                                         "turnCompleted", "turnBegins", "move"}));
+    EXPECT_EQ(b.peer->Events("move")[0]["data"], Json({2, 1, 0, 2, 0}));
+    EXPECT_EQ(b.peer->Events("move")[1]["data"], Json({3, 2, 4}));
+    const std::string room = RoomName(a);
+    say(b, RoomMessages::Leave(true));
+    EXPECT_EQ(b.peer->got.back()["ev"], "left");
+    say(b, RoomMessages::Join(room));
+    EXPECT_EQ(b.peer->got.back()["ev"], "move") << "back in the room, the cache replayed";
+    EXPECT_EQ(b.peer->Events("joined").back()["actor"], 2);
+    for (FakePeer* p : {a.peer, b.peer}) {
+        EXPECT_TRUE(p->Events("error").empty()) << p->Events("error")[0];
+        EXPECT_TRUE(p->Events("warning").empty());
+    }
 }

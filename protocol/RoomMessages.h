@@ -18,9 +18,10 @@ struct RoomOptions {
     std::vector<std::string> lobbyProps;  // properties a random join may match on
 };
 
-// The room service's wire format (JSON text messages, see docs/protocol.md):
-// builds the client's requests and reads the service's events. Shared by the
-// room client and the load tool so both speak exactly the same protocol.
+// The client's side of the room service's wire format (RoomWire): builds
+// the requests and reads the service's events. Shared by the room client
+// and the load tool so both speak exactly the same protocol; the tests read
+// every request back through the service's own checks.
 struct RoomMessages {
     static std::string Hello(const std::string& version, const std::string& region,
                              const std::string& username, const std::string& token, const std::string& name);
