@@ -1,0 +1,117 @@
+#include "app/load/LocalServer.h"
+
+#include "app/load/FreePort.h"
+#include "app/load/LoadClock.h"
+#include "platform/net/HttpConnection.h"
+#include "platform/net/NetLoop.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace turfswap::load {
+namespace {
+
+constexpr int kUpTries = 200;
+constexpr auto kUpPause = std::chrono::milliseconds(50);
+
+}  // namespace
+
+std::string LocalServer::NextToThisProgram() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / "turfswap-server").string();
+}
+
+LocalServer::LocalServer(std::string path, std::string dir, CoreList cores)
+    : path_(std::move(path)), port_(FreePort()), dir_(std::move(dir)), cores_(std::move(cores)) {}
+
+bool LocalServer::Start() {
+    std::string secret;
+    std::random_device rd;
+    for (int i = 0; i < 48; ++i) secret += "0123456789abcdef"[rd() % 16];
+    std::vector<std::string> args = {path_,
+                                     "--host",
+                                     "127.0.0.1",
+                                     "--port",
+                                     std::to_string(port_),
+                                     "--db",
+                                     dir_ + "/load.db",
+                                     "--echo",
+                                     "1",
+                                     "--log-level",
+                                     "warn",
+                                     "--max-clients",
+                                     "1000000",
+                                     "--idle-timeout",
+                                     "300",
+                                     "--login-burst",
+                                     "100"};
+    pid_ = fork();
+    if (pid_ == 0) {
+        setenv("TURFSWAP_TOKEN_SECRET", secret.c_str(), 1);  // kept off the command line
+        cores_.PinThisProcess();
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        std::perror("turfswap-load: cannot start the server");
+        _exit(127);
+    }
+    return pid_ > 0;
+}
+
+bool LocalServer::WaitUp() {
+    NetLoop probe(1);
+    for (int i = 0; i < kUpTries; ++i) {
+        std::atomic<int> status{-1};
+        HttpConnection::Create(probe, "127.0.0.1", port_)
+            ->Post("/api/GetTitleData", "{}", "", [&](int s, std::string) { status = s; });
+        WaitUntil([&] { return status.load() >= 0; });
+        if (status.load() == 200) return true;
+        std::this_thread::sleep_for(kUpPause);
+    }
+    return false;
+}
+
+void LocalServer::Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+void LocalServer::Kill() const {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+}
+
+long LocalServer::MemoryKb() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+double LocalServer::CpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stol(f);
+        if (i == 15) stime = std::stol(f);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace turfswap::load
