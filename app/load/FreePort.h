@@ -1,5 +1,5 @@
 // The kernel's pick of a free port on 127.0.0.1, for a server about to be
-// started there: the load run's server.
+// started there: the load run's server when no --port is given.
 #pragma once
 
 #include <cstdint>

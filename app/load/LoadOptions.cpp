@@ -44,6 +44,10 @@ void AddLoadOptions(CLI::App& app, LoadOptions& o) {
     app.add_option("--seconds", o.seconds, "Longest run time")
         ->check(CLI::Range(5, 3600))
         ->capture_default_str();
+    app.add_option("--port", o.port,
+                   "Port the started server listens on (0: a free port chosen by the kernel)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
     const CLI::Validator coreList(
         [](std::string& text) {
             std::string error;

@@ -25,6 +25,7 @@ struct LoadOptions {
     int intervalMs = 200;
     int seconds = 120;
     CoreList cores{{0}};
+    int port = 0;  // 0: a free port chosen by the kernel
     int workers = 2;
     std::string serverPath;  // empty: turfswap-server next to this program
 

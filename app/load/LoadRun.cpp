@@ -40,7 +40,7 @@ int LoadRun::Run() {
     RaiseFileLimit();
     auto dir = std::filesystem::temp_directory_path() / ("turfswap-load-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    LocalServer server(o_.serverPath, dir.string(), o_.cores);
+    LocalServer server(o_.serverPath, o_.port, dir.string(), o_.cores);
     const bool started = server.Start();
     o_.cores.Others(CoreList::MachineCores()).PinThisProcess();
 

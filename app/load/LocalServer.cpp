@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -32,8 +33,11 @@ std::string LocalServer::NextToThisProgram() {
     return (self.parent_path() / "turfswap-server").string();
 }
 
-LocalServer::LocalServer(std::string path, std::string dir, CoreList cores)
-    : path_(std::move(path)), port_(FreePort()), dir_(std::move(dir)), cores_(std::move(cores)) {}
+LocalServer::LocalServer(std::string path, int port, std::string dir, CoreList cores)
+    : path_(std::move(path)),
+      port_(port == 0 ? FreePort() : static_cast<std::uint16_t>(port)),
+      dir_(std::move(dir)),
+      cores_(std::move(cores)) {}
 
 bool LocalServer::Start() {
     std::string secret;
@@ -72,12 +76,21 @@ bool LocalServer::Start() {
 
 bool LocalServer::WaitUp() {
     NetLoop probe(1);
+    // A server that ended cannot come up; whatever else holds the port is
+    // not ours, and may never answer.
+    auto ended = [this] {
+        if (waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        return true;
+    };
     for (int i = 0; i < kUpTries; ++i) {
-        std::atomic<int> status{-1};
+        auto status = std::make_shared<std::atomic<int>>(-1);  // the answer may come after we gave up
         HttpConnection::Create(probe, "127.0.0.1", port_)
-            ->Post("/api/GetTitleData", "{}", "", [&](int s, std::string) { status = s; });
-        WaitUntil([&] { return status.load() >= 0; });
-        if (status.load() == 200) return true;
+            ->Post("/api/GetTitleData", "{}", "", [status](int s, std::string) { *status = s; });
+        bool gone = false;
+        WaitUntil([&] { return status->load() >= 0 || (gone = ended()); });
+        if (gone) return false;
+        if (status->load() == 200) return true;
         std::this_thread::sleep_for(kUpPause);
     }
     return false;

@@ -20,14 +20,14 @@ public:
     // turfswap-server in the folder of this program.
     static std::string NextToThisProgram();
 
-    // A server run from `path` on a free port the kernel picks, keeping its
-    // data in the folder `dir`, pinned to `cores`.
-    LocalServer(std::string path, std::string dir, CoreList cores);
+    // A server run from `path` on `port` (0: a free port the kernel picks),
+    // keeping its data in the folder `dir`, pinned to `cores`.
+    LocalServer(std::string path, int port, std::string dir, CoreList cores);
 
     // Starts the server process; false when it cannot be started.
     bool Start();
     // Waits until the server answers a backend call; false when it does not
-    // come up within some ten seconds.
+    // come up within some ten seconds or ends before it does.
     bool WaitUp();
     // Ends the server (SIGTERM) and waits for it.
     void Stop();

@@ -9,12 +9,12 @@ int main(int argc, char** argv) {
     CLI::App app{"Load-test a turfswap-server on 127.0.0.1 with simulated pairs"};
     app.footer(
         "\nStarts turfswap-server (next to this program unless --server is given) on\n"
-        "a free port of 127.0.0.1 with a throwaway SQLite file, pinned to --cores. P\n"
-        "pairs log in, all connect at once, matchmake (the first of each pair creates a\n"
-        "room, the second joins at random by board size) and --active of them play M\n"
-        "moves through the turn manager. Prints logins per second, server memory per\n"
-        "idle client, and the move relay latency beside a bare WebSocket echo measured\n"
-        "in the same run. The run stops after --seconds at the latest. This is a\n"
+        "--port of 127.0.0.1 with a throwaway SQLite file, pinned to --cores. P pairs\n"
+        "log in, all connect at once, matchmake (the first of each pair creates a room,\n"
+        "the second joins at random by board size) and --active of them play M moves\n"
+        "through the turn manager. Prints logins per second, server memory per idle\n"
+        "client, and the move relay latency beside a bare WebSocket echo measured in\n"
+        "the same run. The run stops after --seconds at the latest. This is a\n"
         "measurement, not a test.");
     turfswap::load::LoadOptions options;
     turfswap::load::AddLoadOptions(app, options);
