@@ -1,7 +1,8 @@
 // The bare echo driver: keeps a number of WebSocket clients doing echo round
 // trips on the server's /echo, paced like the moves, from construction to
 // destruction. Its latency is the floor the move relay is compared with: the
-// same server, the same run, but no room service in between. The load run owns one while the
+// same server, the same run, as many clients as the relay's playing pairs
+// have, but no room service in between. The load run owns one while the
 // pairs play.
 #pragma once
 

@@ -17,7 +17,6 @@
 namespace turfswap::load {
 namespace {
 
-constexpr int kEchoClients = 100;
 constexpr auto kSettle = std::chrono::seconds(2);  // before reading the server's memory, before the play
 
 // Thousands of connections need as many descriptors as the system allows.
@@ -92,7 +91,9 @@ int LoadRun::Run() {
     if (n != o_.pairs) return finish(1);
     LoadReport::Matched(n, s);
 
-    EchoDriver echo(server.Port(), o_.intervalMs, kEchoClients);
+    // The echo has as many clients as the relay has carrying moves: the two
+    // of each playing pair (idle pairs only hold their connections open).
+    EchoDriver echo(server.Port(), o_.intervalMs, 2 * o_.PlayingPairs());
     std::this_thread::sleep_for(kSettle);
     echo.running = true;
     double cpuBefore = server.CpuSeconds();

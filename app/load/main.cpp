@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
         "the second joins at random by board size) and --active of them play M moves\n"
         "through the turn manager. Prints logins per second, server memory per idle\n"
         "client, and the move relay latency beside a bare WebSocket echo measured in\n"
-        "the same run. The run stops after --seconds at the latest. This is a\n"
-        "measurement, not a test.");
+        "the same run with two clients per playing pair. The run stops after --seconds\n"
+        "at the latest. This is a measurement, not a test.");
     turfswap::load::LoadOptions options;
     turfswap::load::AddLoadOptions(app, options);
     try {
