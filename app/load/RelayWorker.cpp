@@ -18,6 +18,9 @@ constexpr int kFirstGridSize = 6;
 constexpr int kHttpConnections = 32;  // for logins and tokens
 constexpr int kConnectWindow = 400;   // WebSocket handshakes in flight
 constexpr int kNetThreads = 2;
+// How long the last relayed moves may take to reach their opponents once
+// every pair has finished; moves still missing then are lost.
+constexpr auto kLastMoves = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -223,6 +226,11 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
 }
 
 void RelayWorker::SendSamples() {
+    // The master hears that the last turn is complete on its own connection,
+    // possibly before the opponent has received the last move on the other.
+    const auto expected = static_cast<std::size_t>(playing_) * static_cast<std::size_t>(o_.moves);
+    const auto until = Clock::now() + kLastMoves;
+    WaitUntil([&] { return relay_.Count() >= expected || Clock::now() >= until; });
     std::string line = "samples";
     for (auto v : relay_.Copy()) line += " " + std::to_string(v);
     ch_.Say(line);
