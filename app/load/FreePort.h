@@ -1,5 +1,6 @@
 // The kernel's pick of a free port on 127.0.0.1, for a server about to be
-// started there: the load run's server when no --port is given.
+// started there: the load run's server when no --port is given, and the
+// load tool's process test.
 #pragma once
 
 #include <cstdint>
