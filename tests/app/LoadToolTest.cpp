@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,13 @@ namespace {
 
 using load::CoreList;
 
-// The number `pattern`'s first group captures in `text`, -1 when it does not match.
-long Figure(const std::string& text, const std::string& pattern) {
-    std::smatch m;
-    return std::regex_search(text, m, std::regex(pattern)) ? std::stol(m[1]) : -1;
+// The number right after the first `before` in `text`, -1 when there is none.
+long NumberAfter(const std::string& text, const std::string& before) {
+    const std::size_t at = text.find(before);
+    if (at == std::string::npos) return -1;
+    const std::size_t start = at + before.size();
+    const std::size_t end = text.find_first_not_of("0123456789", start);
+    return end == start ? -1 : std::stol(text.substr(start, end - start));
 }
 
 // Three pairs, two of them playing four moves: the idle pair stays out of
@@ -38,23 +40,23 @@ TEST(LoadTool, TinyLoadReportsEveryStep) {
                                                 std::to_string(port),
                                             "");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(Figure(r.out, R"(^server pid \d+ pinned to core 0, port (\d+), SQLite; 3 pairs in 2 worker)"),
-              port)
+    EXPECT_EQ(r.out.rfind("server pid ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" pinned to core 0, port " + std::to_string(port) + ", SQLite; 3 pairs in 2 worker"),
+              std::string::npos)
         << r.out;
-    EXPECT_EQ(Figure(r.out, R"(\nlogins: (\d+) in)"), 6) << r.out;
-    EXPECT_EQ(Figure(r.out, R"(\nroom tokens: (\d+) in)"), 6) << r.out;
-    EXPECT_EQ(Figure(r.out, R"(\nconnected and signed in: (\d+) clients at once)"), 6) << r.out;
-    EXPECT_EQ(Figure(r.out, R"(\nmatchmaking: (\d+) pairs in rooms)"), 3) << r.out;
-    const long playing = Figure(r.out, R"(\nplay: (\d+) active pairs played 4 moves each)");
+    EXPECT_EQ(NumberAfter(r.out, "\nlogins: "), 6) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nroom tokens: "), 6) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nconnected and signed in: "), 6) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nmatchmaking: "), 3) << r.out;
+    const long playing = NumberAfter(r.out, "\nplay: ");
     EXPECT_EQ(playing, 2) << r.out;
-    EXPECT_EQ(Figure(r.out, R"(the other (\d+) pairs idle)"), 1) << r.out;
+    EXPECT_NE(r.out.find(" active pairs played 4 moves each in "), std::string::npos) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, " the other "), 1) << r.out;
     // Every move of every playing pair reached the opponent: none lost.
-    EXPECT_EQ(Figure(r.out, R"(\nmove relay latency \(mover sends -> opponent receives\): (\d+) samples)"),
-              playing * 4)
+    EXPECT_EQ(NumberAfter(r.out, "\nmove relay latency (mover sends -> opponent receives): "), playing * 4)
         << r.out;
-    EXPECT_EQ(Figure(r.out, R"(\nbare WebSocket echo round trip, (\d+) clients, same run: \d+ samples)"),
-              2 * playing)
-        << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nbare WebSocket echo round trip, "), 2 * playing) << r.out;
+    EXPECT_NE(r.out.find(" clients, same run: "), std::string::npos) << r.out;
 }
 
 // A port of 127.0.0.1 held by a listener that accepts and never answers.
