@@ -1,4 +1,4 @@
-// turfswap-cli: the developer tools (text match, benchmarks, search, load).
+// turfswap-cli: the developer tools (text match, benchmarks, search, selfplay).
 #include "Command.h"
 
 #include <iostream>

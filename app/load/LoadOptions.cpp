@@ -1,0 +1,73 @@
+#include "app/load/LoadOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+namespace turfswap::load {
+namespace {
+
+// Worker `worker`'s share of `total` when it is split evenly between `workers`.
+int ShareOf(int total, int worker, int workers) {
+    return total * (worker + 1) / workers - total * worker / workers;
+}
+
+}  // namespace
+
+int LoadOptions::PairsOf(int worker) const {
+    return ShareOf(pairs, worker, workers);
+}
+
+int LoadOptions::PlayingPairsOf(int worker) const {
+    return std::max(0, std::min(ShareOf(active, worker, workers), PairsOf(worker)));
+}
+
+int LoadOptions::PlayingPairs() const {
+    int playing = 0;
+    for (int w = 0; w < workers; ++w) playing += PlayingPairsOf(w);
+    return playing;
+}
+
+void AddLoadOptions(CLI::App& app, LoadOptions& o) {
+    app.add_option("--pairs", o.pairs, "Simulated pairs (two clients each)")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_option("--moves", o.moves, "Moves each active pair plays")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_option("--active", o.active, "Pairs that play (the rest stay connected and idle)")
+        ->check(CLI::Range(0, 100000))
+        ->capture_default_str();
+    app.add_option("--interval", o.intervalMs, "Milliseconds between a pair's moves, and between echoes")
+        ->check(CLI::Range(0, 60000))
+        ->capture_default_str();
+    app.add_option("--seconds", o.seconds, "Longest run time")
+        ->check(CLI::Range(5, 3600))
+        ->capture_default_str();
+    app.add_option("--port", o.port,
+                   "Port the started server listens on (0: a free port chosen by the kernel)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    const CLI::Validator coreList(
+        [](std::string& text) {
+            std::string error;
+            return CoreList::Parse(text, CoreList::MachineCores(), error) ? std::string() : error;
+        },
+        "LIST");
+    app.add_option_function<std::string>(
+           "--cores",
+           [&o](const std::string& text) {
+               std::string error;
+               o.cores = *CoreList::Parse(text, CoreList::MachineCores(), error);
+           },
+           "CPU cores the started server is pinned to, like 0, 0-3 or 2,5 (this program takes the others)")
+        ->check(coreList)
+        ->default_str(o.cores.Text());
+    app.add_option("--workers", o.workers, "Client processes (1 to 4, one board size each)")
+        ->check(CLI::Range(1, kMaxWorkers))
+        ->capture_default_str();
+    app.add_option("--server", o.serverPath,
+                   "Path of turfswap-server [default: the one next to this program]");
+}
+
+}  // namespace turfswap::load

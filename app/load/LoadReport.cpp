@@ -1,0 +1,76 @@
+#include "app/load/LoadReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace turfswap::load {
+
+void LoadReport::Started(pid_t server, const CoreList& cores, int port, int pairs, int workers) {
+    std::cout << "server pid " << server << " pinned to " << (cores.Cores().size() == 1 ? "core " : "cores ")
+              << cores.Text() << ", port " << port << ", SQLite; " << pairs << " pairs in " << workers
+              << " worker processes\n";
+}
+
+void LoadReport::Logins(long n, double s) {
+    std::printf("logins: %ld in %.2f s = %.0f logins/s (account creation on SQLite)\n", n, s, n / s);
+}
+
+void LoadReport::Tokens(long n, double s) {
+    std::printf("room tokens: %ld in %.2f s = %.0f/s\n", n, s, n / s);
+}
+
+void LoadReport::Connected(long n, double s, long before, long after) {
+    std::printf(
+        "connected and signed in: %ld clients at once in %.2f s; server memory %.1f MB -> %.1f MB = %.0f "
+        "bytes per idle client\n",
+        n, s, before / 1024.0, after / 1024.0, (after - before) * 1024.0 / n);
+}
+
+void LoadReport::Matched(long n, double s) {
+    std::printf(
+        "matchmaking: %ld pairs in rooms in %.2f s (the first of a pair creates, the second joins at "
+        "random by board size)\n",
+        n, s);
+}
+
+void LoadReport::Played(long n, int moves, double s, int intervalMs, long idle, double cpu, int cores) {
+    std::printf(
+        "play: %ld active pairs played %d moves each in %.2f s (one move per pair every %d ms), the "
+        "other %ld pairs idle; ",
+        n, moves, s, intervalMs, idle);
+    if (cores == 1)
+        std::printf("the server's core was %.0f%% busy\n", 100.0 * cpu / s);
+    else
+        std::printf("the server's %d cores were %.0f%% busy\n", cores, 100.0 * cpu / (s * cores));
+}
+
+void LoadReport::Latency(std::vector<std::int64_t> relayNs, std::vector<std::int64_t> echoNs,
+                         int echoClients) {
+    double relayP99 = 0, echoP99 = 0;
+    std::string relayText = Stats(std::move(relayNs), relayP99);
+    std::string echoText = Stats(std::move(echoNs), echoP99);
+    std::cout << "move relay latency (mover sends -> opponent receives): " << relayText << "\n";
+    std::cout << "bare WebSocket echo round trip, " << echoClients << " clients, same run: " << echoText
+              << "\n";
+    if (echoP99 > 0) std::printf("relay p99 / echo p99 = %.2f\n", relayP99 / echoP99);
+}
+
+std::string LoadReport::Stats(std::vector<std::int64_t> ns, double& p99) {
+    if (ns.empty()) {
+        p99 = 0;
+        return "no samples";
+    }
+    std::sort(ns.begin(), ns.end());
+    auto at = [&](double q) {
+        return ns[std::min(ns.size() - 1, static_cast<std::size_t>(q * ns.size()))] / 1000.0;
+    };
+    p99 = at(0.99);
+    std::ostringstream os;
+    os.precision(1);
+    os << std::fixed << ns.size() << " samples: median " << at(0.5) << " us, p99 " << p99 << " us";
+    return os.str();
+}
+
+}  // namespace turfswap::load

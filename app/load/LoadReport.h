@@ -1,0 +1,40 @@
+// The lines a load run prints on standard output, one function per step, in
+// the order the run takes them. LoadRun calls them with the step's figures.
+#pragma once
+
+#include "app/load/CoreList.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace turfswap::load {
+
+class LoadReport {
+public:
+    // The server started and the run's size.
+    static void Started(pid_t server, const CoreList& cores, int port, int pairs, int workers);
+    // `n` logins (each making an account) in `seconds`.
+    static void Logins(long n, double seconds);
+    // `n` room tokens in `seconds`.
+    static void Tokens(long n, double seconds);
+    // `n` clients connected in `seconds`, the server's memory before and after in kilobytes.
+    static void Connected(long n, double seconds, long beforeKb, long afterKb);
+    // `n` pairs matched into rooms in `seconds`.
+    static void Matched(long n, double seconds);
+    // `n` pairs played `moves` each in `seconds`, the others idle; the
+    // server used `cpuSeconds` of its `cores` meanwhile.
+    static void Played(long n, int moves, double seconds, int intervalMs, long idle, double cpuSeconds,
+                       int cores);
+    // The relay latency beside the echo's, from `echoClients` clients.
+    static void Latency(std::vector<std::int64_t> relayNs, std::vector<std::int64_t> echoNs, int echoClients);
+
+private:
+    // "N samples: median M us, p99 P us" ("no samples" when empty), with
+    // the p99 in microseconds in `p99` (0 when empty).
+    static std::string Stats(std::vector<std::int64_t> ns, double& p99);
+};
+
+}  // namespace turfswap::load

@@ -1,0 +1,110 @@
+#include "app/load/LoadRun.h"
+
+#include "app/load/EchoDriver.h"
+#include "app/load/LoadReport.h"
+#include "app/load/LocalServer.h"
+#include "app/load/WorkerPool.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+namespace turfswap::load {
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(2);  // before reading the server's memory, before the play
+
+// Thousands of connections need as many descriptors as the system allows.
+void RaiseFileLimit() {
+    rlimit r{};
+    getrlimit(RLIMIT_NOFILE, &r);
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+}
+
+}  // namespace
+
+LoadRun::LoadRun(LoadOptions options) : o_(std::move(options)) {
+    if (o_.serverPath.empty()) o_.serverPath = LocalServer::NextToThisProgram();
+    o_.workers = std::clamp(o_.workers, 1, kMaxWorkers);
+    o_.active = std::min(o_.active, o_.pairs);
+}
+
+int LoadRun::Run() {
+    RaiseFileLimit();
+    auto dir = std::filesystem::temp_directory_path() / ("turfswap-load-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    LocalServer server(o_.serverPath, o_.port, dir.string(), o_.cores);
+    const bool started = server.Start();
+    o_.cores.Others(CoreList::MachineCores()).PinThisProcess();
+
+    WorkerPool workers;
+    // The whole run is bounded: past the deadline everything is stopped.
+    std::atomic<bool> over{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < o_.seconds * 10 && !over; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (over) return;
+        std::cerr << "turfswap-load: stopped after " << o_.seconds << " s (--seconds)\n";
+        workers.Kill();
+        server.Kill();
+        std::filesystem::remove_all(dir);
+        _exit(3);
+    });
+    auto finish = [&](int code) {
+        over = true;
+        watchdog.join();
+        workers.Stop();
+        server.Stop();
+        std::filesystem::remove_all(dir);
+        return code;
+    };
+
+    if (!started || !server.WaitUp()) {
+        std::cerr << "turfswap-load: the server at " << o_.serverPath << " did not come up\n";
+        return finish(1);
+    }
+    if (!workers.Start(o_, server.Port())) return finish(1);
+
+    const long clients = 2L * o_.pairs;
+    LoadReport::Started(server.Pid(), o_.cores, server.Port(), o_.pairs, o_.workers);
+    double s = 0;
+    long n = workers.Step("login", s);
+    if (n != clients) return finish(1);
+    LoadReport::Logins(n, s);
+    n = workers.Step("token", s);
+    if (n != clients) return finish(1);
+    LoadReport::Tokens(n, s);
+
+    long before = server.MemoryKb();
+    n = workers.Step("connect", s);
+    if (n != clients) return finish(1);
+    std::this_thread::sleep_for(kSettle);
+    LoadReport::Connected(n, s, before, server.MemoryKb());
+
+    n = workers.Step("match", s);
+    if (n != o_.pairs) return finish(1);
+    LoadReport::Matched(n, s);
+
+    // The echo has as many clients as the relay has carrying moves: the two
+    // of each playing pair (idle pairs only hold their connections open).
+    EchoDriver echo(server.Port(), o_.intervalMs, 2 * o_.PlayingPairs());
+    std::this_thread::sleep_for(kSettle);
+    echo.running = true;
+    double cpuBefore = server.CpuSeconds();
+    n = workers.Step("play", s);
+    double cpu = server.CpuSeconds() - cpuBefore;
+    echo.running = false;
+    if (n < 0) return finish(1);
+    LoadReport::Played(n, o_.moves, s, o_.intervalMs, o_.pairs - n, cpu,
+                       static_cast<int>(o_.cores.Cores().size()));
+    LoadReport::Latency(workers.Samples(), echo.rtt.Copy(), echo.Clients());
+    return finish(0);
+}
+
+}  // namespace turfswap::load

@@ -1,0 +1,24 @@
+// One run of the load tool: starts the server on the spot, forks the relay
+// workers, takes them through the steps (logins, room tokens, connections,
+// matchmaking, play) with the bare echo running beside the play, and prints
+// the report. The whole run is bounded by --seconds. main makes one.
+#pragma once
+
+#include "app/load/LoadOptions.h"
+
+namespace turfswap::load {
+
+class LoadRun {
+public:
+    // A run with `options`; their defaults left open are settled here.
+    explicit LoadRun(LoadOptions options);
+
+    // Does the run and returns the exit status: 0 done, 1 a step failed,
+    // 3 stopped at the time limit.
+    int Run();
+
+private:
+    LoadOptions o_;
+};
+
+}  // namespace turfswap::load

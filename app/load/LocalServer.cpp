@@ -1,0 +1,130 @@
+#include "app/load/LocalServer.h"
+
+#include "app/load/FreePort.h"
+#include "app/load/LoadClock.h"
+#include "platform/net/HttpConnection.h"
+#include "platform/net/NetLoop.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace turfswap::load {
+namespace {
+
+constexpr int kUpTries = 200;
+constexpr auto kUpPause = std::chrono::milliseconds(50);
+
+}  // namespace
+
+std::string LocalServer::NextToThisProgram() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / "turfswap-server").string();
+}
+
+LocalServer::LocalServer(std::string path, int port, std::string dir, CoreList cores)
+    : path_(std::move(path)),
+      port_(port == 0 ? FreePort() : static_cast<std::uint16_t>(port)),
+      dir_(std::move(dir)),
+      cores_(std::move(cores)) {}
+
+bool LocalServer::Start() {
+    std::string secret;
+    std::random_device rd;
+    for (int i = 0; i < 48; ++i) secret += "0123456789abcdef"[rd() % 16];
+    std::vector<std::string> args = {path_,
+                                     "--host",
+                                     "127.0.0.1",
+                                     "--port",
+                                     std::to_string(port_),
+                                     "--db",
+                                     dir_ + "/load.db",
+                                     "--echo",
+                                     "1",
+                                     "--log-level",
+                                     "warn",
+                                     "--max-clients",
+                                     "1000000",
+                                     "--idle-timeout",
+                                     "300",
+                                     "--login-burst",
+                                     "100"};
+    pid_ = fork();
+    if (pid_ == 0) {
+        setenv("TURFSWAP_TOKEN_SECRET", secret.c_str(), 1);  // kept off the command line
+        cores_.PinThisProcess();
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        std::perror("turfswap-load: cannot start the server");
+        _exit(127);
+    }
+    return pid_ > 0;
+}
+
+bool LocalServer::WaitUp() {
+    NetLoop probe(1);
+    // A server that ended cannot come up; whatever else holds the port is
+    // not ours, and may never answer.
+    auto ended = [this] {
+        if (waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        return true;
+    };
+    for (int i = 0; i < kUpTries; ++i) {
+        auto status = std::make_shared<std::atomic<int>>(-1);  // the answer may come after we gave up
+        HttpConnection::Create(probe, "127.0.0.1", port_)
+            ->Post("/api/GetTitleData", "{}", "", [status](int s, std::string) { *status = s; });
+        bool gone = false;
+        WaitUntil([&] { return status->load() >= 0 || (gone = ended()); });
+        if (gone) return false;
+        if (status->load() == 200) return true;
+        std::this_thread::sleep_for(kUpPause);
+    }
+    return false;
+}
+
+void LocalServer::Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+void LocalServer::Kill() const {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+}
+
+long LocalServer::MemoryKb() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+double LocalServer::CpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stol(f);
+        if (i == 15) stime = std::stol(f);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace turfswap::load

@@ -1,0 +1,35 @@
+// The simulated players of a relay worker. A RelayClient is one player's
+// sign-in and room connection; a RelayPair is two of them in one room, the
+// first (the master) made the room and the second joined it. The pair
+// alternates its moves and keeps the time of the one in flight, so that the
+// opponent's receipt gives the relay latency.
+#pragma once
+
+#include "platform/net/WsConnection.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace turfswap::load {
+
+struct RelayPair;
+
+struct RelayClient {
+    std::shared_ptr<WsConnection> ws;
+    std::string device, playerId, session, token;
+    RelayPair* pair = nullptr;
+    bool master = false;
+};
+
+struct RelayPair {
+    RelayClient* a = nullptr;  // the master (created the room)
+    RelayClient* b = nullptr;
+    std::mutex m;
+    std::int64_t sentAt = 0;  // when the move in flight was sent, in nanoseconds
+    int moves = 0;            // moves completed
+    bool active = false;      // the pair plays; idle pairs only stay connected
+};
+
+}  // namespace turfswap::load

@@ -1,0 +1,245 @@
+#include "app/load/RelayWorker.h"
+
+#include "app/load/LoadClock.h"
+#include "version/Version.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+
+namespace turfswap::load {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kFirstGridSize = 6;
+constexpr int kHttpConnections = 32;  // for logins and tokens
+constexpr int kConnectWindow = 400;   // WebSocket handshakes in flight
+constexpr int kNetThreads = 2;
+// How long the last relayed moves may take to reach their opponents once
+// every pair has finished; moves still missing then are lost.
+constexpr auto kLastMoves = std::chrono::seconds(2);
+
+}  // namespace
+
+RelayWorker::RelayWorker(const LoadOptions& options, int index, std::uint16_t port, Channel channel)
+    : o_(options),
+      index_(index),
+      port_(port),
+      ch_(channel),
+      gridSize_(kFirstGridSize + index),
+      loop_(kNetThreads) {}
+
+void RelayWorker::Run() {
+    const int pairs = o_.PairsOf(index_);
+    clients_.resize(static_cast<std::size_t>(pairs) * 2);
+    pairs_.resize(static_cast<std::size_t>(pairs));
+    for (int i = 0; i < pairs; ++i) pairs_[i] = std::make_unique<RelayPair>();
+    for (std::size_t i = 0; i < clients_.size(); ++i) {
+        clients_[i] = std::make_unique<RelayClient>();
+        clients_[i]->device =
+            "load-" + std::to_string(getppid()) + "-" + std::to_string(index_) + "-" + std::to_string(i);
+    }
+    for (int i = 0; i < kHttpConnections; ++i)
+        http_.push_back(HttpConnection::Create(loop_, "127.0.0.1", port_));
+    activeQuota_ = o_.PlayingPairsOf(index_);
+    while (true) {
+        std::string cmd = ch_.Hear();
+        if (cmd == "login")
+            ch_.Say("ok " + std::to_string(Logins()));
+        else if (cmd == "token") {
+            ch_.Say("ok " + std::to_string(Tokens()));
+            http_.clear();  // the server's descriptors are needed for the room connections
+        } else if (cmd == "connect")
+            ch_.Say("ok " + std::to_string(Connect()));
+        else if (cmd == "match")
+            ch_.Say("ok " + std::to_string(Match()));
+        else if (cmd == "play")
+            ch_.Say("ok " + std::to_string(Play()));
+        else if (cmd == "samples")
+            SendSamples();
+        else
+            return;  // "quit" or a closed pipe
+    }
+}
+
+int RelayWorker::Http(const std::function<void(RelayClient&, HttpConnection&, std::atomic<int>&)>& call) {
+    std::atomic<int> ok{0};
+    for (std::size_t i = 0; i < clients_.size(); ++i) call(*clients_[i], *http_[i % http_.size()], ok);
+    WaitUntil([&] { return ok.load() >= static_cast<int>(clients_.size()) || failed_.load(); });
+    return ok.load();
+}
+
+int RelayWorker::Logins() {
+    return Http([this](RelayClient& c, HttpConnection& h, std::atomic<int>& ok) {
+        h.Post("/api/LoginWithCustomId", Json{{"customId", c.device}, {"createAccount", true}}.dump(), "",
+               [this, &c, &ok](int status, std::string body) {
+                   Json r = Json::parse(body, nullptr, false);
+                   if (status != 200 || !r.is_object()) return Fail("login: " + body);
+                   c.playerId = r.value("playerId", "");
+                   c.session = r.value("sessionTicket", "");
+                   ++ok;
+               });
+    });
+}
+
+int RelayWorker::Tokens() {
+    return Http([this](RelayClient& c, HttpConnection& h, std::atomic<int>& ok) {
+        h.Post("/api/GetRoomToken", "{}", "Bearer " + c.session,
+               [this, &c, &ok](int status, std::string body) {
+                   Json r = Json::parse(body, nullptr, false);
+                   if (status != 200 || !r.is_object()) return Fail("token: " + body);
+                   c.token = r.value("token", "");
+                   ++ok;
+               });
+    });
+}
+
+int RelayWorker::Connect() {
+    std::atomic<int> welcomed{0}, inFlight{0};
+    for (std::size_t i = 0; i < clients_.size(); ++i) {
+        WaitUntil([&] { return inFlight.load() < kConnectWindow || failed_.load(); });
+        RelayClient& c = *clients_[i];
+        c.master = i % 2 == 0;
+        ++inFlight;
+        WsConnection::Handlers h;
+        h.message = [this, &c, &welcomed, &inFlight](std::string text) {
+            auto ev = RoomMessages::Read(text);
+            if (!ev) return;
+            if (ev->name == "welcome") {
+                ++welcomed;
+                --inFlight;
+                return;
+            }
+            OnEvent(c, *ev);
+        };
+        h.closed = [this](std::string reason, bool clean) {
+            if (!clean && !quitting_) Fail("connection lost: " + reason);
+        };
+        c.ws = WsConnection::Create(loop_, std::move(h));
+        c.ws->Open("127.0.0.1", port_, "/room");
+        c.ws->Send(RoomMessages::Hello(kVersion, "us", c.playerId, c.token, "load"));
+    }
+    WaitUntil([&] { return welcomed.load() >= static_cast<int>(clients_.size()) || failed_.load(); });
+    return welcomed.load();
+}
+
+int RelayWorker::Match() {
+    RoomOptions room;
+    room.maxPlayers = 2;
+    room.playerTtlMs = 60000;
+    room.props = {{"gridsize", gridSize_}};
+    room.lobbyProps = {"gridsize", "ai"};
+    for (std::size_t i = 0; i < clients_.size(); i += 2) {
+        clients_[i]->pair = pairs_[i / 2].get();
+        clients_[i]->pair->a = clients_[i].get();
+        clients_[i]->ws->Send(RoomMessages::Create(room));
+    }
+    WaitUntil([&] { return roomsMade_.load() >= static_cast<int>(pairs_.size()) || failed_.load(); });
+    for (std::size_t i = 1; i < clients_.size(); i += 2)
+        clients_[i]->ws->Send(RoomMessages::JoinRandom({{"gridsize", gridSize_}}, 2));
+    WaitUntil([&] { return paired_.load() >= static_cast<int>(pairs_.size()) || failed_.load(); });
+    return paired_.load();
+}
+
+int RelayWorker::Play() {
+    std::vector<RelayPair*> playing;
+    {
+        std::lock_guard l(roomsMutex_);
+        for (auto& [name, p] : rooms_)
+            if (static_cast<int>(playing.size()) < activeQuota_ && p->b) playing.push_back(p);
+    }
+    playing_ = static_cast<int>(playing.size());
+    // Pairs start at random moments of one interval, so that moves are
+    // spread in time as in real play rather than arriving in bursts.
+    std::mt19937 rng(static_cast<unsigned>(index_ + 1));
+    for (RelayPair* p : playing) {
+        {
+            std::lock_guard l(p->m);
+            p->active = true;
+        }
+        p->a->ws->Send(RoomMessages::MarkFinished(2));
+        auto offset = std::chrono::milliseconds(o_.intervalMs > 0 ? rng() % o_.intervalMs : 0);
+        pace_.After(offset, [this, p] { SendMove(*p); });
+    }
+    WaitUntil([&] { return finished_.load() >= playing_ || failed_.load(); });
+    return failed_.load() ? -1 : finished_.load();
+}
+
+void RelayWorker::SendMove(RelayPair& p) {
+    std::lock_guard l(p.m);
+    RelayClient& mover = p.moves % 2 == 0 ? *p.a : *p.b;
+    auto x = static_cast<std::uint8_t>(p.moves % 5);
+    p.sentAt = NowNs();
+    mover.ws->Send(RoomMessages::Move({2, x, 0, static_cast<std::uint8_t>(x + 1), 0}, true));
+}
+
+void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
+    const std::string& n = ev.name;
+    if (n == "joined") {
+        std::string name = ev.body["room"].value("name", "");
+        if (c.master) {
+            std::lock_guard l(roomsMutex_);
+            rooms_[name] = c.pair;
+            ++roomsMade_;
+            return;
+        }
+        RelayPair* p = nullptr;
+        {
+            std::lock_guard l(roomsMutex_);
+            auto it = rooms_.find(name);
+            if (it == rooms_.end()) return Fail("joined a room of no pair: " + name);
+            p = it->second;
+        }
+        {
+            std::lock_guard l(p->m);
+            p->b = &c;
+        }
+        c.pair = p;
+        ++paired_;
+    } else if (n == "error") {
+        Fail("server error: " + ev.body.dump());
+    } else if (n == "move" && c.pair && c.pair->active) {
+        RelayPair& p = *c.pair;
+        std::lock_guard l(p.m);
+        bool toOther = (ev.body.value("actor", 0) == 1) != c.master;
+        if (toOther) relay_.Add(NowNs() - p.sentAt);
+    } else if (n == "turnCompleted" && c.master && c.pair && c.pair->active) {
+        RelayPair& p = *c.pair;
+        {
+            std::lock_guard l(p.m);
+            ++p.moves;
+            if (p.moves >= o_.moves) {
+                ++finished_;
+                return;
+            }
+        }
+        c.ws->Send(RoomMessages::BeginTurn());
+    } else if (n == "turnBegins" && c.master && c.pair && c.pair->active) {
+        int turn = ev.body.value("turn", 0);
+        c.ws->Send(RoomMessages::MarkFinished(turn % 2 == 0 ? 2 : 1));
+        RelayPair* p = c.pair;
+        pace_.After(std::chrono::milliseconds(o_.intervalMs), [this, p] { SendMove(*p); });
+    }
+}
+
+void RelayWorker::SendSamples() {
+    // The master hears that the last turn is complete on its own connection,
+    // possibly before the opponent has received the last move on the other.
+    const auto expected = static_cast<std::size_t>(playing_) * static_cast<std::size_t>(o_.moves);
+    const auto until = Clock::now() + kLastMoves;
+    WaitUntil([&] { return relay_.Count() >= expected || Clock::now() >= until; });
+    std::string line = "samples";
+    for (auto v : relay_.Copy()) line += " " + std::to_string(v);
+    ch_.Say(line);
+    quitting_ = true;
+}
+
+void RelayWorker::Fail(const std::string& why) {
+    if (failed_.exchange(true)) return;
+    std::cerr << "load worker " << index_ << ": " << why << "\n";
+}
+
+}  // namespace turfswap::load

@@ -1,0 +1,68 @@
+// The relay pairs driver: one worker process of the load tool. It signs its
+// share of the pairs in, connects them all, matchmakes them on its own board
+// size and lets its share of the playing pairs play, timing each move from
+// the mover's send to the opponent's receipt. It does each step when the
+// tool's WorkerPool says so over the pipe, and answers with its count.
+#pragma once
+
+#include "app/load/Channel.h"
+#include "app/load/LoadOptions.h"
+#include "app/load/RelayPair.h"
+#include "app/load/Samples.h"
+#include "app/load/Scheduler.h"
+#include "platform/net/HttpConnection.h"
+#include "platform/net/NetLoop.h"
+#include "protocol/RoomMessages.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace turfswap::load {
+
+class RelayWorker {
+public:
+    // Worker `index` of the run, reaching the server on 127.0.0.1:`port`.
+    RelayWorker(const LoadOptions& options, int index, std::uint16_t port, Channel channel);
+
+    // Answers the tool's steps until it says "quit" or the pipe closes.
+    void Run();
+
+private:
+    int Http(const std::function<void(RelayClient&, HttpConnection&, std::atomic<int>&)>& call);
+    int Logins();
+    int Tokens();
+    int Connect();
+    int Match();
+    int Play();
+    void SendMove(RelayPair& p);
+    // Runs on a network thread for every event a client receives.
+    void OnEvent(RelayClient& c, const RoomMessages::Event& ev);
+    void SendSamples();
+    void Fail(const std::string& why);
+
+    const LoadOptions& o_;
+    int index_;
+    std::uint16_t port_;
+    Channel ch_;
+    int gridSize_;
+    NetLoop loop_;
+    Scheduler pace_;
+    std::vector<std::shared_ptr<HttpConnection>> http_;
+    std::vector<std::unique_ptr<RelayClient>> clients_;
+    std::vector<std::unique_ptr<RelayPair>> pairs_;
+    std::mutex roomsMutex_;
+    std::map<std::string, RelayPair*> rooms_;
+    std::atomic<int> roomsMade_{0}, paired_{0}, finished_{0};
+    int activeQuota_ = 0;
+    int playing_ = 0;  // pairs that were set playing
+    Samples relay_;
+    std::atomic<bool> failed_{false}, quitting_{false};
+};
+
+}  // namespace turfswap::load

@@ -1,0 +1,79 @@
+#include "app/load/WorkerPool.h"
+
+#include "app/load/LoadClock.h"
+#include "app/load/RelayWorker.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace turfswap::load {
+
+bool WorkerPool::Start(const LoadOptions& options, std::uint16_t port) {
+    for (int i = 0; i < options.workers; ++i) {
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0) return false;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(down[1]);
+            close(up[0]);
+            RelayWorker w(options, i, port, Channel{fdopen(down[0], "r"), fdopen(up[1], "w")});
+            w.Run();
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        close(down[0]);
+        close(up[1]);
+        {
+            std::lock_guard l(workersMutex_);
+            workers_.push_back(pid);
+        }
+        channels_.push_back(Channel{fdopen(up[0], "r"), fdopen(down[1], "w")});
+    }
+    return true;
+}
+
+long WorkerPool::Step(const std::string& cmd, double& seconds) {
+    auto t0 = Clock::now();
+    for (auto& ch : channels_) ch.Say(cmd);
+    long total = 0;
+    for (auto& ch : channels_) {
+        std::string r = ch.Hear();
+        if (r.rfind("ok ", 0) != 0) return -1L;
+        total += std::stol(r.substr(3));
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return total;
+}
+
+std::vector<std::int64_t> WorkerPool::Samples() {
+    std::vector<std::int64_t> all;
+    for (auto& ch : channels_) {
+        ch.Say("samples");
+        std::istringstream in(ch.Hear());
+        std::string word;
+        in >> word;
+        for (std::int64_t v; in >> v;) all.push_back(v);
+    }
+    return all;
+}
+
+void WorkerPool::Stop() {
+    for (auto& ch : channels_) ch.Say("quit");
+    std::vector<pid_t> workers;
+    {
+        std::lock_guard l(workersMutex_);
+        workers.swap(workers_);
+    }
+    for (pid_t w : workers) kill(w, SIGTERM);
+    for (pid_t w : workers) waitpid(w, nullptr, 0);
+}
+
+void WorkerPool::Kill() const {
+    std::lock_guard l(workersMutex_);
+    for (pid_t w : workers_) kill(w, SIGKILL);
+}
+
+}  // namespace turfswap::load

@@ -1,0 +1,174 @@
+// turfswap-load end to end: a tiny load against a server it starts on
+// 127.0.0.1 reports every step's figures, a taken port fails the run, and
+// bad options are refused before anything starts. The core lists the server is pinned to are read
+// by CoreList, checked here on a machine of a given size.
+#include "tests/support/ProcessRun.h"
+#include "app/load/CoreList.h"
+#include "app/load/FreePort.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace turfswap::test {
+namespace {
+
+using load::CoreList;
+
+// The number right after the first `before` in `text`, -1 when there is none.
+long NumberAfter(const std::string& text, const std::string& before) {
+    const std::size_t at = text.find(before);
+    if (at == std::string::npos) return -1;
+    const std::size_t start = at + before.size();
+    const std::size_t end = text.find_first_not_of("0123456789", start);
+    return end == start ? -1 : std::stol(text.substr(start, end - start));
+}
+
+// Three pairs, two of them playing four moves: the idle pair stays out of
+// the relay, and so out of the echo's client count.
+TEST(LoadTool, TinyLoadReportsEveryStep) {
+    const int port = load::FreePort();
+    const ProcessResult r = ProcessRun::Run(TURFSWAP_LOAD,
+                                            std::string("--server '") + TURFSWAP_SERVER +
+                                                "' --pairs 3 --active 2 --moves 4 --interval 5 --seconds 60"
+                                                " --workers 2 --cores 0 --port " +
+                                                std::to_string(port),
+                                            "");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("server pid ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" pinned to core 0, port " + std::to_string(port) + ", SQLite; 3 pairs in 2 worker"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nlogins: "), 6) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nroom tokens: "), 6) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nconnected and signed in: "), 6) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nmatchmaking: "), 3) << r.out;
+    const long playing = NumberAfter(r.out, "\nplay: ");
+    EXPECT_EQ(playing, 2) << r.out;
+    EXPECT_NE(r.out.find(" active pairs played 4 moves each in "), std::string::npos) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, " the other "), 1) << r.out;
+    // Every move of every playing pair reached the opponent: none lost.
+    EXPECT_EQ(NumberAfter(r.out, "\nmove relay latency (mover sends -> opponent receives): "), playing * 4)
+        << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nbare WebSocket echo round trip, "), 2 * playing) << r.out;
+    EXPECT_NE(r.out.find(" clients, same run: "), std::string::npos) << r.out;
+}
+
+// A port of 127.0.0.1 held by a listener that accepts and never answers.
+class TakenPort {
+public:
+    TakenPort() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(socket_, reinterpret_cast<sockaddr*>(&a), len);
+        listen(socket_, 8);
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~TakenPort() { close(socket_); }
+    int Port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+// The server cannot listen on a taken port and ends; the run fails at once
+// rather than waiting on the port's holder.
+TEST(LoadTool, TakenPortFailsTheRun) {
+    const TakenPort taken;
+    const ProcessResult r = ProcessRun::Run(
+        TURFSWAP_LOAD,
+        std::string("--server '") + TURFSWAP_SERVER + "' --pairs 1 --port " + std::to_string(taken.Port()),
+        "");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("did not come up"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+struct BadOption {
+    const char* arguments;
+    const char* error;
+};
+
+TEST(LoadTool, BadOptionsAreRefusedBeforeAnythingStarts) {
+    const BadOption cases[] = {
+        {"--cores x", R"(core list "x": "x" is neither a core number nor a range like 0-3)"},
+        {"--cores 1,,2", R"(core list "1,,2": "" is neither a core number)"},
+        {"--cores 0-", R"(core list "0-": "0-" is neither a core number)"},
+        {"--cores -1", R"(is neither a core number)"},
+        {"--cores 3-1", R"(core list "3-1": the range 3-1 runs backwards)"},
+        {"--cores 100000", R"(core list "100000": core 100000 is not on this machine)"},
+        {"--cores ''", R"(core list "": no cores)"},
+        {"--port 65536", "--port: Value 65536 not in range 0 to 65535"},
+        {"--port -1", "--port: Value -1 not in range 0 to 65535"},
+        {"--port http", "--port: Value http not in range 0 to 65535"},
+    };
+    for (const BadOption& c : cases) {
+        const ProcessResult r =
+            ProcessRun::Run(TURFSWAP_LOAD, std::string("--server /nonexistent ") + c.arguments, "");
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.arguments << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.arguments;
+    }
+}
+
+TEST(LoadTool, HelpGivesEveryOptionItsDefault) {
+    const ProcessResult r = ProcessRun::Run(TURFSWAP_LOAD, "--help", "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* option :
+         {"--pairs INT:INT in [1 - 100000]=100", "--moves INT:INT in [1 - 100000]=20",
+          "--active INT:INT in [0 - 100000]=1000", "--interval INT:INT in [0 - 60000]=200",
+          "--seconds INT:INT in [5 - 3600]=120", "--port INT:INT in [0 - 65535]=0", "--cores TEXT:LIST=0",
+          "--workers INT:INT in [1 - 4]=2", "[default: the one next to this program]"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
+}
+
+struct GoodList {
+    const char* text;
+    std::vector<int> cores;
+    const char* shortest;
+};
+
+TEST(CoreList, ReadsSingleCoresRangesAndBoth) {
+    const GoodList cases[] = {
+        {"0", {0}, "0"},
+        {"7", {7}, "7"},
+        {"0-3", {0, 1, 2, 3}, "0-3"},
+        {"2,5", {2, 5}, "2,5"},
+        {"5,2-3,2", {2, 3, 5}, "2-3,5"},
+        {"4-4", {4}, "4"},
+        {"0,1,2,6,7", {0, 1, 2, 6, 7}, "0-2,6-7"},
+    };
+    for (const GoodList& c : cases) {
+        std::string error;
+        const auto list = CoreList::Parse(c.text, 8, error);
+        ASSERT_TRUE(list) << c.text << ": " << error;
+        EXPECT_EQ(list->Cores(), c.cores) << c.text;
+        EXPECT_EQ(list->Text(), c.shortest) << c.text;
+    }
+}
+
+TEST(CoreList, RefusesWhatTheMachineLacks) {
+    std::string error;
+    EXPECT_FALSE(CoreList::Parse("2-4", 4, error));
+    EXPECT_EQ(error, R"(core list "2-4": core 4 is not on this machine (it has cores 0-3))");
+    EXPECT_FALSE(CoreList::Parse("1", 1, error));
+    EXPECT_EQ(error, R"(core list "1": core 1 is not on this machine (it has core 0))");
+    EXPECT_TRUE(CoreList::Parse("0-3", 4, error));
+}
+
+TEST(CoreList, OthersAreTheRestOfTheMachine) {
+    EXPECT_EQ(CoreList({2, 5}).Others(8).Cores(), (std::vector<int>{0, 1, 3, 4, 6, 7}));
+    EXPECT_EQ(CoreList({0}).Others(1).Cores(), std::vector<int>{});
+}
+
+}  // namespace
+}  // namespace turfswap::test
