@@ -2,11 +2,11 @@
 // a 9 x 9 board of animated block sprites with and without 300 live particles,
 // and the whole gallery. The gallery run also reports the process's peak
 // resident memory (run it alone with --benchmark_filter=Gallery for a clean figure).
-#include "Gallery.h"
+#include "app/turfswap/Gallery.h"
 
-#include "engine/Animator.h"
-#include "engine/ParticleEmitter.h"
-#include "engine/SpriteRenderer.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/SpriteRenderer.h"
 
 #include <benchmark/benchmark.h>
 

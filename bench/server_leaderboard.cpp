@@ -2,10 +2,10 @@
 // The store is seeded once per run in a temp SQLite file (a few seconds).
 // Compare the medians: the whole around-player call should stay within
 // 1 ms, while counting the rows above a player grows with the store.
-#include "Backend.h"
-#include "ServerSettings.h"
-#include "SqliteStorage.h"
-#include "TokenSigner.h"
+#include "server/Backend.h"
+#include "server/ServerSettings.h"
+#include "server/SqliteStorage.h"
+#include "server/TokenSigner.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>

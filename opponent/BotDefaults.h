@@ -5,8 +5,8 @@
 // stored rating reads 0).
 #pragma once
 
-#include "BotLevels.h"
-#include "BotView.h"
+#include "opponent/BotLevels.h"
+#include "opponent/BotView.h"
 #include "rules/Services.h"
 
 #include <optional>

@@ -1,11 +1,11 @@
 // BotPlayer's life cycle, the start and hand-over of a search, the choice
 // and timing of the computer's move, and the hints.
-#include "BotPlayer.h"
+#include "opponent/BotPlayer.h"
 
-#include "BotLevels.h"
-#include "BotMatch.h"
-#include "BotView.h"
-#include "FrameScheduler.h"
+#include "opponent/BotLevels.h"
+#include "opponent/BotMatch.h"
+#include "opponent/BotView.h"
+#include "opponent/FrameScheduler.h"
 #include "rules/Grid.h"
 #include "rules/Services.h"
 

@@ -16,10 +16,10 @@
 // board generator, and they never call the view, the queue or the match.
 #pragma once
 
-#include "BotServices.h"
-#include "BotStrength.h"
-#include "BotTuning.h"
-#include "CandidateList.h"
+#include "opponent/BotServices.h"
+#include "opponent/BotStrength.h"
+#include "opponent/BotTuning.h"
+#include "opponent/CandidateList.h"
 
 #include <array>
 #include <cstdint>

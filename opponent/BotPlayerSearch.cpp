@@ -1,9 +1,9 @@
 // The search half of BotPlayer: the sliced scan over every neighbouring swap,
 // one level of replies, and the scoring of a played-out swap.
-#include "BotPlayer.h"
+#include "opponent/BotPlayer.h"
 
-#include "BotMatch.h"
-#include "FrameScheduler.h"
+#include "opponent/BotMatch.h"
+#include "opponent/FrameScheduler.h"
 #include "rules/Grid.h"
 #include "rules/Services.h"
 

@@ -1,4 +1,4 @@
-#include "BotStrength.h"
+#include "opponent/BotStrength.h"
 
 #include "rules/Services.h"
 

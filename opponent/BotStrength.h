@@ -6,9 +6,9 @@
 // Used by BotPlayer; every draw comes from the platform random source.
 #pragma once
 
-#include "BotLevels.h"
-#include "BotTuning.h"
-#include "CandidateList.h"
+#include "opponent/BotLevels.h"
+#include "opponent/BotTuning.h"
+#include "opponent/CandidateList.h"
 
 #include <cstdint>
 #include <vector>

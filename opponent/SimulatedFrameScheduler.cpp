@@ -1,4 +1,4 @@
-#include "SimulatedFrameScheduler.h"
+#include "opponent/SimulatedFrameScheduler.h"
 
 #include <algorithm>
 

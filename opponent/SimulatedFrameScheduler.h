@@ -4,7 +4,7 @@
 // a window. It reads no real clock.
 #pragma once
 
-#include "FrameScheduler.h"
+#include "opponent/FrameScheduler.h"
 
 #include <cstdint>
 #include <functional>

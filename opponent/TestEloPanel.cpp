@@ -1,4 +1,4 @@
-#include "TestEloPanel.h"
+#include "opponent/TestEloPanel.h"
 
 #include "rules/Services.h"
 

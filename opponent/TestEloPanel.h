@@ -4,7 +4,7 @@
 // arithmetic; the view binds it to its slider and text.
 #pragma once
 
-#include "BotTuning.h"
+#include "opponent/BotTuning.h"
 
 #include <cstdint>
 #include <string>

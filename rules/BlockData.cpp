@@ -1,8 +1,8 @@
-#include "BlockData.h"
+#include "rules/BlockData.h"
 
-#include "RandomGenerator.h"
-#include "Services.h"
-#include "TextParse.h"
+#include "rules/RandomGenerator.h"
+#include "rules/Services.h"
+#include "rules/TextParse.h"
 
 #include <array>
 

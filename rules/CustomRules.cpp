@@ -1,9 +1,9 @@
-#include "CustomRules.h"
+#include "rules/CustomRules.h"
 
-#include "Grid.h"
-#include "Services.h"
-#include "TextParse.h"
-#include "TileFormats.h"
+#include "rules/Grid.h"
+#include "rules/Services.h"
+#include "rules/TextParse.h"
+#include "rules/TileFormats.h"
 
 #include <algorithm>
 

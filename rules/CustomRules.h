@@ -19,8 +19,8 @@
 // campaign and the saved games plug them in with SetOutlets.
 #pragma once
 
-#include "BlockData.h"
-#include "BoardTypes.h"
+#include "rules/BlockData.h"
+#include "rules/BoardTypes.h"
 
 #include <cstdint>
 #include <string>

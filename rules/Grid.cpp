@@ -1,10 +1,10 @@
 // Board set-up, copies, counts and the view's coordinate helpers.
-#include "Grid.h"
+#include "rules/Grid.h"
 
-#include "CustomRules.h"
-#include "RandomGenerator.h"
-#include "Services.h"
-#include "TileFormats.h"
+#include "rules/CustomRules.h"
+#include "rules/RandomGenerator.h"
+#include "rules/Services.h"
+#include "rules/TileFormats.h"
 
 #include <algorithm>
 #include <array>

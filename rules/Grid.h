@@ -12,9 +12,9 @@
 // working buffers).
 #pragma once
 
-#include "BlockData.h"
-#include "BoardOutlets.h"
-#include "BoardTypes.h"
+#include "rules/BlockData.h"
+#include "rules/BoardOutlets.h"
+#include "rules/BoardTypes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The move and its cascade: falls, refills and the late-game switch.
-#include "CustomRules.h"
-#include "Grid.h"
-#include "RandomGenerator.h"
+#include "rules/CustomRules.h"
+#include "rules/Grid.h"
+#include "rules/RandomGenerator.h"
 
 #include <array>
 

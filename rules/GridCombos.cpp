@@ -1,5 +1,5 @@
 // Runs, combos and move legality.
-#include "Grid.h"
+#include "rules/Grid.h"
 
 #include <algorithm>
 #include <cstdlib>

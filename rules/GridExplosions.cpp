@@ -1,6 +1,6 @@
 // Explosions, specials and tile colouring: one cascade step.
-#include "CustomRules.h"
-#include "Grid.h"
+#include "rules/CustomRules.h"
+#include "rules/Grid.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "RandomGenerator.h"
+#include "rules/RandomGenerator.h"
 
-#include "Services.h"
-#include "TextParse.h"
+#include "rules/Services.h"
+#include "rules/TextParse.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "SavedGameText.h"
+#include "rules/SavedGameText.h"
 
-#include "Grid.h"
-#include "RandomGenerator.h"
-#include "TextParse.h"
+#include "rules/Grid.h"
+#include "rules/RandomGenerator.h"
+#include "rules/TextParse.h"
 
 namespace turfswap {
 

@@ -1,4 +1,4 @@
-#include "Services.h"
+#include "rules/Services.h"
 
 namespace turfswap {
 namespace {

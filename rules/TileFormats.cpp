@@ -1,7 +1,7 @@
-#include "TileFormats.h"
+#include "rules/TileFormats.h"
 
-#include "Services.h"
-#include "TextParse.h"
+#include "rules/Services.h"
+#include "rules/TextParse.h"
 
 #include <algorithm>
 #include <cstdlib>

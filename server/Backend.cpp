@@ -1,11 +1,11 @@
-#include "Backend.h"
+#include "server/Backend.h"
 
-#include "Elo.h"
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 #include "protocol/JsonFields.h"
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomWire.h"
+#include "server/Elo.h"
 
 #include <spdlog/spdlog.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Leaderboard.h"
-#include "RateLimiter.h"
-#include "ServerSettings.h"
-#include "Storage.h"
-#include "TokenSigner.h"
 #include "protocol/BackendWire.h"
+#include "server/Leaderboard.h"
+#include "server/RateLimiter.h"
+#include "server/ServerSettings.h"
+#include "server/Storage.h"
+#include "server/TokenSigner.h"
 
 #include <nlohmann/json.hpp>
 

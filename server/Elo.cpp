@@ -1,4 +1,4 @@
-#include "Elo.h"
+#include "server/Elo.h"
 
 #include <cmath>
 

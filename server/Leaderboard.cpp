@@ -1,4 +1,4 @@
-#include "Leaderboard.h"
+#include "server/Leaderboard.h"
 
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>

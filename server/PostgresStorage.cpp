@@ -1,7 +1,7 @@
-#include "PostgresStorage.h"
+#include "server/PostgresStorage.h"
 
-#include "SqlMigrations.h"
-#include "TokenSigner.h"
+#include "server/SqlMigrations.h"
+#include "server/TokenSigner.h"
 
 #include <pqxx/pqxx>
 

@@ -1,4 +1,4 @@
-#include "Room.h"
+#include "server/Room.h"
 
 #include <algorithm>
 

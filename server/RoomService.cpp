@@ -1,4 +1,4 @@
-#include "RoomService.h"
+#include "server/RoomService.h"
 
 #include "protocol/JsonFields.h"
 #include "protocol/RoomWire.h"

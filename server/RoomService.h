@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Room.h"
-#include "ServerSettings.h"
-#include "Storage.h"
+#include "server/Room.h"
+#include "server/ServerSettings.h"
+#include "server/Storage.h"
 
 #include <nlohmann/json.hpp>
 

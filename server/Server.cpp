@@ -1,11 +1,11 @@
-#include "Server.h"
+#include "server/Server.h"
 
-#include "Backend.h"
-#include "PostgresStorage.h"
-#include "RoomService.h"
-#include "ServerNet.h"
-#include "SqliteStorage.h"
 #include "protocol/BackendWire.h"
+#include "server/Backend.h"
+#include "server/PostgresStorage.h"
+#include "server/RoomService.h"
+#include "server/ServerNet.h"
+#include "server/SqliteStorage.h"
 
 #include <spdlog/spdlog.h>
 #include <boost/asio/executor_work_guard.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerSettings.h"
+#include "server/ServerSettings.h"
 
 #include <cstdint>
 #include <memory>

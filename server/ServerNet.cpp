@@ -1,4 +1,4 @@
-#include "ServerNet.h"
+#include "server/ServerNet.h"
 
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Backend.h"
-#include "RoomService.h"
-#include "ServerSettings.h"
+#include "server/Backend.h"
+#include "server/RoomService.h"
+#include "server/ServerSettings.h"
 
 #include <cstdint>
 #include <functional>

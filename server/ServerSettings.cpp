@@ -1,4 +1,4 @@
-#include "ServerSettings.h"
+#include "server/ServerSettings.h"
 
 #include "protocol/Endpoints.h"
 #include "protocol/RoomWire.h"

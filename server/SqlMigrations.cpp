@@ -1,4 +1,4 @@
-#include "SqlMigrations.h"
+#include "server/SqlMigrations.h"
 
 namespace turfswap::server {
 

@@ -1,7 +1,7 @@
-#include "SqliteStorage.h"
+#include "server/SqliteStorage.h"
 
-#include "SqlMigrations.h"
-#include "TokenSigner.h"
+#include "server/SqlMigrations.h"
+#include "server/TokenSigner.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Storage.h"
+#include "server/Storage.h"
 
 #include <memory>
 

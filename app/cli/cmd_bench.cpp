@@ -1,12 +1,12 @@
 // turfswap-cli bench: plays a fixed list of seeded text matches and prints one
 // signature over every board state they pass through. Any change in the
 // rules' behaviour, or a difference between builds or machines, changes it.
-#include "Command.h"
+#include "app/cli/Command.h"
+#include "app/cli/text_match_LayoutFile.h"
+#include "app/cli/text_match_TextMatch.h"
 #include "app/turfswap/SceneWiring.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
-#include "text_match_LayoutFile.h"
-#include "text_match_TextMatch.h"
 
 #include <array>
 #include <cinttypes>

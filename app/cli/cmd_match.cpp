@@ -1,11 +1,11 @@
 // turfswap-cli match: a whole two-player match in text, for tests and bug reports.
-#include "Command.h"
+#include "app/cli/Command.h"
+#include "app/cli/text_match_LayoutFile.h"
+#include "app/cli/text_match_MoveLine.h"
+#include "app/cli/text_match_TextMatch.h"
 #include "app/turfswap/SceneWiring.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
-#include "text_match_LayoutFile.h"
-#include "text_match_MoveLine.h"
-#include "text_match_TextMatch.h"
 
 #include <iostream>
 #include <memory>

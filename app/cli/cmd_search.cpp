@@ -1,5 +1,5 @@
 // turfswap-cli search: the computer's candidate list for a saved position.
-#include "Command.h"
+#include "app/cli/Command.h"
 #include "app/turfswap/SceneWiring.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"

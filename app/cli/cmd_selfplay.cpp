@@ -1,5 +1,7 @@
 // turfswap-cli selfplay: the computer against itself, for tuning and timing.
-#include "Command.h"
+#include "app/cli/Command.h"
+#include "app/cli/text_match_LayoutFile.h"
+#include "app/cli/text_match_TextMatch.h"
 #include "match/MatchRules.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
@@ -7,8 +9,6 @@
 #include "opponent/SimulatedFrameScheduler.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
-#include "text_match_LayoutFile.h"
-#include "text_match_TextMatch.h"
 
 #include <algorithm>
 #include <array>

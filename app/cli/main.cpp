@@ -1,5 +1,5 @@
 // turfswap-cli: the developer tools (text match, benchmarks, search, selfplay).
-#include "Command.h"
+#include "app/cli/Command.h"
 
 #include <iostream>
 

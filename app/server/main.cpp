@@ -1,6 +1,6 @@
 // turfswap-server: the room service and the game backend in one process.
-#include "Server.h"
-#include "ServerSettings.h"
+#include "server/Server.h"
+#include "server/ServerSettings.h"
 
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>

@@ -1,6 +1,6 @@
-#include "SoundRecipe.h"
+#include "app/soundgen/SoundRecipe.h"
 
-#include "engine/JsonReader.h"
+#include "platform/engine/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // soundgen: synthesises the game's sound effects and music loops from their
 // recipes into WAV files. Run by the build; `soundgen --help` for usage.
-#include "SoundRecipe.h"
+#include "app/soundgen/SoundRecipe.h"
 
-#include "engine/DataError.h"
+#include "platform/engine/DataError.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,13 +1,13 @@
-#include "Gallery.h"
+#include "app/turfswap/Gallery.h"
 
-#include "engine/Animator.h"
-#include "engine/Dropdown.h"
-#include "engine/ParticleEmitter.h"
-#include "engine/Slider.h"
-#include "engine/SoundSource.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextInput.h"
-#include "engine/TextLabel.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Dropdown.h"
+#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/Slider.h"
+#include "platform/engine/SoundSource.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/TextInput.h"
+#include "platform/engine/TextLabel.h"
 
 #include <cmath>
 #include <cstdio>

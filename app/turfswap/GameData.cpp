@@ -1,10 +1,10 @@
-#include "GameData.h"
+#include "app/turfswap/GameData.h"
 
-#include "Gallery.h"
-#include "SoundRecipe.h"
+#include "app/soundgen/SoundRecipe.h"
+#include "app/turfswap/Gallery.h"
 
-#include "engine/DataCheck.h"
-#include "engine/DataError.h"
+#include "platform/engine/DataCheck.h"
+#include "platform/engine/DataError.h"
 #include "rules/TileFormats.h"
 
 #include <algorithm>

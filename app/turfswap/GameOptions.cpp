@@ -1,4 +1,4 @@
-#include "GameOptions.h"
+#include "app/turfswap/GameOptions.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,13 +1,13 @@
 // turfswap: the game. Until the match screen exists it opens the engine
 // gallery; --check-data validates every data file; --headless runs frames
 // without a window for tests and screenshots. `turfswap --help` for flags.
-#include "Gallery.h"
-#include "GameData.h"
-#include "GameOptions.h"
+#include "app/turfswap/Gallery.h"
+#include "app/turfswap/GameData.h"
+#include "app/turfswap/GameOptions.h"
 #include "app/turfswap/SceneWiring.h"
 
-#include "engine/DataError.h"
-#include "engine/Engine.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/Engine.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,4 @@
-#include "SeededPlatformRandom.h"
+#include "platform/core/SeededPlatformRandom.h"
 
 namespace turfswap {
 

@@ -1,4 +1,4 @@
-#include "SpdlogDebugLog.h"
+#include "platform/core/SpdlogDebugLog.h"
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>

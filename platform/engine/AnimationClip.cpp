@@ -1,6 +1,6 @@
-#include "engine/AnimationClip.h"
+#include "platform/engine/AnimationClip.h"
 
-#include "engine/SceneObject.h"
+#include "platform/engine/SceneObject.h"
 
 namespace turfswap {
 

@@ -4,7 +4,7 @@
 // screens' data files and played by Animator components.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "engine/Animator.h"
+#include "platform/engine/Animator.h"
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace turfswap {
 

@@ -4,7 +4,7 @@
 // as playback passes their times.
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "engine/AudioSystem.h"
+#include "platform/engine/AudioSystem.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,7 +1,7 @@
-#include "engine/Button.h"
+#include "platform/engine/Button.h"
 
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SpriteRenderer.h"
 
 namespace turfswap {
 

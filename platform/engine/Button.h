@@ -4,7 +4,7 @@
 // and its code listeners.
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 #include <functional>
 #include <vector>

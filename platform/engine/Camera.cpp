@@ -1,4 +1,4 @@
-#include "engine/Camera.h"
+#include "platform/engine/Camera.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // screen shape with interface regions anchored to the real screen edges.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 namespace turfswap {
 

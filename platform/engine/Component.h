@@ -4,7 +4,7 @@
 // active, and may take part in drawing and pointer handling.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/Curve.h"
+#include "platform/engine/Curve.h"
 
-#include "engine/JsonReader.h"
-#include "engine/SceneObject.h"
+#include "platform/engine/JsonReader.h"
+#include "platform/engine/SceneObject.h"
 
 namespace turfswap {
 

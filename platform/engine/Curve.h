@@ -3,7 +3,7 @@
 // eases smoothly or runs straight; outside them it holds the end values.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,10 +1,10 @@
-#include "engine/DataCheck.h"
+#include "platform/engine/DataCheck.h"
 
-#include "engine/DataError.h"
-#include "engine/Engine.h"
-#include "engine/Renderer.h"
-#include "engine/SceneLoader.h"
-#include "engine/TextRenderer.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/TextRenderer.h"
 
 #include <algorithm>
 

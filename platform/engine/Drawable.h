@@ -2,7 +2,7 @@
 // in engine.json) and an order within it; equal keys draw in tree order.
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 namespace turfswap {
 

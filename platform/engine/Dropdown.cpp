@@ -1,8 +1,8 @@
-#include "engine/Dropdown.h"
+#include "platform/engine/Dropdown.h"
 
-#include "engine/Engine.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextLabel.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/TextLabel.h"
 
 namespace turfswap {
 

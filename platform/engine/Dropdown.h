@@ -4,7 +4,7 @@
 // option shows in its "Label" child.
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 #include <functional>
 #include <vector>

@@ -6,20 +6,20 @@
 // screenshots), so tests drive whole scenes frame by frame.
 #pragma once
 
-#include "engine/AudioSystem.h"
-#include "engine/Behaviour.h"
-#include "engine/Camera.h"
-#include "engine/EngineSettings.h"
-#include "engine/FrameClock.h"
-#include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/Operations.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
-#include "engine/TextTable.h"
-#include "engine/Tweener.h"
+#include "platform/engine/AudioSystem.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/EngineSettings.h"
+#include "platform/engine/FrameClock.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/InputScript.h"
+#include "platform/engine/Operations.h"
 #include "platform/engine/Registration.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/TextTable.h"
+#include "platform/engine/Tweener.h"
 #include "rules/Services.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Drawing a frame: every active drawing component is sorted by sorting layer,
 // order within the layer and tree position, clipped by the masks above it,
 // and drawn; widgets are remembered in the same order for pointer hits.
-#include "engine/Engine.h"
-#include "engine/RectMask.h"
-#include "engine/Renderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RectMask.h"
+#include "platform/engine/Renderer.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 // The two loops around Engine::Frame: the window loop fed by SDL events at the
 // display's rate, and the headless loop fed by an input script at a simulated
 // clock.
-#include "engine/Engine.h"
-#include "engine/Renderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
 
 #include <SDL.h>
 

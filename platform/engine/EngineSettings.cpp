@@ -1,6 +1,6 @@
-#include "engine/EngineSettings.h"
+#include "platform/engine/EngineSettings.h"
 
-#include "engine/JsonReader.h"
+#include "platform/engine/JsonReader.h"
 
 namespace turfswap {
 

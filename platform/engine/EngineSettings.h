@@ -2,7 +2,7 @@
 // rates, the interface design size, the sorting layers and the fonts.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/FrameClock.h"
+#include "platform/engine/FrameClock.h"
 
 #include <algorithm>
 

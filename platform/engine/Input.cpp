@@ -1,4 +1,4 @@
-#include "engine/Input.h"
+#include "platform/engine/Input.h"
 
 namespace turfswap {
 

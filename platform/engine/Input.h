@@ -4,7 +4,7 @@
 // The engine fills it from SDL events or from a headless input script.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <set>
 #include <string>

@@ -1,6 +1,6 @@
-#include "engine/InputScript.h"
+#include "platform/engine/InputScript.h"
 
-#include "engine/DataError.h"
+#include "platform/engine/DataError.h"
 
 #include <algorithm>
 #include <fstream>

@@ -4,7 +4,7 @@
 // quit, screenshot FILE. Lines starting with # are comments.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <string>
 #include <vector>

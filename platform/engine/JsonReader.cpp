@@ -1,4 +1,4 @@
-#include "engine/JsonReader.h"
+#include "platform/engine/JsonReader.h"
 
 #include <fstream>
 #include <sstream>

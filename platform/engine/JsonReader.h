@@ -4,8 +4,8 @@
 // ignored.
 #pragma once
 
-#include "engine/DataError.h"
-#include "engine/Math.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/Math.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "engine/ParticleEmitter.h"
+#include "platform/engine/ParticleEmitter.h"
 
-#include "engine/Engine.h"
-#include "engine/Renderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
 
 #include <cmath>
 #include <numbers>

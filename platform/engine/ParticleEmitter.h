@@ -4,7 +4,7 @@
 // Particles live in the object's space, so they stay behind when it moves.
 #pragma once
 
-#include "engine/Drawable.h"
+#include "platform/engine/Drawable.h"
 
 #include <vector>
 

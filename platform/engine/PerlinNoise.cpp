@@ -1,4 +1,4 @@
-#include "engine/PerlinNoise.h"
+#include "platform/engine/PerlinNoise.h"
 
 #include <array>
 #include <cmath>

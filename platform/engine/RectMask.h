@@ -2,7 +2,7 @@
 // (the mask above the board, scroll views).
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 namespace turfswap {
 

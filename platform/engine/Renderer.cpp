@@ -1,6 +1,6 @@
-#include "engine/Renderer.h"
+#include "platform/engine/Renderer.h"
 
-#include "engine/TextRenderer.h"
+#include "platform/engine/TextRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -5,7 +5,7 @@
 // touches SDL's rendering API.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <filesystem>
 #include <functional>

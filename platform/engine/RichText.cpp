@@ -1,4 +1,4 @@
-#include "engine/RichText.h"
+#include "platform/engine/RichText.h"
 
 namespace turfswap {
 

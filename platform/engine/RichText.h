@@ -3,7 +3,7 @@
 // colour. Anything that is not a well-formed colour tag stays as written.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/Scene.h"
+#include "platform/engine/Scene.h"
 
 namespace turfswap {
 

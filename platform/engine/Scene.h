@@ -5,9 +5,9 @@
 // freed at the end of the frame, so code that still holds them this frame is safe.
 #pragma once
 
-#include "engine/AnimationClip.h"
-#include "engine/Camera.h"
-#include "engine/SceneObject.h"
+#include "platform/engine/AnimationClip.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/SceneObject.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/SceneLoader.h"
+#include "platform/engine/SceneLoader.h"
 
 #include <algorithm>
 

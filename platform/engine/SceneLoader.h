@@ -9,12 +9,12 @@
 // The game throws the first problem; the data check collects them all.
 #pragma once
 
-#include "engine/EngineSettings.h"
-#include "engine/JsonReader.h"
-#include "engine/Scene.h"
-#include "engine/TextTable.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/EngineSettings.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/PrefabLibrary.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/TextTable.h"
 
 #include <filesystem>
 #include <functional>

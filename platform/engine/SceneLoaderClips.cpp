@@ -1,6 +1,6 @@
 // The animation clip reader of SceneLoader, and its last pass over the
 // names a screen uses.
-#include "engine/SceneLoader.h"
+#include "platform/engine/SceneLoader.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/SceneObject.h"
+#include "platform/engine/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // rectangle; world objects are placed by position alone.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 #include <nlohmann/json.hpp>
 

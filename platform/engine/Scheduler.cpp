@@ -1,4 +1,4 @@
-#include "engine/Scheduler.h"
+#include "platform/engine/Scheduler.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // state when it runs. Both count game time (the frame's scaled time step).
 #pragma once
 
-#include "engine/Operations.h"
-#include "engine/Routine.h"
+#include "platform/engine/Operations.h"
 #include "platform/engine/Registration.h"
+#include "platform/engine/Routine.h"
 
 #include <set>
 #include <string>

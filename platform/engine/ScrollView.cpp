@@ -1,6 +1,6 @@
-#include "engine/ScrollView.h"
+#include "platform/engine/ScrollView.h"
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 #include <cmath>

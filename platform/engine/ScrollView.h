@@ -3,7 +3,7 @@
 // Give the same object a RectMask to clip the content to the view.
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 namespace turfswap {
 

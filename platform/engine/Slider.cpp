@@ -1,6 +1,6 @@
-#include "engine/Slider.h"
+#include "platform/engine/Slider.h"
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 

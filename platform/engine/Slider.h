@@ -3,7 +3,7 @@
 // the value when interactable, and every change calls its operation by name.
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 #include <functional>
 #include <vector>

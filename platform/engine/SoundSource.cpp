@@ -1,6 +1,6 @@
-#include "engine/SoundSource.h"
+#include "platform/engine/SoundSource.h"
 
-#include "engine/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace turfswap {
 

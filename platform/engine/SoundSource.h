@@ -3,7 +3,7 @@
 // plays overlap; the listener volume of AudioSystem scales them all.
 #pragma once
 
-#include "engine/Component.h"
+#include "platform/engine/Component.h"
 
 namespace turfswap {
 

@@ -1,6 +1,6 @@
-#include "engine/SpriteRenderer.h"
+#include "platform/engine/SpriteRenderer.h"
 
-#include "engine/Renderer.h"
+#include "platform/engine/Renderer.h"
 
 namespace turfswap {
 

@@ -4,7 +4,7 @@
 // "UI" layer.
 #pragma once
 
-#include "engine/Drawable.h"
+#include "platform/engine/Drawable.h"
 
 namespace turfswap {
 

@@ -1,7 +1,7 @@
-#include "engine/TextInput.h"
+#include "platform/engine/TextInput.h"
 
-#include "engine/Engine.h"
-#include "engine/TextLabel.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TextLabel.h"
 
 namespace turfswap {
 

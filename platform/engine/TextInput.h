@@ -4,8 +4,8 @@
 // The text, or a placeholder when empty, shows in its "Text" child.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace turfswap {
 

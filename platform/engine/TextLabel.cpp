@@ -1,6 +1,6 @@
-#include "engine/TextLabel.h"
+#include "platform/engine/TextLabel.h"
 
-#include "engine/Renderer.h"
+#include "platform/engine/Renderer.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // horizontal alignment; the text is centred vertically in the rectangle.
 #pragma once
 
-#include "engine/Drawable.h"
-#include "engine/TextRenderer.h"
+#include "platform/engine/Drawable.h"
+#include "platform/engine/TextRenderer.h"
 
 namespace turfswap {
 

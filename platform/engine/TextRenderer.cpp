@@ -1,6 +1,6 @@
-#include "engine/TextRenderer.h"
+#include "platform/engine/TextRenderer.h"
 
-#include "engine/RichText.h"
+#include "platform/engine/RichText.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

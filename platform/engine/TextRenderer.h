@@ -3,7 +3,7 @@
 // Rendered texts are cached until the cache fills or the screen is resized.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <functional>
 #include <map>

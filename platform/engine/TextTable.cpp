@@ -1,6 +1,6 @@
-#include "engine/TextTable.h"
+#include "platform/engine/TextTable.h"
 
-#include "engine/JsonReader.h"
+#include "platform/engine/JsonReader.h"
 
 #include <algorithm>
 #include <vector>

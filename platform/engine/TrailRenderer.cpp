@@ -1,7 +1,7 @@
-#include "engine/TrailRenderer.h"
+#include "platform/engine/TrailRenderer.h"
 
-#include "engine/Engine.h"
-#include "engine/Renderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
 
 namespace turfswap {
 

@@ -2,7 +2,7 @@
 // `time` seconds, drawn as a strip that narrows and fades towards its tail.
 #pragma once
 
-#include "engine/Drawable.h"
+#include "platform/engine/Drawable.h"
 
 #include <deque>
 

@@ -1,6 +1,6 @@
-#include "engine/Tweener.h"
+#include "platform/engine/Tweener.h"
 
-#include "engine/SceneObject.h"
+#include "platform/engine/SceneObject.h"
 
 #include <algorithm>
 

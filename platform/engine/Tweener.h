@@ -3,7 +3,7 @@
 // destroyed. Helpers move, scale and tint scene objects.
 #pragma once
 
-#include "engine/Math.h"
+#include "platform/engine/Math.h"
 
 #include <functional>
 #include <vector>

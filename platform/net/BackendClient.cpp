@@ -1,6 +1,6 @@
-#include "BackendClient.h"
+#include "platform/net/BackendClient.h"
 
-#include "HttpConnection.h"
+#include "platform/net/HttpConnection.h"
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 

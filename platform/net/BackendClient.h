@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainThreadQueue.h"
-#include "NetLoop.h"
+#include "platform/net/MainThreadQueue.h"
+#include "platform/net/NetLoop.h"
 
 #include <nlohmann/json.hpp>
 

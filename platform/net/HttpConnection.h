@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetLoop.h"
+#include "platform/net/NetLoop.h"
 
 #include <cstdint>
 #include <functional>

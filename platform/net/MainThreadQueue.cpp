@@ -1,4 +1,4 @@
-#include "MainThreadQueue.h"
+#include "platform/net/MainThreadQueue.h"
 
 namespace turfswap {
 

@@ -1,8 +1,8 @@
 // The Beast side of the online clients: the network loop, WebSocket and
 // HTTP client connections.
-#include "HttpConnection.h"
-#include "NetLoop.h"
-#include "WsConnection.h"
+#include "platform/net/HttpConnection.h"
+#include "platform/net/NetLoop.h"
+#include "platform/net/WsConnection.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "RoomClient.h"
+#include "platform/net/RoomClient.h"
 
-#include "WsConnection.h"
+#include "platform/net/WsConnection.h"
 #include "protocol/RoomWire.h"
 
 namespace turfswap {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MainThreadQueue.h"
-#include "NetLoop.h"
-#include "RoomListener.h"
+#include "platform/net/MainThreadQueue.h"
+#include "platform/net/NetLoop.h"
+#include "platform/net/RoomListener.h"
 #include "protocol/Endpoints.h"
 #include "protocol/RoomMessages.h"
 

@@ -1,9 +1,9 @@
 // The text match contract of `turfswap-cli match`, checked on the real process.
+#include "app/cli/text_match_TextMatch.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "rules/CustomRules.h"
 #include "rules/TextParse.h"
 #include "tests/support/ProcessRun.h"
-#include "text_match_TextMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The eight-number text of one cell: a text is either read whole or leaves
 // the cell exactly as it was, and what was read writes back the same numbers.
-#include "FuzzCheck.h"
 #include "rules/BlockData.h"
 #include "rules/TextParse.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace turfswap::fuzz {
 namespace {

@@ -1,8 +1,8 @@
 // The generator state text: a text either sets all three numbers or none,
 // and any state it can set draws safely afterwards.
-#include "FuzzCheck.h"
 #include "rules/RandomGenerator.h"
 #include "rules/TextParse.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <string>
 

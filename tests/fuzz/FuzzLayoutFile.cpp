@@ -1,10 +1,10 @@
 // The layout file: any text loads without harm, every problem names a line
 // of the file, and whatever was filed hands the board set-up a full board
 // of tile codes for every advantage.
-#include "FuzzCheck.h"
 #include "rules/Services.h"
 #include "rules/TextParse.h"
 #include "rules/TileFormats.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <algorithm>
 

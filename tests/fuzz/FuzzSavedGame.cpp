@@ -3,7 +3,6 @@
 // holds) or nothing at all changes. A loaded position is then played on a
 // scratch board, so that whatever a saved game can hold runs through the
 // rules too. The first byte picks the board size.
-#include "FuzzCheck.h"
 #include "app/turfswap/SceneWiring.h"
 #include "match/MatchValues.h"
 #include "match/SaveLoader.h"
@@ -12,6 +11,7 @@
 #include "rules/SavedGameText.h"
 #include "rules/Services.h"
 #include "rules/TextParse.h"
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
 

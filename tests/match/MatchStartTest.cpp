@@ -1,6 +1,6 @@
 // The saved-game step of the level start: resume, fresh start, and the
 // fresh start that stands in for a damaged save.
-#include "MatchFakes.h"
+#include "tests/match/MatchFakes.h"
 
 #include "match/MatchStart.h"
 

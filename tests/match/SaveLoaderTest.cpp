@@ -1,7 +1,7 @@
 // Saved games of unfinished levels: the slot per level, the resume that
 // continues with the very same refills, and damaged texts refused whole.
+#include "tests/match/MatchFakes.h"
 #include "tests/rules/DamagedSavedGames.h"
-#include "MatchFakes.h"
 
 #include "rules/TextParse.h"
 

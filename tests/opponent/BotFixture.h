@@ -2,12 +2,12 @@
 // generator and a simulated frame loop, for the search and player tests.
 #pragma once
 
-#include "BotFakes.h"
 #include "app/turfswap/SceneWiring.h"
 #include "opponent/BotPlayer.h"
 #include "opponent/SimulatedFrameScheduler.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
+#include "tests/opponent/BotFakes.h"
 #include "tests/support/BoardPicture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What the computer does with a finished search: the choice by strength, the
 // delay, playing or passing, and the hints for the human player.
-#include "BotFixture.h"
+#include "tests/opponent/BotFixture.h"
 
 namespace turfswap::test {
 namespace {

@@ -1,7 +1,7 @@
 // The search on scratch boards: what it finds, how it scores and orders the
 // candidates, how it spreads over frames, and that it leaves the live game alone.
-#include "BotFixture.h"
 #include "rules/SavedGameText.h"
+#include "tests/opponent/BotFixture.h"
 
 #include <algorithm>
 #include <set>

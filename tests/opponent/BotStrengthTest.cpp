@@ -1,7 +1,7 @@
 // Strength, the spread choice of an index and the delays, checked over
 // many seeded draws with tolerances where the outcome is random.
-#include "BotFakes.h"
 #include "opponent/BotStrength.h"
+#include "tests/opponent/BotFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The search and selfplay commands of turfswap-cli, run as processes: the
 // output contract, agreement with the library's own search, determinism, and
 // selfplay games that the text match replays move for move.
-#include "BotFixture.h"
 #include "rules/SavedGameText.h"
+#include "tests/opponent/BotFixture.h"
 #include "tests/support/ProcessRun.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The rating test panel: slider position from the stored rating and back.
-#include "BotFakes.h"
 #include "opponent/TestEloPanel.h"
+#include "tests/opponent/BotFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Rule set 5 (four colours), rule set 3 (a prepared start position) and rule
 // set 6 (the level's own start tiles, a computer that never moves).
-#include "RuleSetFixture.h"
+#include "tests/rulesets/RuleSetFixture.h"
 #include "tests/support/FakeOutlets.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Rule set 2 (exploding cells lock the mover's tile) and rule set 4 (square
 // bombs in the refills, and square bombs that hit 5 x 5).
-#include "RuleSetFixture.h"
+#include "tests/rulesets/RuleSetFixture.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Rule set 1: the first explosion of a move that takes a swapped block turns
 // that block into a random special of the mover instead of exploding it.
-#include "RuleSetFixture.h"
+#include "tests/rulesets/RuleSetFixture.h"
 #include "tests/support/FakeOutlets.h"
 
 namespace turfswap::test {

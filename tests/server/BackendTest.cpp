@@ -1,7 +1,7 @@
-#include "Backend.h"
-#include "Server.h"
-#include "TestPostgres.h"
-#include "TestStorage.h"
+#include "server/Backend.h"
+#include "server/Server.h"
+#include "tests/server/support/TestPostgres.h"
+#include "tests/server/support/TestStorage.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Leaderboard.h"
+#include "server/Leaderboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "RoomService.h"
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/RoomWire.h"
+#include "server/RoomService.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>

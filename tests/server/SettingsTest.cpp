@@ -1,4 +1,4 @@
-#include "ServerSettings.h"
+#include "server/ServerSettings.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>

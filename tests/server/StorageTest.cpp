@@ -1,8 +1,8 @@
-#include "PostgresStorage.h"
-#include "SqlMigrations.h"
-#include "SqliteStorage.h"
-#include "TestPostgres.h"
-#include "TestStorage.h"
+#include "server/PostgresStorage.h"
+#include "server/SqlMigrations.h"
+#include "server/SqliteStorage.h"
+#include "tests/server/support/TestPostgres.h"
+#include "tests/server/support/TestStorage.h"
 
 #include <gtest/gtest.h>
 

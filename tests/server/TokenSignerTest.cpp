@@ -1,4 +1,4 @@
-#include "TokenSigner.h"
+#include "server/TokenSigner.h"
 
 #include <gtest/gtest.h>
 

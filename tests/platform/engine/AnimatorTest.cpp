@@ -1,10 +1,10 @@
 // Animators on a headless engine: keyframes interpolate, events call their
 // operation once as playback passes them, loops wrap, "next" chains clips,
 // triggers switch clips and speed scales playback.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/Animator.h"
-#include "engine/SpriteRenderer.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/SpriteRenderer.h"
 
 namespace turfswap::test {
 namespace {

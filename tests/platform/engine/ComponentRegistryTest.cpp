@@ -2,12 +2,12 @@
 // screens while its handle lives and is an unknown key once it is released;
 // its components follow the engine's on an object; keys that are taken or
 // that belong to the object itself are refused.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/DataError.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextLabel.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/TextLabel.h"
 
 #include <fstream>
 

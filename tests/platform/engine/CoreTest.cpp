@@ -1,14 +1,14 @@
 // Engine pieces that need no screen: colour tags, colours, the scene tree,
 // delayed calls and routines, tweens, input scripts and Perlin noise.
-#include "engine/Curve.h"
-#include "engine/DataError.h"
-#include "engine/InputScript.h"
-#include "engine/PerlinNoise.h"
-#include "engine/RichText.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Tweener.h"
+#include "platform/engine/Curve.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/InputScript.h"
+#include "platform/engine/PerlinNoise.h"
+#include "platform/engine/RichText.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Tweener.h"
 
 #include <gtest/gtest.h>
 

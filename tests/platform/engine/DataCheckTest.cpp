@@ -1,9 +1,9 @@
 // The data check over a copy of the game's assets with one file broken at a
 // time: each problem is reported with its file and entry, and nothing stops
 // the check from reporting the rest.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/DataCheck.h"
+#include "platform/engine/DataCheck.h"
 #include "platform/engine/ScreenBindings.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/TextLabel.h"

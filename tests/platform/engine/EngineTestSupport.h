@@ -2,9 +2,9 @@
 // a screen built from inline JSON, frame stepping and pointer clicks on objects.
 #pragma once
 
-#include "engine/Engine.h"
-#include "engine/Renderer.h"
-#include "engine/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/SceneLoader.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>

@@ -1,9 +1,9 @@
 // The frame loop's order and clocks: fixed-rate steps, controllers before the
 // playback driver, late updates after animations, scaled and unscaled time,
 // and the focus, pause and quit notifications.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/Animator.h"
+#include "platform/engine/Animator.h"
 
 namespace turfswap::test {
 namespace {

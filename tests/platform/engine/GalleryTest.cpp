@@ -2,13 +2,13 @@
 // scripted clicks change what they should, time-driven parts advance, and the
 // picture has the regions and the text it must show.
 #ifdef TURFSWAP_TEST_HAVE_APP
-#include "EngineTestSupport.h"
-#include "Gallery.h"
-#include "GameData.h"
+#include "app/turfswap/Gallery.h"
+#include "app/turfswap/GameData.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/Dropdown.h"
-#include "engine/Slider.h"
-#include "engine/TextLabel.h"
+#include "platform/engine/Dropdown.h"
+#include "platform/engine/Slider.h"
+#include "platform/engine/TextLabel.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,7 @@
 // The same screen on different screen shapes: interface regions stay on
 // their edges, the 9:16 design space scales to fit, the camera maps world
 // points to pixels and screen fractions, and objects can anchor to others.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
 namespace turfswap::test {
 namespace {

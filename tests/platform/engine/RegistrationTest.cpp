@@ -1,7 +1,7 @@
 // Registration handles on a headless engine: an operation, a delayed call, the
 // focus, pause and quit listeners, a routine and a behaviour each work while
 // their handle lives and are gone once it dies; a moved handle releases once.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
 #include "platform/engine/Registration.h"
 

@@ -1,10 +1,10 @@
 // What the software renderer draws: sorting layers and orders, masks,
 // mirrored sprites, text with colour tags, particles and trails, screenshots.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/ParticleEmitter.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TrailRenderer.h"
+#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/TrailRenderer.h"
 
 #include <SDL_image.h>
 

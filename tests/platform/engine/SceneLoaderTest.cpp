@@ -1,12 +1,12 @@
 // Screens from data: a good screen builds its tree and components; every
 // kind of bad entry fails with the file, the entry and what is wrong.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/Animator.h"
-#include "engine/Button.h"
-#include "engine/DataError.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextLabel.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/TextLabel.h"
 
 #include <fstream>
 

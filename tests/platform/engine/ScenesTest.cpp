@@ -2,10 +2,10 @@
 // scene are found, updated and drawn; unloading one leaves the others; each
 // animator plays the clips of its own scene; a scene of many files and
 // prefabs loads by build index like a single file.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/Animator.h"
-#include "engine/DataError.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/DataError.h"
 
 #include <fstream>
 

@@ -2,7 +2,7 @@
 // engine: resolving fills every bound member from the loaded screen, a missing
 // object or a wrong component fails naming the screen's file and the path, and
 // the declared operations call the controller while their handles live.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
 #include "platform/engine/DataError.h"
 #include "platform/engine/ScreenBindings.h"

@@ -3,12 +3,12 @@
 // gallery code finds by path, every kind of bad file or prefab fails with the
 // file and the entry, and the data check's collecting mode reports every bad
 // entry of a screen, not only the first.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/DataCheck.h"
-#include "engine/DataError.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextLabel.h"
+#include "platform/engine/DataCheck.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/TextLabel.h"
 
 #include <fstream>
 #include <map>

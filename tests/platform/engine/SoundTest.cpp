@@ -1,12 +1,12 @@
 // The sound synthesiser's recipes and output, and playback through the mixer
 // on the dummy audio driver: overlapping copies, pitch, unknown names.
 #ifdef TURFSWAP_TEST_HAVE_APP
-#include "EngineTestSupport.h"
-#include "SoundRecipe.h"
+#include "app/soundgen/SoundRecipe.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/AudioSystem.h"
-#include "engine/DataError.h"
-#include "engine/SoundSource.h"
+#include "platform/engine/AudioSystem.h"
+#include "platform/engine/DataError.h"
+#include "platform/engine/SoundSource.h"
 
 #include <SDL.h>
 

@@ -1,15 +1,15 @@
 // Widgets under the primary pointer and the keyboard, on a headless engine:
 // buttons (and their disabled state), sliders, text fields, drop-downs drawn
 // above everything, and scroll views.
-#include "EngineTestSupport.h"
+#include "tests/platform/engine/EngineTestSupport.h"
 
-#include "engine/Button.h"
-#include "engine/Dropdown.h"
-#include "engine/ScrollView.h"
-#include "engine/Slider.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextInput.h"
-#include "engine/TextLabel.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Dropdown.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Slider.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/TextInput.h"
+#include "platform/engine/TextLabel.h"
 
 namespace turfswap::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "OnlineSession.h"
+#include "tests/platform/net/OnlineSession.h"
 #include "version/Version.h"
 
 namespace turfswap::test {

@@ -1,7 +1,7 @@
-#include "OnlineSession.h"
+#include "tests/platform/net/OnlineSession.h"
 #include "version/Version.h"
 
-#include "TestPostgres.h"
+#include "tests/server/support/TestPostgres.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BackendClient.h"
-#include "RoomClient.h"
-#include "Server.h"
-#include "TestStorage.h"
+#include "platform/net/BackendClient.h"
+#include "platform/net/RoomClient.h"
+#include "server/Server.h"
+#include "tests/server/support/TestStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OnlineSession.h"
-#include "WsConnection.h"
+#include "platform/net/WsConnection.h"
+#include "tests/platform/net/OnlineSession.h"
 #include "version/Version.h"
 
 namespace turfswap::test {

@@ -1,4 +1,4 @@
-#include "TestPostgres.h"
+#include "tests/server/support/TestPostgres.h"
 
 #include <pqxx/pqxx>
 

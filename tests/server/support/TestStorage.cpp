@@ -1,4 +1,4 @@
-#include "TestStorage.h"
+#include "tests/server/support/TestStorage.h"
 
 #include <gtest/gtest.h>
 

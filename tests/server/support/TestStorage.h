@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ServerSettings.h"
-#include "Storage.h"
+#include "server/ServerSettings.h"
+#include "server/Storage.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
