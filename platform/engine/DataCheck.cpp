@@ -74,7 +74,7 @@ void DataCheck::CheckEngineFiles(std::vector<std::string>& problems) {
         problems.push_back((assetsDir_ / "screens").string() + ": folder: holds no screen files");
     for (auto& file : screens) {
         guard([&] {
-            SceneLoader loader(settings, texts, art);
+            SceneLoader loader(settings, texts, components_, art);
             loader.CollectProblems();
             auto scene = loader.LoadFile(file);
             for (auto& problem : loader.Problems()) problems.push_back(problem.what());

@@ -5,9 +5,13 @@
 // it also checks them against the screens in both directions: every binding
 // must find its object with its component, every operation a screen names
 // must be declared by a controller, and every operation a controller declares
-// as named in data must be named by a screen. `turfswap --check-data` runs it.
+// as named in data must be named by a screen. Screens are read with the
+// component kinds of the registry it is given, the one the game fills, so a
+// kind an upper layer adds is known to the check as it is to the game.
+// `turfswap --check-data` runs it.
 #pragma once
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScreenDeclaration.h"
 
@@ -22,7 +26,10 @@ namespace turfswap {
 
 class DataCheck {
 public:
-    explicit DataCheck(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    // Checks the files below assetsDir; screens may use the kinds of components
+    // (kept by reference).
+    DataCheck(std::filesystem::path assetsDir, const ComponentRegistry& components)
+        : assetsDir_(std::move(assetsDir)), components_(components) {}
     // Adds a check; it throws DataError (or any std::exception) on a problem.
     void Add(std::string what, std::function<void()> check);
     // Adds a screen controller's declaration (kept by reference) to check
@@ -45,6 +52,7 @@ private:
     std::vector<std::string> PlacesNaming(const LoadedScreen& screen, const std::string& operation) const;
 
     std::filesystem::path assetsDir_;
+    const ComponentRegistry& components_;
     std::vector<std::pair<std::string, std::function<void()>>> extra_;
     std::vector<const ScreenDeclaration*> declarations_;
     std::vector<LoadedScreen> loaded_;

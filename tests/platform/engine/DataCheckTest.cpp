@@ -16,11 +16,13 @@ namespace {
 
 class DataCheckTest : public ::testing::Test {
 protected:
+    DataCheckTest() { kinds.AddEngineKinds(); }
     std::vector<std::string> Run() {
-        DataCheck check(dir);
+        DataCheck check(dir, kinds);
         check.Add("extra", [] {});
         return check.Run();
     }
+    ComponentRegistry kinds;
     TempAssets assets{"datacheck"};
     const std::filesystem::path& dir = assets.dir;
 };
@@ -46,6 +48,25 @@ TEST_F(DataCheckTest, ReportsEveryBrokenFileWithItsEntry) {
     EXPECT_TRUE(has("other.json", "object \"A\".sprite.image")) << ::testing::PrintToString(problems);
     EXPECT_TRUE(has("bad.svg", "does not rasterise")) << ::testing::PrintToString(problems);
     EXPECT_TRUE(has("engine.json", "frameRate")) << ::testing::PrintToString(problems);
+}
+
+// A component of an upper layer, as the board view will add.
+struct Glow : Component {
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Glow>(*this); }
+};
+
+TEST_F(DataCheckTest, ReadsScreensWithTheKindsOfTheRegistryItIsGiven) {
+    std::ofstream(dir / "screens" / "other.json") << R"({"name": "other", "objects": [
+        {"name": "A", "glow": {}}, {"name": "B", "shine": {}}]})";
+    const std::string other = (dir / "screens" / "other.json").string();
+    const std::string shine = other + ": object \"B\": unknown key \"shine\"";
+    const std::string glow = other + ": object \"A\": unknown key \"glow\"";
+    EXPECT_EQ(Run(), (std::vector<std::string>{glow, shine}));
+    Registration added = kinds.Add("glow", [](SceneLoader&, const JsonReader& r, SceneObject& o) {
+        r.ExpectKeys({});
+        o.Add(std::make_unique<Glow>());
+    });
+    EXPECT_EQ(Run(), std::vector<std::string>{shine});
 }
 
 TEST_F(DataCheckTest, ScreensMatchTheirFileNamesAndTheSceneList) {
@@ -97,7 +118,7 @@ protected:
             if (at != std::string::npos) screen.replace(at, from.size(), to);
         }
         std::ofstream(dir / "screens" / "gallery.json") << screen;
-        DataCheck check(dir);
+        DataCheck check(dir, kinds);
         check.Declare(declaration);
         return check.Run();
     }

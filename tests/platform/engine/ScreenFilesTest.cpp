@@ -328,7 +328,9 @@ TEST(ScreenFilesDataCheck, ReportsEveryBadEntryOfAScreenAndAPrefabNoFileDefines)
     std::ofstream(assets.dir / "screens" / "broken.json") << R"({"name": "broken", "objects": [
         {"name": "A", "children": [{"prefab": "Missing", "name": "Play"}]},
         {"prefab": "Button", "name": "B", "sprite": {"color": "blue"}}]})";
-    DataCheck check(assets.dir);
+    ComponentRegistry kinds;
+    kinds.AddEngineKinds();
+    DataCheck check(assets.dir, kinds);
     auto problems = check.Run();
     const std::string broken = (assets.dir / "screens" / "broken.json").string();
     EXPECT_EQ(problems, (std::vector<std::string>{
