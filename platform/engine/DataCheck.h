@@ -12,8 +12,11 @@
 #pragma once
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/EngineSettings.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/ScreenDeclaration.h"
+#include "platform/engine/TextTable.h"
 
 #include <filesystem>
 #include <functional>
@@ -41,20 +44,22 @@ public:
     int FilesChecked() const { return files_; }
 
 private:
-    // A screen that loaded, with the operations it names.
+    // A screen that loaded, with the loader that knows where each of its
+    // objects and operations is written.
     struct LoadedScreen {
         std::filesystem::path file;
-        std::set<std::string> operations;
+        std::unique_ptr<SceneLoader> loader;
         std::unique_ptr<Scene> scene;
     };
     void CheckEngineFiles(std::vector<std::string>& problems);
     void CheckDeclarations(std::vector<std::string>& problems);
-    std::vector<std::string> PlacesNaming(const LoadedScreen& screen, const std::string& operation) const;
 
     std::filesystem::path assetsDir_;
     const ComponentRegistry& components_;
     std::vector<std::pair<std::string, std::function<void()>>> extra_;
     std::vector<const ScreenDeclaration*> declarations_;
+    EngineSettings settings_;  // of the last run, which its screens' loaders read with
+    TextTable texts_;
     std::vector<LoadedScreen> loaded_;
     int files_ = 0;
 };

@@ -81,7 +81,7 @@ AnimationClip SceneLoader::ReadClip(const JsonReader& r, const std::string& name
                 e.Fail("must be [time, operation]");
             AnimationEvent ev{e.At(size_t{0}).AsNumber(), e.Value()[1].get<std::string>()};
             if (ev.time < 0 || ev.time > clip.length) e.Fail("time must lie within the clip's length");
-            operations_.insert(ev.operation);
+            NoteOperation(e.At(size_t{1}), ev.operation);
             clip.events.push_back(ev);
         }
     }
