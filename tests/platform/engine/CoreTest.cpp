@@ -97,11 +97,11 @@ TEST(Scheduler, DelayedCallsFireByNameAfterTheirTime) {
     Operations ops;
     std::vector<std::string> calls, unknown;
     Scheduler s;
-    ops.Register("LaunchWin", [&] {
+    Registration launch = ops.Add("LaunchWin", [&] {
         calls.push_back("LaunchWin");
         s.Invoke("Again", 0);  // made while firing: waits for the next frame
     });
-    ops.Register("Again", [&] { calls.push_back("Again"); });
+    Registration again = ops.Add("Again", [&] { calls.push_back("Again"); });
     auto miss = [&](const std::string& op) { unknown.push_back(op); };
     s.Invoke("LaunchWin", 0.9f);
     s.Invoke("Nobody", 0.1f);
