@@ -204,7 +204,7 @@ void SceneLoader::ReadCamera(Scene& scene, const JsonReader& r) {
     cam.ExpectKeys({"background", "size", "position", "minWidth"});
     scene.camera.minWidth = cam.Number("minWidth", 0);
     if (scene.camera.minWidth < 0) cam.At("minWidth").Fail("must not be negative");
-    scene.camera.background = cam.Colour("background", scene.camera.background);
+    scene.camera.background = cam.ColorAt("background", scene.camera.background);
     scene.camera.orthographicSize = cam.Number("size", settings_.cameraSize);
     if (scene.camera.orthographicSize <= 0) cam.At("size").Fail("must be positive");
     scene.camera.position = cam.Vector("position", {0, 0});

@@ -55,7 +55,7 @@ AnimationClip SceneLoader::ReadClip(const JsonReader& r, const std::string& name
                         kf.value[0] = v.AsNumber();
                         break;
                     case TrackProperty::Color: {
-                        Color c = v.AsColour();
+                        Color c = v.AsColor();
                         kf.value[0] = c.r, kf.value[1] = c.g, kf.value[2] = c.b, kf.value[3] = c.a;
                         break;
                     }

@@ -17,7 +17,7 @@
 namespace turfswap {
 namespace {
 
-TEST(RichText, SplitsColourTagsIntoRuns) {
+TEST(RichText, SplitsColorTagsIntoRuns) {
     const Color red = *Color::Parse("#FF442D");
     const Color white = *Color::Parse("#FFFFFF");
     struct Case {
@@ -39,7 +39,7 @@ TEST(RichText, SplitsColourTagsIntoRuns) {
               "Level 3 - Easy");
 }
 
-TEST(Colour, ParsesHexFormsOnly) {
+TEST(Color, ParsesHexFormsOnly) {
     EXPECT_EQ(Color::Parse("#FF0000")->ToHex(), "#FF0000FF");
     EXPECT_EQ(Color::Parse("#00FF0080")->ToHex(), "#00FF0080");
     for (const char* bad : {"FF0000", "#FF00", "#GG0000", "", "#FF0000FF00"})
