@@ -50,10 +50,10 @@ private:
                                    const std::string& entry);
     nlohmann::json ExpandTree(const nlohmann::json& node, const std::string& file, const std::string& path);
 
-    std::filesystem::path folder_;
     std::optional<Source> NamingIn(const nlohmann::json& node, const std::string& file,
                                    const std::string& path, const std::string& value) const;
 
+    std::filesystem::path folder_;
     std::map<std::string, nlohmann::json> written_;   // prefab name -> its file as written
     std::map<std::string, nlohmann::json> expanded_;  // prefab name -> tree with its prefabs placed
     std::vector<std::string> placing_;                // prefabs being expanded, outermost first

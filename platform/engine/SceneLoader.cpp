@@ -235,8 +235,10 @@ std::string SceneLoader::Operation(const JsonReader& r, const char* key) {
 
 void SceneLoader::NoteOperation(const JsonReader& at, const std::string& operation) {
     OperationUse use{operation, at.File(), at.Entry()};
-    if (placement_ && !Mentions(placement_->overrides, operation))
-        if (auto source = prefabs_->Naming(placement_->prefab, operation)) {
+    // Only the innermost placement matters: an outer one's entry holds the
+    // inner entry whole, and what its prefab brings is placed before the loader.
+    if (!placements_.empty() && !Mentions(placements_.back().overrides, operation))
+        if (auto source = prefabs_->Naming(placements_.back().prefab, operation)) {
             use.file = source->file;
             use.entry = source->entry;
         }
@@ -262,16 +264,14 @@ std::unique_ptr<SceneObject> SceneLoader::ReadObject(const JsonReader& r, const 
     if (r.Has("prefab")) {
         nlohmann::json placed =
             prefabs_->Place(r.Value(), r.File(), joined(PrefabLibrary::NameOf(r.Value())));
-        JsonReader object(r.File(), r.Entry(), placed);
-        if (placement_) return ReadObject(object, parentPath, topLevel);
-        placement_ = Placement{r.Value()["prefab"].get<std::string>(), r.Value()};
-        placement_->overrides.erase("prefab");
+        placements_.push_back({r.Value()["prefab"].get<std::string>(), r.Value()});
+        placements_.back().overrides.erase("prefab");
         try {
-            auto o = ReadObject(object, parentPath, topLevel);
-            placement_.reset();
+            auto o = ReadObject(JsonReader(r.File(), r.Entry(), placed), parentPath, topLevel);
+            placements_.pop_back();
             return o;
         } catch (...) {
-            placement_.reset();
+            placements_.pop_back();
             throw;
         }
     }

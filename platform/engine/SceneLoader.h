@@ -81,8 +81,8 @@ public:
     void ClipUsed(std::string entry, std::string clip);
 
 private:
-    // The outermost prefab placement being read: its prefab and the placing
-    // entry's own keys, to tell what the entry sets from what the prefab brings.
+    // A prefab placement being read: its prefab and the placing entry's own
+    // keys, to tell what the entry sets from what the prefab brings.
     struct Placement {
         std::string prefab;
         nlohmann::json overrides;
@@ -121,7 +121,7 @@ private:
     std::vector<DataError> problems_;
     std::optional<PrefabLibrary> prefabs_;
     std::vector<OperationUse> operationUses_;
-    std::optional<Placement> placement_;
+    std::vector<Placement> placements_;  // those being read, innermost last
     std::set<std::string> images_;
     std::string objectPath_;  // the object whose components are being read
     struct AnimatorUse {

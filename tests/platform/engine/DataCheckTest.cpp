@@ -207,15 +207,17 @@ TEST_F(DeclarationCheckTest, ReportsEveryProblemNotOnlyTheFirst) {
 // A screen of two files whose buttons come from prefabs: "Go" is the game's
 // Button prefab with its operation set in the listed file, and the "Alarm"
 // prefab's own "Ring" button names one, placed three times, once with the
-// operation overridden.
+// operation overridden and a "Bell" prefab added as a new child.
 const std::map<std::string, std::string> kPlacedFiles = {
     {"screens/gallery.json", R"({"name": "gallery", "files": ["gallery/panel.json"],
         "objects": [{"name": "Canvas", "children": [{"name": "Title", "text": {"text": "Hi"}}]}]})"},
     {"screens/gallery/panel.json", R"({"parent": "Canvas", "objects": [{"name": "Panel", "children": [
         {"prefab": "Button", "name": "Go", "button": {"onClick": "T.Go"}},
         {"prefab": "Alarm"},
-        {"prefab": "Alarm", "name": "Loud", "children": [{"name": "Ring", "button": {"onClick": "T.Loud"}}]},
+        {"prefab": "Alarm", "name": "Loud", "children": [
+            {"name": "Ring", "button": {"onClick": "T.Loud"}}, {"prefab": "Bell"}]},
         {"prefab": "Alarm", "name": "Soft"}]}]})"},
+    {"prefabs/Bell.json", R"({"button": {"onClick": "T.Bell"}})"},
     {"prefabs/Alarm.json",
      R"({"children": [{"prefab": "Button", "name": "Ring", "button": {"onClick": "T.Ring"}}]})"}};
 
@@ -236,7 +238,7 @@ protected:
     static ScreenBindings<Placed> Declaration(const std::set<std::string>& skip = {}) {
         ScreenBindings<Placed> d("Placed", "gallery");
         d.Bind("Canvas/Panel/Go/Label", &Placed::goLabel).Bind("Canvas/Panel/Soft/Ring", &Placed::ring);
-        for (const char* op : {"T.Go", "T.Ring", "T.Loud"})
+        for (const char* op : {"T.Go", "T.Ring", "T.Loud", "T.Bell"})
             if (!skip.count(op)) d.Operation(op, &Placed::Op);
         return d;
     }
@@ -283,6 +285,10 @@ TEST_F(PlacedCheckTest, NamesTheFileAndEntryThatWriteEachProblem) {
         {"an operation that a placement writes over the prefab's",
          Declaration({"T.Loud"}),
          {panel + "object \"Canvas/Panel/Loud/Ring\".button.onClick: names the operation \"T.Loud" +
+          undeclared}},
+        {"an operation of a prefab that a placement adds as a new child",
+         Declaration({"T.Bell"}),
+         {File("prefabs/Bell.json") + "object \"Bell\".button.onClick: names the operation \"T.Bell" +
           undeclared}},
         {"a binding of the wrong type to an object of a listed file",
          binding(&Placed::volume),
