@@ -24,12 +24,12 @@ constexpr float kPulseScale = 1.25f;  // the click counter's bump
 constexpr float kPulseSeconds = 0.12f;
 constexpr int kPitchSteps = 5;  // clicks climb in pitch, then start again
 
-const Color kBlockColours[] = {{0.90f, 0.22f, 0.21f, 1},
-                               {0.26f, 0.63f, 0.28f, 1},
-                               {0.12f, 0.53f, 0.90f, 1},
-                               {1.00f, 0.84f, 0.25f, 1},
-                               {0.58f, 0.46f, 0.80f, 1}};
-const Color kTileColours[] = {{0.23f, 0.27f, 0.38f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.85f, 0.30f, 0.25f, 1}};
+const Color kBlockColors[] = {{0.90f, 0.22f, 0.21f, 1},
+                              {0.26f, 0.63f, 0.28f, 1},
+                              {0.12f, 0.53f, 0.90f, 1},
+                              {1.00f, 0.84f, 0.25f, 1},
+                              {0.58f, 0.46f, 0.80f, 1}};
+const Color kTileColors[] = {{0.23f, 0.27f, 0.38f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.85f, 0.30f, 0.25f, 1}};
 
 float ValueOr(const SceneObject& o, const char* key, float fallback) {
     return o.values.contains(key) && o.values[key].is_number() ? o.values[key].get<float>() : fallback;
@@ -51,7 +51,7 @@ const ScreenBindings<Gallery>& Gallery::Declaration() {
             .Bind("Canvas/Panel/SliderValue", &Gallery::sliderValue_)
             .Bind("Canvas/Panel/NameInput", &Gallery::nameInput_)
             .Bind("Canvas/Panel/Echo", &Gallery::echo_)
-            .Bind("Canvas/Panel/Colours", &Gallery::colours_)
+            .Bind("Canvas/Panel/Colors", &Gallery::colors_)
             .Bind("Canvas/Panel/Choice", &Gallery::choice_)
             .Bind("Canvas/Panel/Choice/Label", &Gallery::choiceLabel_)
             .Bind("Canvas/Panel/Star", &Gallery::star_)
@@ -61,7 +61,7 @@ const ScreenBindings<Gallery>& Gallery::Declaration() {
             .Operation("Gallery.Click", &Gallery::Click)
             .Operation("Gallery.SliderChanged", &Gallery::SliderChanged)
             .Operation("Gallery.NameSubmitted", &Gallery::NameSubmitted)
-            .Operation("Gallery.ColourChosen", &Gallery::ColourChosen)
+            .Operation("Gallery.ColorChosen", &Gallery::ColorChosen)
             .Operation("Gallery.Bounce", &Gallery::Bounce)
             .Operation("Gallery.Bounced", &Gallery::Bounced)
             .CodeOperation("Gallery.Delayed", &Gallery::Delayed);
@@ -117,9 +117,9 @@ void Gallery::NameSubmitted() {
     echo_->text = name.empty() ? "(nothing yet)" : "Hello, " + name + "!";
 }
 
-void Gallery::ColourChosen() {
-    choiceLabel_->text = colours_->options[static_cast<size_t>(colours_->value)];
-    engine_.Tweens().ColorTo(*choice_, kBlockColours[colours_->value % 5], 0.3f);
+void Gallery::ColorChosen() {
+    choiceLabel_->text = colors_->options[static_cast<size_t>(colors_->value)];
+    engine_.Tweens().ColorTo(*choice_, kBlockColors[colors_->value % 5], 0.3f);
 }
 
 void Gallery::Bounce() {
@@ -151,12 +151,12 @@ void Gallery::BuildBoard(Engine& engine) {
                 tile->position = at;
                 tile->name = "Tile" + std::to_string(x) + "_" + std::to_string(y);
                 int owner = x < 3 ? 1 : (x > 5 ? 2 : 0);
-                tile->Get<SpriteRenderer>()->color = kTileColours[owner];
+                tile->Get<SpriteRenderer>()->color = kTileColors[owner];
             }
             if (SceneObject* block = scene.Instantiate("Block", *board_)) {
                 block->position = at;
                 block->name = "Block" + std::to_string(x) + "_" + std::to_string(y);
-                block->Get<SpriteRenderer>()->color = kBlockColours[engine.RandomRange(0, 5)];
+                block->Get<SpriteRenderer>()->color = kBlockColors[engine.RandomRange(0, 5)];
                 if (auto* a = block->Get<Animator>()) a->speed = engine.RandomRange(0.7f, 1.3f);
             }
         }

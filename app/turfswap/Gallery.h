@@ -45,7 +45,7 @@ private:
     void Click();
     void SliderChanged();
     void NameSubmitted();
-    void ColourChosen();
+    void ColorChosen();
     void Bounce();
     void Bounced();
     void Delayed();
@@ -80,7 +80,7 @@ private:
     TextLabel* bounceCount_ = nullptr;
     Slider* volume_ = nullptr;
     TextInput* nameInput_ = nullptr;
-    Dropdown* colours_ = nullptr;
+    Dropdown* colors_ = nullptr;
     Animator* star_ = nullptr;
     SoundSource* bounceSound_ = nullptr;
     ParticleEmitter* sparks_ = nullptr;

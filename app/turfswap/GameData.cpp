@@ -24,8 +24,17 @@ GamePaths GamePaths::Resolve(const std::string& assetsFlag, const std::string& s
             pick(soundsFlag, "TURFSWAP_SOUNDS", TURFSWAP_SOUNDS_DIR)};
 }
 
+std::vector<Registration> AddGameKinds(ComponentRegistry&) {
+    // No layer above the engine has a component kind of its own yet; the
+    // board view's go here.
+    return {};
+}
+
 int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) {
-    DataCheck check(paths.assets);
+    ComponentRegistry components;
+    components.AddEngineKinds();
+    const std::vector<Registration> gameKinds = AddGameKinds(components);
+    DataCheck check(paths.assets, components);
     // Every screen controller's bindings and operations, against the screens.
     check.Declare(Gallery::Declaration());
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

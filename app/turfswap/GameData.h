@@ -3,9 +3,13 @@
 // screens, the sound recipes and the board layouts.
 #pragma once
 
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Registration.h"
+
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace turfswap {
 
@@ -15,6 +19,12 @@ struct GamePaths {
     // Picks each folder: the flag if given, else the environment, else the build's.
     static GamePaths Resolve(const std::string& assetsFlag, const std::string& soundsFlag);
 };
+
+// Adds the component kinds of the game's layers to a registry that holds the
+// engine's, each until its handle is released. The game adds them to its
+// engine's registry and the data check to its own, so both read the screens
+// with the same kinds.
+std::vector<Registration> AddGameKinds(ComponentRegistry& components);
 
 // Checks every data file; prints problems to err and a summary to out.
 // Returns the exit status: 0 when all is well, 1 on any problem.

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #ifdef TURFSWAP_HAVE_PLATFORM_CORE
 #include "platform/core/SeededPlatformRandom.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     SceneWiring wiring(scene);
 
     Engine engine(settings, paths.assets, services);
+    const std::vector<Registration> gameKinds = AddGameKinds(engine.Components());
     std::string error;
     if (!engine.Start(options.headless ? DisplayMode::Headless : DisplayMode::Window, &error)) {
         std::cerr << "turfswap: " << error << '\n';

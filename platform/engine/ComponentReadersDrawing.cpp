@@ -24,7 +24,7 @@ void ReadSprite(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     r.ExpectKeys({"image", "color", "layer", "order", "slice"});
     auto c = std::make_unique<SpriteRenderer>();
     c->image = loader.Image(r, "image");
-    c->color = r.Colour("color", c->color);
+    c->color = r.ColorAt("color", c->color);
     c->layer = loader.Layer(r, "layer", o.rect ? "UI" : "Default");
     c->order = r.Int("order", 0);
     if (r.Has("slice")) {
@@ -47,7 +47,7 @@ void ReadText(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     }
     c->fontSize = r.Number("size", c->fontSize);
     if (c->fontSize <= 0) r.At("size").Fail("must be positive");
-    c->color = r.Colour("color", c->color);
+    c->color = r.ColorAt("color", c->color);
     c->bold = r.Bool("bold", false);
     c->wrap = r.Bool("wrap", false);
     std::string align = r.String("align", "center");
@@ -84,8 +84,8 @@ void ReadParticles(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     c->gravity = r.Number("gravity", c->gravity);
     c->startSize = Range(r, "startSize", c->startSize);
     c->endSize = r.Number("endSize", c->endSize);
-    c->startColor = r.Colour("startColor", c->startColor);
-    c->endColor = r.Colour("endColor", c->endColor);
+    c->startColor = r.ColorAt("startColor", c->startColor);
+    c->endColor = r.ColorAt("endColor", c->endColor);
     o.Add(std::move(c));
 }
 
@@ -97,8 +97,8 @@ void ReadTrail(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     if (c->time <= 0) r.At("time").Fail("must be positive");
     c->startWidth = r.Number("startWidth", c->startWidth);
     c->endWidth = r.Number("endWidth", c->endWidth);
-    c->startColor = r.Colour("startColor", c->startColor);
-    c->endColor = r.Colour("endColor", c->endColor);
+    c->startColor = r.ColorAt("startColor", c->startColor);
+    c->endColor = r.ColorAt("endColor", c->endColor);
     c->minDistance = r.Number("minDistance", c->minDistance);
     c->layer = loader.Layer(r, "layer", c->layer);
     c->order = r.Int("order", 0);

@@ -30,9 +30,9 @@ void ReadButton(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     auto c = std::make_unique<Button>();
     c->onClick = loader.Operation(r, "onClick");
     c->interactable = r.Bool("interactable", true);
-    c->normalColor = r.Colour("normalColor", c->normalColor);
-    c->pressedColor = r.Colour("pressedColor", c->pressedColor);
-    c->disabledColor = r.Colour("disabledColor", c->disabledColor);
+    c->normalColor = r.ColorAt("normalColor", c->normalColor);
+    c->pressedColor = r.ColorAt("pressedColor", c->pressedColor);
+    c->disabledColor = r.ColorAt("disabledColor", c->disabledColor);
     c->pressedImage = loader.Image(r, "pressedImage");
     c->disabledImage = loader.Image(r, "disabledImage");
     o.Add(std::move(c));
@@ -64,8 +64,8 @@ void ReadInput(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     c->onSubmit = loader.Operation(r, "onSubmit");
     c->onChange = loader.Operation(r, "onChange");
     c->labelPath = r.String("label", c->labelPath);
-    c->textColor = r.Colour("textColor", c->textColor);
-    c->placeholderColor = r.Colour("placeholderColor", c->placeholderColor);
+    c->textColor = r.ColorAt("textColor", c->textColor);
+    c->placeholderColor = r.ColorAt("placeholderColor", c->placeholderColor);
     o.Add(std::move(c));
 }
 

@@ -8,20 +8,6 @@
 
 namespace turfswap {
 
-ComponentRegistry::Handle& ComponentRegistry::Handle::operator=(Handle&& other) noexcept {
-    if (this != &other) {
-        Release();
-        registry_ = std::exchange(other.registry_, nullptr);
-        key_ = std::move(other.key_);
-    }
-    return *this;
-}
-
-void ComponentRegistry::Handle::Release() {
-    if (registry_) registry_->Remove(key_);
-    registry_ = nullptr;
-}
-
 void ComponentRegistry::AddEngineKinds() {
     // The order an object's components are attached in: drawing components
     // draw in it, sprites below their text.
@@ -39,9 +25,9 @@ void ComponentRegistry::AddEngineKinds() {
     AddPermanent("animator", ReadAnimator);
 }
 
-ComponentRegistry::Handle ComponentRegistry::Add(std::string key, ComponentReader reader) {
+Registration ComponentRegistry::Add(std::string key, ComponentReader reader) {
     AddPermanent(key, std::move(reader));
-    return Handle(this, std::move(key));
+    return Registration(lifetime_, [this, key = std::move(key)] { Remove(key); });
 }
 
 void ComponentRegistry::AddPermanent(std::string key, ComponentReader reader) {

@@ -3,11 +3,11 @@
 // entry. The scene loader asks the registry for every key of an object, so a
 // new kind never touches the loader. The engine owns one registry with its
 // own kinds (`AddEngineKinds`); the game's layers add theirs at start-up and
-// keep the handle for as long as their kind may be loaded (and drop it before
-// the registry goes).
+// keep the Registration for as long as their kind may be loaded.
 #pragma once
 
 #include "platform/engine/JsonReader.h"
+#include "platform/engine/Registration.h"
 
 #include <functional>
 #include <string>
@@ -25,23 +25,6 @@ using ComponentReader =
 
 class ComponentRegistry {
 public:
-    // Keeps a kind registered; its destruction (or Release) removes the kind again.
-    class Handle {
-    public:
-        Handle() = default;
-        Handle(Handle&& other) noexcept { *this = std::move(other); }
-        Handle& operator=(Handle&& other) noexcept;
-        ~Handle() { Release(); }
-        // Removes the kind now; nothing when already released.
-        void Release();
-
-    private:
-        friend class ComponentRegistry;
-        Handle(ComponentRegistry* registry, std::string key) : registry_(registry), key_(std::move(key)) {}
-        ComponentRegistry* registry_ = nullptr;
-        std::string key_;
-    };
-
     ComponentRegistry() = default;
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
@@ -49,9 +32,9 @@ public:
     // Adds the engine's own kinds (sprite, text, widgets, particles, ...) for
     // the registry's whole life.
     void AddEngineKinds();
-    // Adds a kind until the handle goes; throws std::logic_error when the key
-    // is taken or is one of an object's own keys.
-    [[nodiscard]] Handle Add(std::string key, ComponentReader reader);
+    // Adds a kind until the handle is released; throws std::logic_error when
+    // the key is taken or is one of an object's own keys.
+    Registration Add(std::string key, ComponentReader reader);
     // Adds a kind for the registry's whole life (kinds wired at start-up).
     void AddPermanent(std::string key, ComponentReader reader);
     // The reader of a key; none when no kind has it.
@@ -67,6 +50,7 @@ private:
     void Remove(const std::string& key);
 
     std::vector<Kind> kinds_;
+    Registration::Lifetime lifetime_ = Registration::NewLifetime();
 };
 
 }  // namespace turfswap

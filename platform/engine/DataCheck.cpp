@@ -31,7 +31,7 @@ void DataCheck::Declare(const ScreenDeclaration& declaration) {
 
 std::vector<std::string> DataCheck::Run() {
     files_ = 0;
-    loaded_.clear();
+    loaded_.clear();  // before the settings and texts its loaders read with
     std::vector<std::string> problems;
     CheckEngineFiles(problems);
     if (!declarations_.empty()) CheckDeclarations(problems);
@@ -55,11 +55,13 @@ void DataCheck::CheckEngineFiles(std::vector<std::string>& problems) {
             problems.push_back(e.what());
         }
     };
-    EngineSettings settings;
+    EngineSettings& settings = settings_;
+    settings = EngineSettings{};
     std::filesystem::path settingsFile = assetsDir_ / "engine.json";
     guard([&] { settings = EngineSettings::Load(settingsFile); });
 
-    TextTable texts;
+    TextTable& texts = texts_;
+    texts = TextTable{};
     for (auto& file : FilesIn(assetsDir_ / "texts", ".json")) guard([&] { texts.LoadFile(file); });
 
     for (size_t i = 0; i < settings.scenes.size(); ++i)
@@ -74,15 +76,15 @@ void DataCheck::CheckEngineFiles(std::vector<std::string>& problems) {
         problems.push_back((assetsDir_ / "screens").string() + ": folder: holds no screen files");
     for (auto& file : screens) {
         guard([&] {
-            SceneLoader loader(settings, texts, art);
-            loader.CollectProblems();
-            auto scene = loader.LoadFile(file);
-            for (auto& problem : loader.Problems()) problems.push_back(problem.what());
+            auto loader = std::make_unique<SceneLoader>(settings, texts, components_, art);
+            loader->CollectProblems();
+            auto scene = loader->LoadFile(file);
+            for (auto& problem : loader->Problems()) problems.push_back(problem.what());
             if (!scene->name.empty() && scene->name != file.stem().string())
                 throw DataError(
                     file.string(), "screen.name",
                     "\"" + scene->name + "\" differs from the file name \"" + file.stem().string() + "\"");
-            loaded_.push_back({file, loader.OperationsUsed(), std::move(scene)});
+            loaded_.push_back({file, std::move(loader), std::move(scene)});
         });
     }
 

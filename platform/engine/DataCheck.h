@@ -5,11 +5,18 @@
 // it also checks them against the screens in both directions: every binding
 // must find its object with its component, every operation a screen names
 // must be declared by a controller, and every operation a controller declares
-// as named in data must be named by a screen. `turfswap --check-data` runs it.
+// as named in data must be named by a screen. Screens are read with the
+// component kinds of the registry it is given, the one the game fills, so a
+// kind an upper layer adds is known to the check as it is to the game.
+// `turfswap --check-data` runs it.
 #pragma once
 
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/EngineSettings.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/ScreenDeclaration.h"
+#include "platform/engine/TextTable.h"
 
 #include <filesystem>
 #include <functional>
@@ -22,7 +29,10 @@ namespace turfswap {
 
 class DataCheck {
 public:
-    explicit DataCheck(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    // Checks the files below assetsDir; screens may use the kinds of components
+    // (kept by reference).
+    DataCheck(std::filesystem::path assetsDir, const ComponentRegistry& components)
+        : assetsDir_(std::move(assetsDir)), components_(components) {}
     // Adds a check; it throws DataError (or any std::exception) on a problem.
     void Add(std::string what, std::function<void()> check);
     // Adds a screen controller's declaration (kept by reference) to check
@@ -34,19 +44,22 @@ public:
     int FilesChecked() const { return files_; }
 
 private:
-    // A screen that loaded, with the operations it names.
+    // A screen that loaded, with the loader that knows where each of its
+    // objects and operations is written.
     struct LoadedScreen {
         std::filesystem::path file;
-        std::set<std::string> operations;
+        std::unique_ptr<SceneLoader> loader;
         std::unique_ptr<Scene> scene;
     };
     void CheckEngineFiles(std::vector<std::string>& problems);
     void CheckDeclarations(std::vector<std::string>& problems);
-    std::vector<std::string> PlacesNaming(const LoadedScreen& screen, const std::string& operation) const;
 
     std::filesystem::path assetsDir_;
+    const ComponentRegistry& components_;
     std::vector<std::pair<std::string, std::function<void()>>> extra_;
     std::vector<const ScreenDeclaration*> declarations_;
+    EngineSettings settings_;  // of the last run, which its screens' loaders read with
+    TextTable texts_;
     std::vector<LoadedScreen> loaded_;
     int files_ = 0;
 };

@@ -125,10 +125,9 @@ std::unique_ptr<Scene> Engine::ReadScene(const std::string& name) {
         textsLoaded_ = true;
     }
     SceneLoader loader(settings_, texts_, components_, assetsDir_ / "art");
+    // An operation the screen names that no controller declares fails
+    // --check-data; at run time a call to it is logged when it happens.
     auto scene = loader.LoadFile(assetsDir_ / "screens" / (name + ".json"));
-    for (auto& op : loader.OperationsUsed())
-        if (!ops_.Has(op))
-            Log("Screen \"" + name + "\" names the operation \"" + op + "\", which nothing has registered");
     auto at = std::find(settings_.scenes.begin(), settings_.scenes.end(), name);
     scene->buildIndex = at == settings_.scenes.end() ? -1 : static_cast<int>(at - settings_.scenes.begin());
     return scene;

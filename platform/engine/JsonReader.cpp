@@ -88,11 +88,11 @@ Vec2 JsonReader::AsVector() const {
     return {value_[0].get<float>(), value_[1].get<float>()};
 }
 
-Color JsonReader::Colour(const char* key, Color fallback) const {
-    return Has(key) ? At(key).AsColour() : fallback;
+Color JsonReader::ColorAt(const char* key, Color fallback) const {
+    return Has(key) ? At(key).AsColor() : fallback;
 }
 
-Color JsonReader::AsColour() const {
+Color JsonReader::AsColor() const {
     if (!value_.is_string()) Fail("must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     auto c = Color::Parse(value_.get<std::string>());
     if (!c) Fail("\"" + value_.get<std::string>() + "\" is not a colour \"#RRGGBB\" or \"#RRGGBBAA\"");

@@ -37,10 +37,10 @@ public:
     int Int(const char* key, int fallback) const;
     bool Bool(const char* key, bool fallback) const;
     Vec2 Vector(const char* key, Vec2 fallback) const;
-    Color Colour(const char* key, Color fallback) const;
+    Color ColorAt(const char* key, Color fallback) const;
     // Converts this value itself.
     Vec2 AsVector() const;
-    Color AsColour() const;
+    Color AsColor() const;
     float AsNumber() const;
 
     // Throws a DataError for this entry.

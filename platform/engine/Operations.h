@@ -20,9 +20,6 @@ public:
     Operations(const Operations&) = delete;
     Operations& operator=(const Operations&) = delete;
 
-    // Registers (or replaces) an operation for as long as the table lives
-    // (tests and tools that own the engine).
-    void Register(std::string name, Fn fn) { Put(std::move(name), std::move(fn)); }
     // Registers (or replaces) an operation until the handle is released; the
     // release also runs onRelease. A later registration under the same name
     // is left alone by the older handle.

@@ -15,6 +15,19 @@ std::string ObjectEntry(const std::string& path) {
 std::string ChildPath(const std::string& path, const nlohmann::json& child) {
     return path + "/" + PrefabLibrary::NameOf(child);
 }
+
+// The entry below `entry` where a value holds the text `want`; none when it does not.
+std::optional<std::string> EntryOf(const nlohmann::json& value, const std::string& entry,
+                                   const std::string& want) {
+    if (value.is_string() && value.get_ref<const std::string&>() == want) return entry;
+    if (value.is_object())
+        for (auto& [key, item] : value.items())
+            if (auto found = EntryOf(item, entry + "." + key, want)) return found;
+    if (value.is_array())
+        for (size_t i = 0; i < value.size(); ++i)
+            if (auto found = EntryOf(value[i], entry + "[" + std::to_string(i) + "]", want)) return found;
+    return std::nullopt;
+}
 }  // namespace
 
 std::string PrefabLibrary::NameOf(const nlohmann::json& object) {
@@ -58,6 +71,7 @@ const nlohmann::json& PrefabLibrary::Expanded(const std::string& name, const std
     if (r.String("name", name) != name)
         r.At("name").Fail("\"" + r.String("name") + "\" differs from the file name \"" + name + "\"");
     doc["name"] = name;
+    written_[name] = doc;
     placing_.push_back(name);
     try {
         nlohmann::json tree = ExpandTree(doc, prefabFile.string(), name);
@@ -77,6 +91,29 @@ nlohmann::json PrefabLibrary::ExpandTree(const nlohmann::json& node, const std::
     if (children != out.end() && children->is_array())
         for (auto& child : *children) child = ExpandTree(child, file, ChildPath(path, child));
     return out;
+}
+
+std::optional<PrefabLibrary::Source> PrefabLibrary::Naming(const std::string& prefab,
+                                                           const std::string& value) const {
+    auto doc = written_.find(prefab);
+    if (doc == written_.end()) return std::nullopt;
+    return NamingIn(doc->second, (folder_ / (prefab + ".json")).string(), prefab, value);
+}
+
+std::optional<PrefabLibrary::Source> PrefabLibrary::NamingIn(const nlohmann::json& node,
+                                                             const std::string& file, const std::string& path,
+                                                             const std::string& value) const {
+    if (!node.is_object()) return std::nullopt;
+    // What a node writes wins over what the prefab it places brings.
+    for (auto& [key, item] : node.items())
+        if (key != "children" && key != "prefab" && key != "name")
+            if (auto entry = EntryOf(item, ObjectEntry(path) + "." + key, value)) return Source{file, *entry};
+    if (auto children = node.find("children"); children != node.end() && children->is_array())
+        for (auto& child : *children)
+            if (auto found = NamingIn(child, file, ChildPath(path, child), value)) return found;
+    if (auto placed = node.find("prefab"); placed != node.end() && placed->is_string())
+        return Naming(placed->get<std::string>(), value);
+    return std::nullopt;
 }
 
 void PrefabLibrary::MergeOnto(nlohmann::json& base, const nlohmann::json& overrides, const std::string& file,

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ public:
     // "prefab" key: the prefab's tree (its own prefabs placed) with the
     // entry's keys merged on. Throws DataError.
     nlohmann::json Place(const nlohmann::json& entry, const std::string& file, const std::string& path);
+
+    // Where a prefab's files write a text value: the file and the entry.
+    struct Source {
+        std::string file, entry;
+    };
+    // Where a placed prefab's own files write `value`: the prefab's keys and
+    // children first, then the prefabs it places. None when they do not, or
+    // when the prefab was never placed.
+    std::optional<Source> Naming(const std::string& prefab, const std::string& value) const;
 
     // The name of an object entry; a placed prefab without one takes the
     // prefab's name. Empty when it has neither.
@@ -40,7 +50,11 @@ private:
                                    const std::string& entry);
     nlohmann::json ExpandTree(const nlohmann::json& node, const std::string& file, const std::string& path);
 
+    std::optional<Source> NamingIn(const nlohmann::json& node, const std::string& file,
+                                   const std::string& path, const std::string& value) const;
+
     std::filesystem::path folder_;
+    std::map<std::string, nlohmann::json> written_;   // prefab name -> its file as written
     std::map<std::string, nlohmann::json> expanded_;  // prefab name -> tree with its prefabs placed
     std::vector<std::string> placing_;                // prefabs being expanded, outermost first
 };

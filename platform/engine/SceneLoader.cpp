@@ -15,6 +15,15 @@ bool Among(const char* const (&keys)[N], std::string_view key) {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
+// Whether a text equal to `want` is anywhere in a JSON value.
+bool Mentions(const nlohmann::json& value, const std::string& want) {
+    if (value.is_string()) return value.get_ref<const std::string&>() == want;
+    if (value.is_structured())
+        for (auto& item : value)
+            if (Mentions(item, want)) return true;
+    return false;
+}
+
 // " (the first is in FILE)" when an earlier file holds the first of two names.
 std::string FirstIn(const std::string& first, const std::string& file) {
     return first == file ? "" : " (the first is in " + first + ")";
@@ -69,6 +78,7 @@ std::unique_ptr<Scene> SceneLoader::LoadFile(const std::filesystem::path& file) 
 
 std::unique_ptr<Scene> SceneLoader::Load(const nlohmann::json& doc, const std::string& file) {
     problems_.clear();
+    operationUses_.clear();
     animatorUses_.clear();
     follows_.clear();
     placedBy_.clear();
@@ -194,7 +204,7 @@ void SceneLoader::ReadCamera(Scene& scene, const JsonReader& r) {
     cam.ExpectKeys({"background", "size", "position", "minWidth"});
     scene.camera.minWidth = cam.Number("minWidth", 0);
     if (scene.camera.minWidth < 0) cam.At("minWidth").Fail("must not be negative");
-    scene.camera.background = cam.Colour("background", scene.camera.background);
+    scene.camera.background = cam.ColorAt("background", scene.camera.background);
     scene.camera.orthographicSize = cam.Number("size", settings_.cameraSize);
     if (scene.camera.orthographicSize <= 0) cam.At("size").Fail("must be positive");
     scene.camera.position = cam.Vector("position", {0, 0});
@@ -219,8 +229,20 @@ std::string SceneLoader::Image(const JsonReader& r, const char* key) {
 
 std::string SceneLoader::Operation(const JsonReader& r, const char* key) {
     std::string op = r.String(key);
-    if (!op.empty()) operations_.insert(op);
+    if (!op.empty()) NoteOperation(r.At(key), op);
     return op;
+}
+
+void SceneLoader::NoteOperation(const JsonReader& at, const std::string& operation) {
+    OperationUse use{operation, at.File(), at.Entry()};
+    // Only the innermost placement matters: an outer one's entry holds the
+    // inner entry whole, and what its prefab brings is placed before the loader.
+    if (!placements_.empty() && !Mentions(placements_.back().overrides, operation))
+        if (auto source = prefabs_->Naming(placements_.back().prefab, operation)) {
+            use.file = source->file;
+            use.entry = source->entry;
+        }
+    operationUses_.push_back(std::move(use));
 }
 
 std::string SceneLoader::KeyedText(const JsonReader& r, const char* key) {
@@ -242,12 +264,23 @@ std::unique_ptr<SceneObject> SceneLoader::ReadObject(const JsonReader& r, const 
     if (r.Has("prefab")) {
         nlohmann::json placed =
             prefabs_->Place(r.Value(), r.File(), joined(PrefabLibrary::NameOf(r.Value())));
-        return ReadObject(JsonReader(r.File(), r.Entry(), placed), parentPath, topLevel);
+        placements_.push_back({r.Value()["prefab"].get<std::string>(), r.Value()});
+        placements_.back().overrides.erase("prefab");
+        try {
+            auto o = ReadObject(JsonReader(r.File(), r.Entry(), placed), parentPath, topLevel);
+            placements_.pop_back();
+            return o;
+        } catch (...) {
+            placements_.pop_back();
+            throw;
+        }
     }
     std::string name = r.String("name");
     if (name.empty() || name.find('/') != std::string::npos) r.Fail("needs a \"name\" without slashes");
     const std::string path = joined(name);
-    JsonReader at(r.File(), "object \"" + path + "\"", r.Value());
+    // A template's own keys are named after the template, as in its file.
+    const bool templateRoot = parentPath.empty() && !topLevel;
+    JsonReader at(r.File(), templateRoot ? r.Entry() : "object \"" + path + "\"", r.Value());
     CheckKeys(at, [&](const std::string& key) { return IsObjectKey(key) || components_.Find(key); });
     auto o = std::make_unique<SceneObject>(name);
     Guard([&] {

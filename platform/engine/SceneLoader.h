@@ -54,8 +54,18 @@ public:
     // Builds a screen from parsed JSON; `file` names it in errors, and the
     // files it lists and the prefabs are found from it.
     std::unique_ptr<Scene> Load(const nlohmann::json& doc, const std::string& file);
-    // Operations the screen names (buttons, sliders, events), for a check against what code registers.
-    const std::set<std::string>& OperationsUsed() const { return operations_; }
+    // Where the screen names an operation: the file and the entry that write
+    // it. A name that a placed prefab brings in is where the prefab's files
+    // write it; a name an override sets is at the placed object.
+    struct OperationUse {
+        std::string operation, file, entry;
+    };
+    // Every operation the screen names (buttons, sliders, events), in reading
+    // order, for the check against what the screen controllers declare.
+    const std::vector<OperationUse>& OperationUses() const { return operationUses_; }
+    // The file that placed the object at a path (or its nearest placed
+    // ancestor), after a load: the screen's file or one it lists.
+    std::string FileOf(const std::string& path) const { return Origin(path); }
     // Images the screen uses.
     const std::set<std::string>& ImagesUsed() const { return images_; }
 
@@ -71,6 +81,14 @@ public:
     void ClipUsed(std::string entry, std::string clip);
 
 private:
+    // A prefab placement being read: its prefab and the placing entry's own
+    // keys, to tell what the entry sets from what the prefab brings.
+    struct Placement {
+        std::string prefab;
+        nlohmann::json overrides;
+    };
+    // Notes the operation named by the value at `at`.
+    void NoteOperation(const JsonReader& at, const std::string& operation);
     // Runs one reading step; when collecting, a DataError is kept and the step
     // counts as failed instead of ending the load.
     bool Guard(const std::function<void()>& step);
@@ -102,7 +120,8 @@ private:
     bool collecting_ = false;
     std::vector<DataError> problems_;
     std::optional<PrefabLibrary> prefabs_;
-    std::set<std::string> operations_;
+    std::vector<OperationUse> operationUses_;
+    std::vector<Placement> placements_;  // those being read, innermost last
     std::set<std::string> images_;
     std::string objectPath_;  // the object whose components are being read
     struct AnimatorUse {

@@ -55,7 +55,7 @@ AnimationClip SceneLoader::ReadClip(const JsonReader& r, const std::string& name
                         kf.value[0] = v.AsNumber();
                         break;
                     case TrackProperty::Color: {
-                        Color c = v.AsColour();
+                        Color c = v.AsColor();
                         kf.value[0] = c.r, kf.value[1] = c.g, kf.value[2] = c.b, kf.value[3] = c.a;
                         break;
                     }
@@ -81,7 +81,7 @@ AnimationClip SceneLoader::ReadClip(const JsonReader& r, const std::string& name
                 e.Fail("must be [time, operation]");
             AnimationEvent ev{e.At(size_t{0}).AsNumber(), e.Value()[1].get<std::string>()};
             if (ev.time < 0 || ev.time > clip.length) e.Fail("time must lie within the clip's length");
-            operations_.insert(ev.operation);
+            NoteOperation(e.At(size_t{1}), ev.operation);
             clip.events.push_back(ev);
         }
     }

@@ -22,8 +22,8 @@ const std::string kClips = R"("animations": {
 class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        h.engine->Ops().Register("T.Half", [this] { ++halves; });
-        h.engine->Ops().Register("T.HitDone", [this] { ++hits; });
+        half = h.engine->AddOperation("T.Half", [this] { ++halves; });
+        hitDone = h.engine->AddOperation("T.HitDone", [this] { ++hits; });
         h.Load(Screen(
             R"([{"name": "Hero", "sprite": {}, "animator": {"default": "Idle", "triggers": {"hit": "Hit"}},
                            "children": [{"name": "Spark", "active": false}]}])",
@@ -42,6 +42,7 @@ protected:
     SceneObject* hero = nullptr;
     Animator* animator = nullptr;
     int halves = 0, hits = 0;
+    Registration half, hitDone;
 };
 
 TEST_F(AnimatorTest, InterpolatesLoopsAndFiresEventsOnce) {

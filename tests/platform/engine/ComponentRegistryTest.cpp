@@ -1,7 +1,8 @@
 // Component kinds from the registry: a kind the game adds is read from the
 // screens while its handle lives and is an unknown key once it is released;
 // its components follow the engine's on an object; keys that are taken or
-// that belong to the object itself are refused.
+// that belong to the object itself are refused; a handle that outlives its
+// registry does nothing.
 #include "tests/platform/engine/EngineTestSupport.h"
 
 #include "platform/engine/ComponentRegistry.h"
@@ -37,7 +38,7 @@ TEST(ComponentRegistry, AnAddedKindIsReadWhileItsHandleLives) {
     ComponentRegistry registry;
     registry.AddEngineKinds();
     {
-        ComponentRegistry::Handle handle = registry.Add("glow", ReadGlow);
+        Registration handle = registry.Add("glow", ReadGlow);
         SceneLoader loader(settings, texts, registry);
         auto scene = loader.Load(nlohmann::json::parse(kGlowing), "screen.json");
         SceneObject* a = scene->Find("A");
@@ -55,7 +56,7 @@ TEST(ComponentRegistry, AnAddedKindIsReadWhileItsHandleLives) {
         } catch (const DataError& e) {
             EXPECT_EQ(e.Entry(), "object \"A\".glow.strength");
         }
-        ComponentRegistry::Handle moved = std::move(handle);
+        Registration moved = std::move(handle);
         handle.Release();  // the moved-from handle no longer owns the kind
         EXPECT_NE(registry.Find("glow"), nullptr);
     }
@@ -69,6 +70,17 @@ TEST(ComponentRegistry, AnAddedKindIsReadWhileItsHandleLives) {
         EXPECT_EQ(e.Entry(), "object \"A\"");
         EXPECT_NE(e.Message().find("unknown key \"glow\""), std::string::npos) << e.what();
     }
+}
+
+TEST(ComponentRegistry, AHandleOutlivingItsRegistryReleasesNothing) {
+    Registration handle;
+    {
+        ComponentRegistry registry;
+        handle = registry.Add("glow", ReadGlow);
+        EXPECT_TRUE(handle.Active());
+    }
+    EXPECT_FALSE(handle.Active());
+    handle.Release();  // the registry is gone: nothing to remove, nothing touched
 }
 
 TEST(ComponentRegistry, TheEngineLoadsScreensWithItsOwnRegistry) {

@@ -17,7 +17,7 @@
 namespace turfswap {
 namespace {
 
-TEST(RichText, SplitsColourTagsIntoRuns) {
+TEST(RichText, SplitsColorTagsIntoRuns) {
     const Color red = *Color::Parse("#FF442D");
     const Color white = *Color::Parse("#FFFFFF");
     struct Case {
@@ -39,7 +39,7 @@ TEST(RichText, SplitsColourTagsIntoRuns) {
               "Level 3 - Easy");
 }
 
-TEST(Colour, ParsesHexFormsOnly) {
+TEST(Color, ParsesHexFormsOnly) {
     EXPECT_EQ(Color::Parse("#FF0000")->ToHex(), "#FF0000FF");
     EXPECT_EQ(Color::Parse("#00FF0080")->ToHex(), "#00FF0080");
     for (const char* bad : {"FF0000", "#FF00", "#GG0000", "", "#FF0000FF00"})
@@ -97,11 +97,11 @@ TEST(Scheduler, DelayedCallsFireByNameAfterTheirTime) {
     Operations ops;
     std::vector<std::string> calls, unknown;
     Scheduler s;
-    ops.Register("LaunchWin", [&] {
+    Registration launch = ops.Add("LaunchWin", [&] {
         calls.push_back("LaunchWin");
         s.Invoke("Again", 0);  // made while firing: waits for the next frame
     });
-    ops.Register("Again", [&] { calls.push_back("Again"); });
+    Registration again = ops.Add("Again", [&] { calls.push_back("Again"); });
     auto miss = [&](const std::string& op) { unknown.push_back(op); };
     s.Invoke("LaunchWin", 0.9f);
     s.Invoke("Nobody", 0.1f);

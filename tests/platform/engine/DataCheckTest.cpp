@@ -1,6 +1,8 @@
 // The data check over a copy of the game's assets with one file broken at a
 // time: each problem is reported with its file and entry, and nothing stops
-// the check from reporting the rest.
+// the check from reporting the rest. On a screen of listed files and
+// prefabs, each problem names the file that writes it: the listed file, the
+// placing entry, or the prefab's own file.
 #include "tests/platform/engine/EngineTestSupport.h"
 
 #include "platform/engine/DataCheck.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/TextLabel.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace turfswap::test {
@@ -16,11 +19,13 @@ namespace {
 
 class DataCheckTest : public ::testing::Test {
 protected:
+    DataCheckTest() { kinds.AddEngineKinds(); }
     std::vector<std::string> Run() {
-        DataCheck check(dir);
+        DataCheck check(dir, kinds);
         check.Add("extra", [] {});
         return check.Run();
     }
+    ComponentRegistry kinds;
     TempAssets assets{"datacheck"};
     const std::filesystem::path& dir = assets.dir;
 };
@@ -46,6 +51,25 @@ TEST_F(DataCheckTest, ReportsEveryBrokenFileWithItsEntry) {
     EXPECT_TRUE(has("other.json", "object \"A\".sprite.image")) << ::testing::PrintToString(problems);
     EXPECT_TRUE(has("bad.svg", "does not rasterise")) << ::testing::PrintToString(problems);
     EXPECT_TRUE(has("engine.json", "frameRate")) << ::testing::PrintToString(problems);
+}
+
+// A component of an upper layer, as the board view will add.
+struct Glow : Component {
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Glow>(*this); }
+};
+
+TEST_F(DataCheckTest, ReadsScreensWithTheKindsOfTheRegistryItIsGiven) {
+    std::ofstream(dir / "screens" / "other.json") << R"({"name": "other", "objects": [
+        {"name": "A", "glow": {}}, {"name": "B", "shine": {}}]})";
+    const std::string other = (dir / "screens" / "other.json").string();
+    const std::string shine = other + ": object \"B\": unknown key \"shine\"";
+    const std::string glow = other + ": object \"A\": unknown key \"glow\"";
+    EXPECT_EQ(Run(), (std::vector<std::string>{glow, shine}));
+    Registration added = kinds.Add("glow", [](SceneLoader&, const JsonReader& r, SceneObject& o) {
+        r.ExpectKeys({});
+        o.Add(std::make_unique<Glow>());
+    });
+    EXPECT_EQ(Run(), std::vector<std::string>{shine});
 }
 
 TEST_F(DataCheckTest, ScreensMatchTheirFileNamesAndTheSceneList) {
@@ -97,7 +121,7 @@ protected:
             if (at != std::string::npos) screen.replace(at, from.size(), to);
         }
         std::ofstream(dir / "screens" / "gallery.json") << screen;
-        DataCheck check(dir);
+        DataCheck check(dir, kinds);
         check.Declare(declaration);
         return check.Run();
     }
@@ -178,6 +202,100 @@ TEST_F(DeclarationCheckTest, ReportsEveryProblemNotOnlyTheFirst) {
                                       "\"T.Slide\", which no screen controller declares",
             Screens("other.json") + "object \"B\".button.onClick: names the operation \"Other.Go\", which no "
                                     "screen controller declares"}));
+}
+
+// A screen of two files whose buttons come from prefabs: "Go" is the game's
+// Button prefab with its operation set in the listed file, and the "Alarm"
+// prefab's own "Ring" button names one, placed three times, once with the
+// operation overridden and a "Bell" prefab added as a new child.
+const std::map<std::string, std::string> kPlacedFiles = {
+    {"screens/gallery.json", R"({"name": "gallery", "files": ["gallery/panel.json"],
+        "objects": [{"name": "Canvas", "children": [{"name": "Title", "text": {"text": "Hi"}}]}]})"},
+    {"screens/gallery/panel.json", R"({"parent": "Canvas", "objects": [{"name": "Panel", "children": [
+        {"prefab": "Button", "name": "Go", "button": {"onClick": "T.Go"}},
+        {"prefab": "Alarm"},
+        {"prefab": "Alarm", "name": "Loud", "children": [
+            {"name": "Ring", "button": {"onClick": "T.Loud"}}, {"prefab": "Bell"}]},
+        {"prefab": "Alarm", "name": "Soft"}]}]})"},
+    {"prefabs/Bell.json", R"({"button": {"onClick": "T.Bell"}})"},
+    {"prefabs/Alarm.json",
+     R"({"children": [{"prefab": "Button", "name": "Ring", "button": {"onClick": "T.Ring"}}]})"}};
+
+struct Placed {
+    TextLabel* goLabel = nullptr;
+    SceneObject* ring = nullptr;
+    Slider* volume = nullptr;
+    void Op() {}
+};
+
+class PlacedCheckTest : public DataCheckTest {
+protected:
+    PlacedCheckTest() {
+        for (auto& [name, text] : kPlacedFiles) std::ofstream(dir / name) << text;
+    }
+    // A declaration of every operation but those in `skip`, binding paths
+    // that only the prefabs make.
+    static ScreenBindings<Placed> Declaration(const std::set<std::string>& skip = {}) {
+        ScreenBindings<Placed> d("Placed", "gallery");
+        d.Bind("Canvas/Panel/Go/Label", &Placed::goLabel).Bind("Canvas/Panel/Soft/Ring", &Placed::ring);
+        for (const char* op : {"T.Go", "T.Ring", "T.Loud", "T.Bell"})
+            if (!skip.count(op)) d.Operation(op, &Placed::Op);
+        return d;
+    }
+    std::vector<std::string> Check(const ScreenBindings<Placed>& declaration) {
+        DataCheck check(dir, kinds);
+        check.Declare(declaration);
+        return check.Run();
+    }
+    std::string File(const std::string& name) const { return (dir / name).string() + ": "; }
+};
+
+TEST_F(PlacedCheckTest, BindingsToPathsThatOnlyPrefabsMakeResolve) {
+    EXPECT_EQ(Check(Declaration()), std::vector<std::string>{});
+    Engine engine(EngineSettings{}, dir, EngineServices{});
+    engine.LoadScene("gallery");
+    Placed placed;
+    Declaration().Resolve(engine, placed);
+    ASSERT_NE(placed.goLabel, nullptr);
+    EXPECT_EQ(placed.goLabel->Owner().name, "Label");
+    EXPECT_EQ(placed.ring, engine.Find("Canvas/Panel/Soft/Ring"));
+}
+
+TEST_F(PlacedCheckTest, NamesTheFileAndEntryThatWriteEachProblem) {
+    const std::string panel = File("screens/gallery/panel.json");
+    const std::string undeclared = "\", which no screen controller declares";
+    struct Case {
+        const char* what;
+        ScreenBindings<Placed> declaration;
+        std::vector<std::string> problems;
+    };
+    auto binding = [](auto member) {
+        ScreenBindings<Placed> d = Declaration();
+        d.Bind("Canvas/Panel/Go", member);
+        return d;
+    };
+    const Case cases[] = {
+        {"an operation that a listed file sets on a button placed from a prefab",
+         Declaration({"T.Go"}),
+         {panel + "object \"Canvas/Panel/Go\".button.onClick: names the operation \"T.Go" + undeclared}},
+        {"an operation that a prefab's own button names, once however often it is placed",
+         Declaration({"T.Ring"}),
+         {File("prefabs/Alarm.json") + "object \"Alarm/Ring\".button.onClick: names the operation \"T.Ring" +
+          undeclared}},
+        {"an operation that a placement writes over the prefab's",
+         Declaration({"T.Loud"}),
+         {panel + "object \"Canvas/Panel/Loud/Ring\".button.onClick: names the operation \"T.Loud" +
+          undeclared}},
+        {"an operation of a prefab that a placement adds as a new child",
+         Declaration({"T.Bell"}),
+         {File("prefabs/Bell.json") + "object \"Bell\".button.onClick: names the operation \"T.Bell" +
+          undeclared}},
+        {"a binding of the wrong type to an object of a listed file",
+         binding(&Placed::volume),
+         {panel + "object \"Canvas/Panel/Go\": has no Slider (it has SpriteRenderer, Button); Placed binds "
+                  "it as Slider"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.declaration), c.problems) << c.what;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(FrameLoop, RunsHooksInOrderAtTheirRates) {
 TEST(FrameLoop, UnscaledTimeRunsWhileGameTimeIsPaused) {
     HeadlessEngine h;
     bool fired = false;
-    h.engine->Ops().Register("Later", [&] { fired = true; });
+    Registration later = h.engine->AddOperation("Later", [&] { fired = true; });
     h.engine->Invoke("Later", 0.5f);
     h.engine->Clock().timeScale = 0;
     h.Step(60);

@@ -51,7 +51,7 @@ TEST(Gallery, ScriptedClicksChangeWhatTheyShould) {
     EXPECT_NEAR(e.Find("Canvas/Panel/Volume")->Get<Slider>()->Value(), 280.0f / 320.0f, 0.01f);
     EXPECT_EQ(TextOf(e, "Canvas/Panel/SliderValue"), "Volume 0.88");
     EXPECT_EQ(TextOf(e, "Canvas/Panel/Echo"), "Hello, Ada!");
-    EXPECT_EQ(e.Find("Canvas/Panel/Colours")->Get<Dropdown>()->value, 1);
+    EXPECT_EQ(e.Find("Canvas/Panel/Colors")->Get<Dropdown>()->value, 1);
     EXPECT_EQ(TextOf(e, "Canvas/Panel/Choice/Label"), "Green");
     EXPECT_TRUE(gallery.DelayedCallFired());
     EXPECT_GE(gallery.RoutineSteps(), 3);  // every half second of the 1.6 s run

@@ -46,7 +46,9 @@ TEST(Registration, EachKindLivesExactlyAsLongAsItsHandle) {
              return op;
          },
          [](HeadlessEngine& h, int& calls) {
-             if (!h.engine->Ops().Has("T.Later")) h.engine->Ops().Register("T.Later", [&calls] { ++calls; });
+             Registration again;
+             if (!h.engine->Ops().Has("T.Later"))
+                 again = h.engine->AddOperation("T.Later", [&calls] { ++calls; });
              h.Step(12);
          }},
         {"focus listener",

@@ -78,7 +78,7 @@ TEST(Render, SlicedPanelsKeepRoundCornersWhenStretched) {
     }
 }
 
-TEST(Render, TextDrawsWithItsColourTags) {
+TEST(Render, TextDrawsWithItsColorTags) {
     HeadlessEngine h;
     h.Load(Screen(R"([{"name": "C", "space": "canvas", "children": [
         {"name": "T", "rect": {"size": [500, 60]},

@@ -115,7 +115,7 @@ TEST_F(SceneLoaderTest, SyntaxErrorsNameTheLine) {
     std::filesystem::remove(file);
 }
 
-TEST(TextTable, RejectsDuplicatesAcrossFiles) {
+TEST(TextTable, RefusesDuplicatesAcrossFiles) {
     auto dir = std::filesystem::temp_directory_path() / "turfswap_texts_test";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "a.json") << R"({"menu.play": "Play"})";

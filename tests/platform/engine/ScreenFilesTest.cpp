@@ -153,8 +153,8 @@ TEST_F(ScreenFilesTest, GalleryFilesKeepEveryObjectPath) {
                                                "Canvas/Panel/NameInput",
                                                "Canvas/Panel/NameInput/Text",
                                                "Canvas/Panel/Echo",
-                                               "Canvas/Panel/Colours",
-                                               "Canvas/Panel/Colours/Label",
+                                               "Canvas/Panel/Colors",
+                                               "Canvas/Panel/Colors/Label",
                                                "Canvas/Panel/Choice",
                                                "Canvas/Panel/Choice/Label",
                                                "Canvas/Panel/List",
@@ -328,7 +328,9 @@ TEST(ScreenFilesDataCheck, ReportsEveryBadEntryOfAScreenAndAPrefabNoFileDefines)
     std::ofstream(assets.dir / "screens" / "broken.json") << R"({"name": "broken", "objects": [
         {"name": "A", "children": [{"prefab": "Missing", "name": "Play"}]},
         {"prefab": "Button", "name": "B", "sprite": {"color": "blue"}}]})";
-    DataCheck check(assets.dir);
+    ComponentRegistry kinds;
+    kinds.AddEngineKinds();
+    DataCheck check(assets.dir, kinds);
     auto problems = check.Run();
     const std::string broken = (assets.dir / "screens" / "broken.json").string();
     EXPECT_EQ(problems, (std::vector<std::string>{

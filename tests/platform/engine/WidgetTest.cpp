@@ -25,7 +25,7 @@ class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* op : {"W.Go", "W.Slide", "W.Submit", "W.Pick"})
-            h.engine->Ops().Register(op, [this, op] { calls.push_back(op); });
+            operations.push_back(h.engine->AddOperation(op, [this, op] { calls.push_back(op); }));
         h.Load(Screen(
             R"([{"name": "C", "space": "canvas", "children": [
           {"name": "Go", )" +
@@ -80,6 +80,7 @@ protected:
     }
     HeadlessEngine h;
     std::vector<std::string> calls;
+    std::vector<Registration> operations;
 };
 
 TEST_F(WidgetTest, ButtonsClickOnReleaseOverThemAndShowTheirState) {
