@@ -56,11 +56,11 @@ void Wallet::BumpTickets() {
 
 void Wallet::Update(float unscaledDeltaTime) {
     const float scaleFactor = kScaleEaseRate * unscaledDeltaTime;
-    const float colourFactor = kColourEaseRate * unscaledDeltaTime;
+    const float colorFactor = kColorEaseRate * unscaledDeltaTime;
     coinParent.scale = Lerp(coinParent.scale, 1.0f, scaleFactor);
     ticketParent.scale = Lerp(ticketParent.scale, 1.0f, scaleFactor);
-    coinText.color = Lerp(coinText.color, kWhite, colourFactor);
-    ticketText.color = Lerp(ticketText.color, kWhite, colourFactor);
+    coinText.color = Lerp(coinText.color, kWhite, colorFactor);
+    ticketText.color = Lerp(ticketText.color, kWhite, colorFactor);
 }
 
 }  // namespace turfswap

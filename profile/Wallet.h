@@ -29,7 +29,7 @@ public:
     static constexpr float kBumpScale = 1.4f;
     // Easing back to rest, per second of unscaled frame time.
     static constexpr float kScaleEaseRate = 6.0f;
-    static constexpr float kColourEaseRate = 3.0f;
+    static constexpr float kColorEaseRate = 3.0f;
 
     // A wallet over the player's store; registers itself when no wallet is registered yet.
     explicit Wallet(KeyValueStore& store);
