@@ -6,6 +6,7 @@
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomWire.h"
 #include "server/Elo.h"
+#include "server/Refusal.h"
 
 #include <spdlog/spdlog.h>
 
@@ -29,12 +30,6 @@ constexpr int kFillerElo = 1200;  // a made-up filler opponent's rating
 constexpr double kSecondsPerMinute = 60.0;
 constexpr std::int64_t kMsPerSecond = 1000;
 
-// A request the backend refuses, with the error's short name and text.
-struct Refusal {
-    BackendErrorKind kind;
-    std::string message;
-};
-
 BackendReply Error(const BackendErrorKind& kind, const std::string& message) {
     return Backend::ErrorReply(kind, message);
 }
@@ -47,8 +42,8 @@ std::string Path(const char* call) {
     return Endpoints::kApi + std::string(call);
 }
 
-Refusal Bad(const std::string& message) {
-    return {Wire::kInvalidParams, message};
+Refusal<BackendErrorKind> Bad(const std::string& reason) {
+    return {Wire::kInvalidParams, reason};
 }
 
 // True when a leaderboard request names the one statistic there is.
@@ -141,8 +136,8 @@ std::vector<BackendReply> Backend::HandleBatch(const std::vector<BackendRequest>
 BackendReply Backend::Guard(const std::string& path, const std::function<BackendReply()>& call) {
     try {
         return call();
-    } catch (const Refusal& r) {
-        return Error(r.kind, r.message);
+    } catch (const Refusal<BackendErrorKind>& r) {
+        return Error(r.error, r.reason);
     } catch (const FieldError& e) {
         return Error(Wire::kInvalidParams, e.what());
     } catch (const Json::exception& e) {
