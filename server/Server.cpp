@@ -5,6 +5,7 @@
 #include "server/PostgresStorage.h"
 #include "server/RoomService.h"
 #include "server/ServerNet.h"
+#include "server/ServiceLoop.h"
 #include "server/SqliteStorage.h"
 
 #include <spdlog/spdlog.h>
@@ -126,16 +127,8 @@ Server::~Server() {
 void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
-    s.storageThread = std::thread([this] {
-        for (;;) {
-            try {
-                impl_->storageIo.run();
-                return;
-            } catch (const std::exception& e) {
-                spdlog::error("storage: a call failed and was dropped: {}", e.what());
-            }
-        }
-    });
+    s.storageThread =
+        std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
     s.netThread = std::thread([this] { impl_->net->Run(); });
     spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(),
                  s.settings.Describe());

@@ -2,6 +2,7 @@
 
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
+#include "server/ServiceLoop.h"
 
 #include <spdlog/spdlog.h>
 #include <boost/asio.hpp>
@@ -294,15 +295,7 @@ std::uint16_t ServerNet::Port() const {
 }
 
 void ServerNet::Run() {
-    // A fault in one handler must not take the whole service down.
-    for (;;) {
-        try {
-            impl_->io.run();
-            return;
-        } catch (const std::exception& e) {
-            spdlog::error("net: a handler failed and was dropped: {}", e.what());
-        }
-    }
+    ServiceLoop::Run(impl_->io, "net: a handler failed and was dropped");
 }
 
 void ServerNet::Stop() {
