@@ -1,5 +1,6 @@
 #include "server/ServerNet.h"
 
+#include "platform/socket/TcpSetup.h"
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 #include "server/ServiceLoop.h"
@@ -156,7 +157,7 @@ struct ServerNet::Impl {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted) return;
             if (!ec) {
-                socket.set_option(tcp::no_delay(true), ec);
+                TcpSetup::NoDelay(socket);
                 std::make_shared<HttpSession>(*this, std::move(socket))->Read();
                 acceptFailures = 0;
                 return Accept();

@@ -3,6 +3,7 @@
 #include "platform/net/HttpConnection.h"
 #include "platform/net/NetLoop.h"
 #include "platform/net/WsConnection.h"
+#include "platform/socket/TcpSetup.h"
 
 #include <utility>
 
@@ -74,7 +75,7 @@ public:
             tcpStream.expires_after(kConnectTimeout);
             tcpStream.async_connect(ep, [self, host, port, path](beast::error_code ec) {
                 if (ec) return self->Finish("connection failed: " + ec.message(), false);
-                beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ec);
+                TcpSetup::NoDelay(beast::get_lowest_layer(self->ws_).socket());
                 beast::get_lowest_layer(self->ws_).expires_never();
                 self->ws_.set_option(websocket::stream_base::timeout{kConnectTimeout, kWsIdleTimeout, true});
                 self->ws_.async_handshake(
@@ -188,7 +189,7 @@ private:
         stream_.expires_after(kConnectTimeout);
         stream_.async_connect(ep, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return self->Fail("connection failed: " + ec.message());
-            self->stream_.socket().set_option(tcp::no_delay(true), ec);
+            TcpSetup::NoDelay(self->stream_.socket());
             self->connected_ = true;
             self->Write();
         });
