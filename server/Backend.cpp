@@ -10,7 +10,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -28,7 +27,6 @@ using Function = BackendWire::Function;
 
 constexpr int kFillerElo = 1200;  // a made-up filler opponent's rating
 constexpr double kSecondsPerMinute = 60.0;
-constexpr std::int64_t kMsPerSecond = 1000;
 
 BackendReply Error(const BackendErrorKind& kind, const std::string& message) {
     return Backend::ErrorReply(kind, message);
@@ -90,13 +88,11 @@ Backend::Backend(const ServerSettings& settings, std::unique_ptr<Storage> storag
 }
 
 std::int64_t Backend::NowMs() const {
-    if (clock_) return clock_();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return clock_.NowMs();
 }
 
 std::optional<std::string> Backend::SessionPlayer(const std::string& ticket) const {
-    return signer_.Verify(Wire::kSessionPurpose, ticket, NowMs() / kMsPerSecond);
+    return signer_.Verify(Wire::kSessionPurpose, ticket, clock_.NowSeconds());
 }
 
 BackendReply Backend::ErrorReply(const BackendErrorKind& kind, const std::string& message) {
@@ -188,12 +184,12 @@ BackendReply Backend::Login(const Json& req) {
         return Error(Wire::kTooManyRequests, "too many logins from this device; try again later");
     bool created = false;
     auto account = storage_->LoginDevice(deviceHash, create, static_cast<int>(settings_.Int("start-elo")),
-                                         NowMs() / kMsPerSecond, created);
+                                         clock_.NowSeconds(), created);
     if (!account)
         return Error(Wire::kAccountNotFound,
                      std::string("no account for this device and ") + Key::kCreateAccount + " is false");
     if (created) board_.Set(account->row, account->elo);
-    std::int64_t expires = NowMs() / kMsPerSecond + settings_.Int("session-ttl");
+    std::int64_t expires = clock_.NowSeconds() + settings_.Int("session-ttl");
     return Ok({{Key::kPlayerId, account->playerId},
                {Key::kSessionTicket, signer_.Issue(Wire::kSessionPurpose, account->playerId, expires)},
                {Key::kNewlyCreated, created},
@@ -201,7 +197,7 @@ BackendReply Backend::Login(const Json& req) {
 }
 
 BackendReply Backend::RoomToken(const Account& me) {
-    std::int64_t expires = NowMs() / kMsPerSecond + settings_.Int("token-ttl");
+    std::int64_t expires = clock_.NowSeconds() + settings_.Int("token-ttl");
     return Ok({{Key::kUsername, me.playerId},
                {Key::kToken, signer_.Issue(Wire::kRoomPurpose, me.playerId, expires)},
                {Key::kExpiresAt, expires}});

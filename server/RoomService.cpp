@@ -7,7 +7,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
 
 namespace turfswap::server {
@@ -50,9 +49,7 @@ RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, 
 RoomService::~RoomService() = default;
 
 std::int64_t RoomService::NowMs() const {
-    if (clock_) return clock_();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return clock_.NowMs();
 }
 
 const Room* RoomService::FindRoom(const std::string& name) const {

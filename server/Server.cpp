@@ -4,6 +4,7 @@
 #include "server/Backend.h"
 #include "server/PostgresStorage.h"
 #include "server/RoomService.h"
+#include "server/ServerClock.h"
 #include "server/ServerNet.h"
 #include "server/ServiceLoop.h"
 #include "server/SqliteStorage.h"
@@ -25,11 +26,6 @@ namespace asio = boost::asio;
 
 namespace {
 constexpr std::size_t kMaxBatch = 256;  // backend calls answered in one go
-
-std::int64_t NowSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 struct Server::Impl {
@@ -110,7 +106,7 @@ Server::Server(const ServerSettings& settings) {
         asio::post(impl_->storageIo, [this, room, moves] { impl_->backend->StoreMoves(room, moves); });
     };
     auto tokenCheck = [this](const std::string& token) {
-        return impl_->signer.Verify(BackendWire::kRoomPurpose, token, NowSeconds());
+        return impl_->signer.Verify(BackendWire::kRoomPurpose, token, ServerClock().NowSeconds());
     };
     s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
     auto dispatch = [this](std::string path, std::string body, std::string auth,
