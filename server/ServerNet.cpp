@@ -27,7 +27,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 constexpr auto kTickEvery = std::chrono::milliseconds(100);
-constexpr auto kHttpTimeout = std::chrono::seconds(30);
+constexpr auto kHttpTimeout = std::chrono::seconds(Endpoints::kHttpIdleSeconds);
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::size_t kMaxCloseReason = 120;  // a WebSocket close reason holds at most 123 bytes

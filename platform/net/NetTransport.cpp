@@ -4,6 +4,7 @@
 #include "platform/net/NetLoop.h"
 #include "platform/net/WsConnection.h"
 #include "platform/socket/TcpSetup.h"
+#include "protocol/Endpoints.h"
 
 #include <utility>
 
@@ -29,9 +30,11 @@ namespace {
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
 constexpr auto kWsIdleTimeout = std::chrono::seconds(20);
 constexpr auto kHttpRequestTimeout = std::chrono::seconds(15);
-// Reconnect before reusing a connection idle this long, so a request never
-// lands on a keep-alive connection the server is about to drop.
-constexpr auto kHttpReuseLimit = std::chrono::seconds(20);
+// Reconnect before reusing a connection idle this long, kHttpReuseMargin
+// short of the server's idle limit, so a request never lands on a keep-alive
+// connection the server is about to drop.
+constexpr auto kHttpReuseMargin = std::chrono::seconds(10);
+constexpr auto kHttpReuseLimit = std::chrono::seconds(Endpoints::kHttpIdleSeconds) - kHttpReuseMargin;
 }  // namespace
 
 struct NetLoop::Impl {
