@@ -17,6 +17,10 @@ struct Endpoints {
     static constexpr const char* kEcho = "/echo";
     // Backend calls: POST kApi + the call's name.
     static constexpr const char* kApi = "/api/";
+    // The server closes an HTTP connection that waits this long for its
+    // next request; the backend client reconnects rather than reuse one
+    // that has been idle nearly as long.
+    static constexpr int kHttpIdleSeconds = 30;
     // GET: {connections, playersOnline, rooms} for operators.
     static constexpr const char* kStatus = "/status";
     struct StatusKey {

@@ -6,10 +6,10 @@
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomWire.h"
 #include "server/Elo.h"
+#include "server/Refusal.h"
 
 #include <spdlog/spdlog.h>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -27,13 +27,6 @@ using Function = BackendWire::Function;
 
 constexpr int kFillerElo = 1200;  // a made-up filler opponent's rating
 constexpr double kSecondsPerMinute = 60.0;
-constexpr std::int64_t kMsPerSecond = 1000;
-
-// A request the backend refuses, with the error's short name and text.
-struct Refusal {
-    BackendErrorKind kind;
-    std::string message;
-};
 
 BackendReply Error(const BackendErrorKind& kind, const std::string& message) {
     return Backend::ErrorReply(kind, message);
@@ -47,8 +40,8 @@ std::string Path(const char* call) {
     return Endpoints::kApi + std::string(call);
 }
 
-Refusal Bad(const std::string& message) {
-    return {Wire::kInvalidParams, message};
+Refusal<BackendErrorKind> Bad(const std::string& reason) {
+    return {Wire::kInvalidParams, reason};
 }
 
 // True when a leaderboard request names the one statistic there is.
@@ -95,13 +88,11 @@ Backend::Backend(const ServerSettings& settings, std::unique_ptr<Storage> storag
 }
 
 std::int64_t Backend::NowMs() const {
-    if (clock_) return clock_();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return clock_.NowMs();
 }
 
 std::optional<std::string> Backend::SessionPlayer(const std::string& ticket) const {
-    return signer_.Verify(Wire::kSessionPurpose, ticket, NowMs() / kMsPerSecond);
+    return signer_.Verify(Wire::kSessionPurpose, ticket, clock_.NowSeconds());
 }
 
 BackendReply Backend::ErrorReply(const BackendErrorKind& kind, const std::string& message) {
@@ -141,8 +132,8 @@ std::vector<BackendReply> Backend::HandleBatch(const std::vector<BackendRequest>
 BackendReply Backend::Guard(const std::string& path, const std::function<BackendReply()>& call) {
     try {
         return call();
-    } catch (const Refusal& r) {
-        return Error(r.kind, r.message);
+    } catch (const Refusal<BackendErrorKind>& r) {
+        return Error(r.error, r.reason);
     } catch (const FieldError& e) {
         return Error(Wire::kInvalidParams, e.what());
     } catch (const Json::exception& e) {
@@ -193,12 +184,12 @@ BackendReply Backend::Login(const Json& req) {
         return Error(Wire::kTooManyRequests, "too many logins from this device; try again later");
     bool created = false;
     auto account = storage_->LoginDevice(deviceHash, create, static_cast<int>(settings_.Int("start-elo")),
-                                         NowMs() / kMsPerSecond, created);
+                                         clock_.NowSeconds(), created);
     if (!account)
         return Error(Wire::kAccountNotFound,
                      std::string("no account for this device and ") + Key::kCreateAccount + " is false");
     if (created) board_.Set(account->row, account->elo);
-    std::int64_t expires = NowMs() / kMsPerSecond + settings_.Int("session-ttl");
+    std::int64_t expires = clock_.NowSeconds() + settings_.Int("session-ttl");
     return Ok({{Key::kPlayerId, account->playerId},
                {Key::kSessionTicket, signer_.Issue(Wire::kSessionPurpose, account->playerId, expires)},
                {Key::kNewlyCreated, created},
@@ -206,7 +197,7 @@ BackendReply Backend::Login(const Json& req) {
 }
 
 BackendReply Backend::RoomToken(const Account& me) {
-    std::int64_t expires = NowMs() / kMsPerSecond + settings_.Int("token-ttl");
+    std::int64_t expires = clock_.NowSeconds() + settings_.Int("token-ttl");
     return Ok({{Key::kUsername, me.playerId},
                {Key::kToken, signer_.Issue(Wire::kRoomPurpose, me.playerId, expires)},
                {Key::kExpiresAt, expires}});

@@ -3,6 +3,7 @@
 #include "protocol/BackendWire.h"
 #include "server/Leaderboard.h"
 #include "server/RateLimiter.h"
+#include "server/ServerClock.h"
 #include "server/ServerSettings.h"
 #include "server/Storage.h"
 #include "server/TokenSigner.h"
@@ -34,7 +35,7 @@ struct BackendRequest {
 // runs on the storage thread; the network layer hands it whole requests.
 class Backend {
 public:
-    using Clock = std::function<std::int64_t()>;  // milliseconds since the epoch
+    using Clock = ServerClock::Source;
 
     Backend(const ServerSettings& settings, std::unique_ptr<Storage> storage, Clock clock = {});
 
@@ -79,7 +80,7 @@ private:
 
     const ServerSettings& settings_;
     std::unique_ptr<Storage> storage_;
-    Clock clock_;
+    ServerClock clock_;
     TokenSigner signer_;
     Leaderboard board_;
     RateLimiter loginLimit_;

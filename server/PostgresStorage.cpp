@@ -1,7 +1,6 @@
 #include "server/PostgresStorage.h"
 
 #include "server/SqlMigrations.h"
-#include "server/TokenSigner.h"
 
 #include <pqxx/pqxx>
 
@@ -10,9 +9,6 @@
 namespace turfswap::server {
 
 namespace {
-constexpr const char* kAccountColumns =
-    "id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses";
-constexpr int kPlayerIdBytes = 8;
 constexpr std::size_t kInsertBatch = 1000;
 
 Account ReadAccount(const pqxx::row& r) {
@@ -25,10 +21,6 @@ Account ReadAccount(const pqxx::row& r) {
     a.wins = r[5].as<int>();
     a.losses = r[6].as<int>();
     return a;
-}
-
-std::string Columns(const std::string& head, const std::string& tail) {
-    return head + kAccountColumns + tail;
 }
 }  // namespace
 
@@ -64,9 +56,9 @@ struct PostgresStorage::Impl {
     }
 
     void Prepare() {
-        conn.prepare("by_device", Columns("SELECT ", " FROM accounts WHERE device_hash = $1"));
-        conn.prepare("by_player", Columns("SELECT ", " FROM accounts WHERE player_id = $1"));
-        conn.prepare("by_rows", Columns("SELECT ", " FROM accounts WHERE id = ANY($1::bigint[])"));
+        conn.prepare("by_device", SqlMigrations::SelectAccounts("device_hash = $1"));
+        conn.prepare("by_player", SqlMigrations::SelectAccounts("player_id = $1"));
+        conn.prepare("by_rows", SqlMigrations::SelectAccounts("id = ANY($1::bigint[])"));
         conn.prepare("insert_account",
                      "INSERT INTO accounts (player_id, device_hash, elo, created_at) VALUES ($1, $2, $3, $4)"
                      " RETURNING id");
@@ -129,7 +121,7 @@ std::optional<Account> PostgresStorage::LoginDevice(const std::string& deviceHas
     if (!r.empty()) return ReadAccount(r[0]);
     if (!create) return std::nullopt;
     Account a;
-    a.playerId = TokenSigner::RandomHex(kPlayerIdBytes);
+    a.playerId = NewPlayerId();
     a.elo = startElo;
     a.row = impl_->Exec("insert_account", a.playerId, deviceHash, startElo, now)[0][0].as<std::int64_t>();
     created = true;

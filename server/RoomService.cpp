@@ -2,11 +2,11 @@
 
 #include "protocol/JsonFields.h"
 #include "protocol/RoomWire.h"
+#include "server/Refusal.h"
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
 
 namespace turfswap::server {
@@ -18,12 +18,6 @@ using Key = RoomWire::Key;
 using Op = RoomWire::Op;
 using Ev = RoomWire::Ev;
 using Code = RoomWire::Code;
-
-// A refused request of a well-formed message: the client is told why.
-struct Refused {
-    std::string code;
-    std::string reason;
-};
 
 std::vector<std::string> SplitRegions(const std::string& text) {
     std::vector<std::string> out;
@@ -55,9 +49,7 @@ RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, 
 RoomService::~RoomService() = default;
 
 std::int64_t RoomService::NowMs() const {
-    if (clock_) return clock_();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return clock_.NowMs();
 }
 
 const Room* RoomService::FindRoom(const std::string& name) const {
@@ -116,8 +108,8 @@ void RoomService::Received(std::uint64_t id, const std::string& text) {
         if (!c.signedIn && op != Op::kHello)
             return Drop(c, Code::kNotSignedIn, std::string("sign in with \"") + Op::kHello + "\" first");
         Dispatch(c, op, msg);
-    } catch (const Refused& r) {
-        Fail(c, op, r.code, r.reason);
+    } catch (const Refusal<const char*>& r) {
+        Fail(c, op, r.error, r.reason);
     } catch (const std::exception& e) {  // malformed: bad JSON, a bad field, an unknown operation
         Fail(c, op, Code::kBadMessage, e.what());
         if (++c.strikes >= Wire::kMaxStrikes) Drop(c, Code::kTooManyErrors, "too many bad messages");
@@ -146,7 +138,7 @@ void RoomService::Dispatch(Client& c, const std::string& op, const Json& msg) {
 }
 
 void RoomService::Hello(Client& c, const Json& msg) {
-    if (c.signedIn) throw Refused{Code::kAlreadySignedIn, "this connection is signed in already"};
+    if (c.signedIn) throw Refusal{Code::kAlreadySignedIn, "this connection is signed in already"};
     std::string version = JsonFields::Text(msg, Wire::kHelloVersion);
     std::string region = JsonFields::Text(msg, Wire::kRegion);
     std::string user = JsonFields::Text(msg, Wire::kUsername);
@@ -188,7 +180,7 @@ void RoomService::SetProps(Client& c, const Json& msg) {
     Json props = JsonFields::Props(msg, Wire::kProps);
     merged.update(props);
     if (merged.size() > Wire::kMaxProps)
-        throw Refused{Code::kTooManyProps,
+        throw Refusal{Code::kTooManyProps,
                       "a player has at most " + std::to_string(Wire::kMaxProps) + " properties"};
     c.props = std::move(merged);
     if (Room* room = RoomOf(c)) {
@@ -205,12 +197,12 @@ Room* RoomService::RoomOf(Client& c) {
 
 Room& RoomService::InRoom(Client& c, const std::string& op) {
     Room* room = RoomOf(c);
-    if (!room) throw Refused{Code::kNotInRoom, "\"" + op + "\" needs a room; join one first"};
+    if (!room) throw Refusal{Code::kNotInRoom, "\"" + op + "\" needs a room; join one first"};
     return *room;
 }
 
 void RoomService::JoinRandom(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refused{Code::kAlreadyInRoom, "leave the current room first"};
+    if (RoomOf(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     Json expected = JsonFields::Props(msg, Wire::kExpected);
     int maxPlayers =
         static_cast<int>(JsonFields::Int(msg, Wire::kJoinMaxPlayers.UpTo(settings_.Int("max-room-players"))));
@@ -241,7 +233,7 @@ std::string RoomService::NewRoomName() {
 }
 
 void RoomService::Create(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refused{Code::kAlreadyInRoom, "leave the current room first"};
+    if (RoomOf(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     auto room = std::make_unique<Room>();
     room->maxPlayers = static_cast<int>(
         JsonFields::Int(msg, Wire::kCreateMaxPlayers.UpTo(settings_.Int("max-room-players"))));
@@ -258,7 +250,7 @@ void RoomService::Create(Client& c, const Json& msg) {
 }
 
 void RoomService::JoinNamed(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refused{Code::kAlreadyInRoom, "leave the current room first"};
+    if (RoomOf(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     std::string name = JsonFields::Text(msg, Wire::kRoom);
     auto it = rooms_.find(name);
     auto fail = [&](const std::string& reason) {
@@ -441,7 +433,7 @@ void RoomService::SetRoom(Client& c, const Json& msg) {
 
 void RoomService::BeginTurn(Client& c) {
     Room& room = InRoom(c, Op::kBeginTurn);
-    if (room.Master() != c.actor) throw Refused{Code::kNotMaster, "only the master client begins a turn"};
+    if (room.Master() != c.actor) throw Refusal{Code::kNotMaster, "only the master client begins a turn"};
     Broadcast(room, {{Key::kEv, Ev::kTurnBegins}, {Key::kTurn, room.BeginTurn()}});
 }
 
@@ -449,9 +441,9 @@ void RoomService::MarkFinished(Client& c, const Json& msg) {
     Room& room = InRoom(c, Op::kMarkFinished);
     int actor = static_cast<int>(JsonFields::Int(msg, Wire::kActor));
     if (room.Master() != c.actor)
-        throw Refused{Code::kNotMaster, "only the master client marks a player finished"};
+        throw Refusal{Code::kNotMaster, "only the master client marks a player finished"};
     if (!room.ByActor(actor))
-        throw Refused{Code::kNoSuchPlayer, "no player " + std::to_string(actor) + " in the room"};
+        throw Refusal{Code::kNoSuchPlayer, "no player " + std::to_string(actor) + " in the room"};
     if (room.MarkFinished(actor))
         Broadcast(room, {{Key::kEv, Ev::kTurnCompleted}, {Key::kTurn, room.Turn()}});
 }
@@ -469,7 +461,7 @@ void RoomService::Move(Client& c, const Json& msg) {
                          {Key::kReason, "a finished message was sent in turn " + std::to_string(room.Turn()) +
                                             " already; this one is refused"}});
         case Room::MoveResult::CacheFull:
-            throw Refused{Code::kCacheFull, "the room's event cache is full"};
+            throw Refusal{Code::kCacheFull, "the room's event cache is full"};
         case Room::MoveResult::Relayed:
             Broadcast(room, MoveJson(room.Cache().back(), false));
             return;

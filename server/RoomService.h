@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Room.h"
+#include "server/ServerClock.h"
 #include "server/ServerSettings.h"
 #include "server/Storage.h"
 
@@ -36,7 +37,7 @@ public:
 // come from the one network thread.
 class RoomService {
 public:
-    using Clock = std::function<std::int64_t()>;                                       // ms since the epoch
+    using Clock = ServerClock::Source;
     using TokenCheck = std::function<std::optional<std::string>(const std::string&)>;  // token -> player id
     // Told when a two-player room fills (a human match begins) and when a
     // room that held one ends, with its move log.
@@ -105,7 +106,7 @@ private:
     const ServerSettings& settings_;
     TokenCheck tokenCheck_;
     Hooks hooks_;
-    Clock clock_;
+    ServerClock clock_;
     std::vector<std::string> regions_;
     std::uint64_t nextClient_ = 1;
     std::uint64_t nextRoomOrder_ = 1;

@@ -4,7 +4,9 @@
 #include "server/Backend.h"
 #include "server/PostgresStorage.h"
 #include "server/RoomService.h"
+#include "server/ServerClock.h"
 #include "server/ServerNet.h"
+#include "server/ServiceLoop.h"
 #include "server/SqliteStorage.h"
 
 #include <spdlog/spdlog.h>
@@ -24,11 +26,6 @@ namespace asio = boost::asio;
 
 namespace {
 constexpr std::size_t kMaxBatch = 256;  // backend calls answered in one go
-
-std::int64_t NowSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 struct Server::Impl {
@@ -109,7 +106,7 @@ Server::Server(const ServerSettings& settings) {
         asio::post(impl_->storageIo, [this, room, moves] { impl_->backend->StoreMoves(room, moves); });
     };
     auto tokenCheck = [this](const std::string& token) {
-        return impl_->signer.Verify(BackendWire::kRoomPurpose, token, NowSeconds());
+        return impl_->signer.Verify(BackendWire::kRoomPurpose, token, ServerClock().NowSeconds());
     };
     s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
     auto dispatch = [this](std::string path, std::string body, std::string auth,
@@ -126,16 +123,8 @@ Server::~Server() {
 void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
-    s.storageThread = std::thread([this] {
-        for (;;) {
-            try {
-                impl_->storageIo.run();
-                return;
-            } catch (const std::exception& e) {
-                spdlog::error("storage: a call failed and was dropped: {}", e.what());
-            }
-        }
-    });
+    s.storageThread =
+        std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
     s.netThread = std::thread([this] { impl_->net->Run(); });
     spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(),
                  s.settings.Describe());

@@ -1,7 +1,9 @@
 #include "server/ServerNet.h"
 
+#include "platform/socket/TcpSetup.h"
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
+#include "server/ServiceLoop.h"
 
 #include <spdlog/spdlog.h>
 #include <boost/asio.hpp>
@@ -25,7 +27,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 constexpr auto kTickEvery = std::chrono::milliseconds(100);
-constexpr auto kHttpTimeout = std::chrono::seconds(30);
+constexpr auto kHttpTimeout = std::chrono::seconds(Endpoints::kHttpIdleSeconds);
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::size_t kMaxCloseReason = 120;  // a WebSocket close reason holds at most 123 bytes
@@ -155,7 +157,7 @@ struct ServerNet::Impl {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted) return;
             if (!ec) {
-                socket.set_option(tcp::no_delay(true), ec);
+                TcpSetup::NoDelay(socket);
                 std::make_shared<HttpSession>(*this, std::move(socket))->Read();
                 acceptFailures = 0;
                 return Accept();
@@ -294,15 +296,7 @@ std::uint16_t ServerNet::Port() const {
 }
 
 void ServerNet::Run() {
-    // A fault in one handler must not take the whole service down.
-    for (;;) {
-        try {
-            impl_->io.run();
-            return;
-        } catch (const std::exception& e) {
-            spdlog::error("net: a handler failed and was dropped: {}", e.what());
-        }
-    }
+    ServiceLoop::Run(impl_->io, "net: a handler failed and was dropped");
 }
 
 void ServerNet::Stop() {

@@ -12,6 +12,16 @@ namespace turfswap::server {
 struct SqlMigrations {
     enum class Dialect { Sqlite, Postgres };
     static std::vector<std::string> Steps(Dialect dialect);
+
+    // The query of the accounts that meet `condition` (SQL after WHERE),
+    // with the columns in the order of Account's members: row, player id,
+    // display name ("" when unset), avatar, Elo, wins, losses. Both storages
+    // read accounts through it.
+    static std::string SelectAccounts(const std::string& condition) {
+        return "SELECT id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses"
+               " FROM accounts WHERE " +
+               condition;
+    }
 };
 
 }  // namespace turfswap::server

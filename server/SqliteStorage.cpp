@@ -1,7 +1,6 @@
 #include "server/SqliteStorage.h"
 
 #include "server/SqlMigrations.h"
-#include "server/TokenSigner.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -10,9 +9,6 @@
 namespace turfswap::server {
 
 namespace {
-constexpr const char* kAccountColumns =
-    "id, player_id, COALESCE(display_name, ''), avatar_url, elo, wins, losses";
-constexpr int kPlayerIdBytes = 8;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kCacheKiB = 65536;             // page cache of the backend's connection
 constexpr long long kMmapBytes = 1LL << 30;  // file region read through the page cache
@@ -28,10 +24,6 @@ Account ReadAccount(SQLite::Statement& q) {
     a.losses = q.getColumn(6).getInt();
     return a;
 }
-
-std::string Sql(const std::string& head, const std::string& tail) {
-    return head + kAccountColumns + tail;
-}
 }  // namespace
 
 struct SqliteStorage::Impl {
@@ -42,8 +34,8 @@ struct SqliteStorage::Impl {
 
     explicit Impl(const std::string& path)
         : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs),
-          byDevice(db, Sql("SELECT ", " FROM accounts WHERE device_hash = ?")),
-          byPlayer(db, Sql("SELECT ", " FROM accounts WHERE player_id = ?")),
+          byDevice(db, SqlMigrations::SelectAccounts("device_hash = ?")),
+          byPlayer(db, SqlMigrations::SelectAccounts("player_id = ?")),
           insertAccount(db,
                         "INSERT INTO accounts (player_id, device_hash, elo, created_at) VALUES (?, ?, ?, ?)"),
           updateRecord(db, "UPDATE accounts SET elo = ?, wins = ?, losses = ? WHERE id = ?") {
@@ -125,7 +117,7 @@ std::optional<Account> SqliteStorage::LoginDevice(const std::string& deviceHash,
     if (auto found = impl_->One(impl_->byDevice)) return found;
     if (!create) return std::nullopt;
     Account a;
-    a.playerId = TokenSigner::RandomHex(kPlayerIdBytes);
+    a.playerId = NewPlayerId();
     a.elo = startElo;
     auto& ins = impl_->insertAccount;
     ins.reset();
@@ -150,7 +142,7 @@ std::vector<Account> SqliteStorage::GetAccounts(const std::vector<std::int64_t>&
     if (rows.empty()) return out;
     auto& q = impl_->byRows[rows.size()];
     if (!q) {
-        std::string sql = Sql("SELECT ", " FROM accounts WHERE id IN (");
+        std::string sql = SqlMigrations::SelectAccounts("id IN (");
         for (std::size_t i = 0; i < rows.size(); ++i) sql += i ? ",?" : "?";
         q = std::make_unique<SQLite::Statement>(impl_->db, sql + ")");
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/TokenSigner.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -85,6 +87,13 @@ public:
     virtual bool ClaimGame(const std::string& idGame, int winner, const std::string& declaredBy) = 0;
     // Stores the move log of a game.
     virtual void StoreMoves(const std::string& idGame, const std::string& moves) = 0;
+
+protected:
+    // The player id of a new account: eight random bytes in hex.
+    static std::string NewPlayerId() { return TokenSigner::RandomHex(kPlayerIdBytes); }
+
+private:
+    static constexpr std::size_t kPlayerIdBytes = 8;
 };
 
 }  // namespace turfswap::server

@@ -11,6 +11,14 @@ using Json = nlohmann::json;
 namespace {
 using Wire = BackendWire;
 using Key = BackendWire::Key;
+
+// The success handler of a call whose answer the game needs is one text
+// member of the reply ("" when the reply lacks it).
+std::function<void(const Json&)> TextMember(const char* key, BackendClient::Ok<std::string> ok) {
+    return [key, ok = std::move(ok)](const Json& r) {
+        if (ok) ok(r.value(key, ""));
+    };
+}
 }  // namespace
 
 std::string BackendError::Report() const {
@@ -73,12 +81,7 @@ void BackendClient::LoginWithCustomId(const std::string& customId, bool createAc
 }
 
 void BackendClient::GetRoomToken(Ok<std::string> onToken, Fail onError) {
-    Call(
-        Wire::Call::kGetRoomToken, Json::object(),
-        [onToken](const Json& r) {
-            if (onToken) onToken(r.value(Key::kToken, ""));
-        },
-        onError);
+    Call(Wire::Call::kGetRoomToken, Json::object(), TextMember(Key::kToken, std::move(onToken)), onError);
 }
 
 void BackendClient::GetTitleData(Ok<std::map<std::string, std::string>> onData, Fail onError) {
@@ -112,21 +115,13 @@ void BackendClient::ExecuteCloudFunction(const std::string& name, const Json& ar
 }
 
 void BackendClient::UpdateDisplayName(const std::string& name, Ok<std::string> onName, Fail onError) {
-    Call(
-        Wire::Call::kUpdateDisplayName, {{Key::kDisplayName, name}},
-        [onName](const Json& r) {
-            if (onName) onName(r.value(Key::kDisplayName, ""));
-        },
-        onError);
+    Call(Wire::Call::kUpdateDisplayName, {{Key::kDisplayName, name}},
+         TextMember(Key::kDisplayName, std::move(onName)), onError);
 }
 
 void BackendClient::UpdateAvatarUrl(const std::string& url, Ok<std::string> onUrl, Fail onError) {
-    Call(
-        Wire::Call::kUpdateAvatarUrl, {{Key::kAvatarUrl, url}},
-        [onUrl](const Json& r) {
-            if (onUrl) onUrl(r.value(Key::kAvatarUrl, ""));
-        },
-        onError);
+    Call(Wire::Call::kUpdateAvatarUrl, {{Key::kAvatarUrl, url}},
+         TextMember(Key::kAvatarUrl, std::move(onUrl)), onError);
 }
 
 void BackendClient::Leaderboard(const std::string& call, const Json& body,

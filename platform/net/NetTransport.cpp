@@ -3,6 +3,8 @@
 #include "platform/net/HttpConnection.h"
 #include "platform/net/NetLoop.h"
 #include "platform/net/WsConnection.h"
+#include "platform/socket/TcpSetup.h"
+#include "protocol/Endpoints.h"
 
 #include <utility>
 
@@ -28,9 +30,11 @@ namespace {
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
 constexpr auto kWsIdleTimeout = std::chrono::seconds(20);
 constexpr auto kHttpRequestTimeout = std::chrono::seconds(15);
-// Reconnect before reusing a connection idle this long, so a request never
-// lands on a keep-alive connection the server is about to drop.
-constexpr auto kHttpReuseLimit = std::chrono::seconds(20);
+// Reconnect before reusing a connection idle this long, kHttpReuseMargin
+// short of the server's idle limit, so a request never lands on a keep-alive
+// connection the server is about to drop.
+constexpr auto kHttpReuseMargin = std::chrono::seconds(10);
+constexpr auto kHttpReuseLimit = std::chrono::seconds(Endpoints::kHttpIdleSeconds) - kHttpReuseMargin;
 }  // namespace
 
 struct NetLoop::Impl {
@@ -74,7 +78,7 @@ public:
             tcpStream.expires_after(kConnectTimeout);
             tcpStream.async_connect(ep, [self, host, port, path](beast::error_code ec) {
                 if (ec) return self->Finish("connection failed: " + ec.message(), false);
-                beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ec);
+                TcpSetup::NoDelay(beast::get_lowest_layer(self->ws_).socket());
                 beast::get_lowest_layer(self->ws_).expires_never();
                 self->ws_.set_option(websocket::stream_base::timeout{kConnectTimeout, kWsIdleTimeout, true});
                 self->ws_.async_handshake(
@@ -188,7 +192,7 @@ private:
         stream_.expires_after(kConnectTimeout);
         stream_.async_connect(ep, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return self->Fail("connection failed: " + ec.message());
-            self->stream_.socket().set_option(tcp::no_delay(true), ec);
+            TcpSetup::NoDelay(self->stream_.socket());
             self->connected_ = true;
             self->Write();
         });

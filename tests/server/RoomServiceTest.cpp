@@ -293,6 +293,41 @@ TEST_F(RoomServiceTest, BadMessagesAreAnsweredAndRepeatedOnesClose) {
     EXPECT_EQ(service->PlayersOnline(), 0u);
 }
 
+TEST_F(RoomServiceTest, RefusedRequestsAreAnsweredWithTheirCodeAndNeverClose) {
+    auto [a, b] = Pair();
+    Conn alone = SignIn("C");
+    struct Case {
+        Conn who;
+        Json msg;
+        const char* code;
+    };
+    const Case cases[] = {
+        {a, {{"op", "hello"}, {"version", turfswap::kVersion}}, "alreadySignedIn"},
+        {a, GameRoom(7), "alreadyInRoom"},
+        {a, JoinRandom(7), "alreadyInRoom"},
+        {a, {{"op", "join"}, {"room", "anything"}}, "alreadyInRoom"},
+        {alone, {{"op", "leave"}}, "notInRoom"},
+        {alone, {{"op", "setRoom"}, {"open", false}}, "notInRoom"},
+        {alone, {{"op", "beginTurn"}}, "notInRoom"},
+        {alone, {{"op", "move"}, {"data", {2, 0, 0, 1, 0}}}, "notInRoom"},
+        {alone, {{"op", "clearHistory"}}, "notInRoom"},
+        {b, {{"op", "beginTurn"}}, "notMaster"},
+        {b, {{"op", "markFinished"}, {"actor", 1}}, "notMaster"},
+        {a, {{"op", "markFinished"}, {"actor", 9}}, "noSuchPlayer"},
+    };
+    for (const auto& c : cases) {
+        // More refusals than the strikes that close a connection sending bad messages.
+        for (int i = 0; i <= turfswap::RoomWire::kMaxStrikes; ++i) Say(c.who, c.msg);
+        const Json& answer = c.who.peer->got.back();
+        EXPECT_EQ(answer["ev"], "error") << c.msg;
+        EXPECT_EQ(answer["code"], c.code) << c.msg;
+        EXPECT_EQ(answer["op"], c.msg["op"]) << c.msg;
+        EXPECT_FALSE(answer.value("reason", std::string()).empty()) << c.msg;
+        EXPECT_FALSE(c.who.peer->closed) << c.msg;
+    }
+    EXPECT_EQ(service->PlayersOnline(), 3u);
+}
+
 TEST_F(RoomServiceTest, SecondSignInOfTheSameUserReplacesTheFirst) {
     auto [a, b] = Pair();
     Conn b2 = SignIn("B");
