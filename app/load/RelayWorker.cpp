@@ -47,21 +47,21 @@ void RelayWorker::Run() {
     activeQuota_ = o_.PlayingPairsOf(index_);
     while (true) {
         std::string cmd = ch_.Hear();
-        if (cmd == "login")
-            ch_.Say("ok " + std::to_string(Logins()));
-        else if (cmd == "token") {
-            ch_.Say("ok " + std::to_string(Tokens()));
+        if (cmd == Channel::kLogin)
+            ch_.SayCount(Logins());
+        else if (cmd == Channel::kToken) {
+            ch_.SayCount(Tokens());
             http_.clear();  // the server's descriptors are needed for the room connections
-        } else if (cmd == "connect")
-            ch_.Say("ok " + std::to_string(Connect()));
-        else if (cmd == "match")
-            ch_.Say("ok " + std::to_string(Match()));
-        else if (cmd == "play")
-            ch_.Say("ok " + std::to_string(Play()));
-        else if (cmd == "samples")
+        } else if (cmd == Channel::kConnect)
+            ch_.SayCount(Connect());
+        else if (cmd == Channel::kMatch)
+            ch_.SayCount(Match());
+        else if (cmd == Channel::kPlay)
+            ch_.SayCount(Play());
+        else if (cmd == Channel::kSamples)
             SendSamples();
         else
-            return;  // "quit" or a closed pipe
+            return;  // Channel::kQuit or a closed pipe
     }
 }
 
@@ -231,9 +231,7 @@ void RelayWorker::SendSamples() {
     const auto expected = static_cast<std::size_t>(playing_) * static_cast<std::size_t>(o_.moves);
     const auto until = Clock::now() + kLastMoves;
     WaitUntil([&] { return relay_.Count() >= expected || Clock::now() >= until; });
-    std::string line = "samples";
-    for (auto v : relay_.Copy()) line += " " + std::to_string(v);
-    ch_.Say(line);
+    ch_.SaySamples(relay_.Copy());
     quitting_ = true;
 }
 
