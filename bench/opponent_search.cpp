@@ -185,20 +185,24 @@ double Millis(std::chrono::steady_clock::duration d) {
 }
 
 // Median and worst of per-position figures, as counters.
-void Report(benchmark::State& state, std::vector<double> figures, const char* median, const char* worst) {
+void Report(benchmark::State& state, std::vector<double> figures) {
     if (figures.empty()) return;
     std::sort(figures.begin(), figures.end());
-    state.counters[median] = figures[figures.size() / 2];
-    state.counters[worst] = figures.back();
+    state.counters["median_position_ms"] = figures[figures.size() / 2];
+    state.counters["worst_position_ms"] = figures.back();
+}
+
+// True, with the benchmark skipped, when the self-play games gave no position of the set.
+bool NoneCameUp(benchmark::State& state, const std::vector<Position>& set) {
+    if (!set.empty()) return false;
+    state.SkipWithError("no such position came up in the self-play games");
+    return true;
 }
 
 // Whole searches over a set of positions, one position per iteration.
 void WholeSearches(benchmark::State& state, const std::vector<Position>& set) {
     Bench& bench = Shared();
-    if (set.empty()) {
-        state.SkipWithError("no such position came up in the self-play games");
-        return;
-    }
+    if (NoneCameUp(state, set)) return;
     std::vector<double> perPosition;
     size_t index = 0;
     for (auto _ : state) {
@@ -215,7 +219,7 @@ void WholeSearches(benchmark::State& state, const std::vector<Position>& set) {
         bot.reset();
         state.ResumeTiming();
     }
-    Report(state, perPosition, "median_position_ms", "worst_position_ms");
+    Report(state, perPosition);
 }
 
 void BM_WholeSearch(benchmark::State& state) {
@@ -229,10 +233,7 @@ void BM_WholeSearchAllAccepted(benchmark::State& state) {
 // The longest slice of whole searches over a set of positions, one position per iteration.
 void LongestSlices(benchmark::State& state, const std::vector<Position>& set) {
     Bench& bench = Shared();
-    if (set.empty()) {
-        state.SkipWithError("no such position came up in the self-play games");
-        return;
-    }
+    if (NoneCameUp(state, set)) return;
     std::vector<double> perPosition;
     size_t index = 0;
     for (auto _ : state) {
@@ -249,7 +250,7 @@ void LongestSlices(benchmark::State& state, const std::vector<Position>& set) {
         perPosition.push_back(longest);
         state.SetIterationTime(longest / 1000.0);
     }
-    Report(state, perPosition, "median_position_ms", "worst_position_ms");
+    Report(state, perPosition);
 }
 
 void BM_LongestSlice(benchmark::State& state) {
@@ -296,7 +297,7 @@ void BM_Floor(benchmark::State& state) {
         perPosition.push_back(Millis(std::chrono::steady_clock::now() - start));
         benchmark::DoNotOptimize(accepted);
     }
-    Report(state, perPosition, "median_position_ms", "worst_position_ms");
+    Report(state, perPosition);
 }
 
 BENCHMARK(BM_WholeSearch)->Unit(benchmark::kMillisecond)->Iterations(48);

@@ -2,6 +2,8 @@
 // The store is seeded once per run in a temp SQLite file (a few seconds).
 // Compare the medians: the whole around-player call should stay within
 // 1 ms, while counting the rows above a player grows with the store.
+#include "protocol/BackendWire.h"
+#include "protocol/Endpoints.h"
 #include "server/Backend.h"
 #include "server/ServerSettings.h"
 #include "server/SqliteStorage.h"
@@ -10,6 +12,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 #include <filesystem>
@@ -19,6 +22,8 @@
 namespace {
 
 using namespace turfswap::server;
+using turfswap::BackendWire;
+using turfswap::Endpoints;
 
 constexpr int kPlayers = 1'000'000;
 constexpr int kWindow = 99;
@@ -54,7 +59,8 @@ struct World {
         backend = std::make_unique<Backend>(settings, std::move(storage));
         TokenSigner signer(kSecret);
         for (int i = 0; i < kPlayers; i += kPlayers / 1000)
-            sessions.push_back(signer.Issue("session", players[i].playerId, 4'000'000'000LL));
+            sessions.push_back(
+                signer.Issue(BackendWire::kSessionPurpose, players[i].playerId, 4'000'000'000LL));
     }
     ~World() { std::filesystem::remove_all(dir); }
 };
@@ -79,12 +85,16 @@ BENCHMARK(BM_LeaderboardIndexAround)->UseRealTime();
 // the 99 names and avatars from SQLite, and the JSON reply.
 void BM_BackendGetLeaderboardAroundPlayer(benchmark::State& state) {
     World& w = TheWorld();
-    std::string body = R"({"statisticName":"Elo","maxResultsCount":99})";
+    const std::string path = std::string(Endpoints::kApi) + BackendWire::Call::kGetLeaderboardAroundPlayer;
+    const std::string body = nlohmann::ordered_json{
+        {BackendWire::Key::kStatisticName, BackendWire::kStatistic},
+        {BackendWire::Key::kMaxResultsCount,
+         kWindow}}.dump();
     std::size_t i = 0;
     for (auto _ : state) {
         const std::string& session = w.sessions[i++ % w.sessions.size()];
-        auto reply = w.backend->Handle("/api/GetLeaderboardAroundPlayer", body, "Bearer " + session);
-        if (reply.status != 200) state.SkipWithError("the call failed");
+        auto reply = w.backend->Handle(path, body, BackendWire::kBearer + session);
+        if (reply.status != BackendWire::kOk) state.SkipWithError("the call failed");
         benchmark::DoNotOptimize(reply);
     }
 }

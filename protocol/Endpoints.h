@@ -11,6 +11,8 @@ namespace turfswap {
 // network layer take the paths from here.
 struct Endpoints {
     static constexpr std::uint16_t kDefaultPort = 8437;
+    // The address it listens on unless told otherwise: this machine only.
+    static constexpr const char* kDefaultHost = "127.0.0.1";
     // The room service (WebSocket upgrade).
     static constexpr const char* kRoom = "/room";
     // A bare WebSocket echo, served only with the setting "echo" (load measurements).

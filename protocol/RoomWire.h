@@ -18,6 +18,9 @@ namespace turfswap {
 struct RoomWire {
     // The version a client signs in with is the game's own version.
     static constexpr const char* kVersion = turfswap::kVersion;
+    // The region the game always connects to, and the one the service offers
+    // unless told otherwise.
+    static constexpr const char* kDefaultRegion = "us";
 
     // Operations ("op").
     struct Op {

@@ -1,13 +1,27 @@
 #include "app/load/EchoDriver.h"
 
 #include "app/load/LoadClock.h"
+#include "protocol/Endpoints.h"
+#include "protocol/MoveMessage.h"
+#include "protocol/RoomWire.h"
+
+#include <nlohmann/json.hpp>
 
 namespace turfswap::load {
 namespace {
 
 // What each echo client sends: a text the size and shape of a relayed move.
-constexpr const char* kEchoText =
-    R"({"ev":"move","actor":1,"turn":12,"data":[2,1,0,2,0],"finished":true,"cached":false})";
+const std::string& EchoText() {
+    using Key = RoomWire::Key;
+    static const std::string text = nlohmann::ordered_json{
+        {Key::kEv, RoomWire::Ev::kMove},
+        {Key::kActor, 1},
+        {Key::kTurn, 12},
+        {Key::kData, MoveMessage::Move(1, 0, 2, 0)},
+        {Key::kFinished, true},
+        {Key::kCached, false}}.dump();
+    return text;
+}
 
 }  // namespace
 
@@ -23,7 +37,7 @@ EchoDriver::EchoDriver(std::uint16_t port, int intervalMs, int clients) : interv
             pace_->After(std::chrono::milliseconds(interval_), [this, c] { Ping(*c); });
         };
         c->ws = WsConnection::Create(*loop_, std::move(h));
-        c->ws->Open("127.0.0.1", port, "/echo");
+        c->ws->Open(Endpoints::kDefaultHost, port, Endpoints::kEcho);
     }
 }
 
@@ -37,7 +51,7 @@ EchoDriver::~EchoDriver() {
 void EchoDriver::Ping(EchoClient& c) {
     if (stop_) return;
     c.sentAt.store(NowNs());
-    c.ws->Send(kEchoText);
+    c.ws->Send(EchoText());
 }
 
 }  // namespace turfswap::load

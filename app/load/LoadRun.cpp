@@ -74,20 +74,20 @@ int LoadRun::Run() {
     const long clients = 2L * o_.pairs;
     LoadReport::Started(server.Pid(), o_.cores, server.Port(), o_.pairs, o_.workers);
     double s = 0;
-    long n = workers.Step("login", s);
+    long n = workers.Step(Channel::kLogin, s);
     if (n != clients) return finish(1);
     LoadReport::Logins(n, s);
-    n = workers.Step("token", s);
+    n = workers.Step(Channel::kToken, s);
     if (n != clients) return finish(1);
     LoadReport::Tokens(n, s);
 
     long before = server.MemoryKb();
-    n = workers.Step("connect", s);
+    n = workers.Step(Channel::kConnect, s);
     if (n != clients) return finish(1);
     std::this_thread::sleep_for(kSettle);
     LoadReport::Connected(n, s, before, server.MemoryKb());
 
-    n = workers.Step("match", s);
+    n = workers.Step(Channel::kMatch, s);
     if (n != o_.pairs) return finish(1);
     LoadReport::Matched(n, s);
 
@@ -97,7 +97,7 @@ int LoadRun::Run() {
     std::this_thread::sleep_for(kSettle);
     echo.running = true;
     double cpuBefore = server.CpuSeconds();
-    n = workers.Step("play", s);
+    n = workers.Step(Channel::kPlay, s);
     double cpu = server.CpuSeconds() - cpuBefore;
     echo.running = false;
     if (n < 0) return finish(1);

@@ -4,6 +4,8 @@
 #include "app/load/LoadClock.h"
 #include "platform/net/HttpConnection.h"
 #include "platform/net/NetLoop.h"
+#include "protocol/BackendWire.h"
+#include "protocol/Endpoints.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,7 +47,7 @@ bool LocalServer::Start() {
     for (int i = 0; i < 48; ++i) secret += "0123456789abcdef"[rd() % 16];
     std::vector<std::string> args = {path_,
                                      "--host",
-                                     "127.0.0.1",
+                                     Endpoints::kDefaultHost,
                                      "--port",
                                      std::to_string(port_),
                                      "--db",
@@ -85,12 +87,13 @@ bool LocalServer::WaitUp() {
     };
     for (int i = 0; i < kUpTries; ++i) {
         auto status = std::make_shared<std::atomic<int>>(-1);  // the answer may come after we gave up
-        HttpConnection::Create(probe, "127.0.0.1", port_)
-            ->Post("/api/GetTitleData", "{}", "", [status](int s, std::string) { *status = s; });
+        HttpConnection::Create(probe, Endpoints::kDefaultHost, port_)
+            ->Post(std::string(Endpoints::kApi) + BackendWire::Call::kGetTitleData, "{}", "",
+                   [status](int s, std::string) { *status = s; });
         bool gone = false;
         WaitUntil([&] { return status->load() >= 0 || (gone = ended()); });
         if (gone) return false;
-        if (status->load() == 200) return true;
+        if (status->load() == BackendWire::kOk) return true;
         std::this_thread::sleep_for(kUpPause);
     }
     return false;

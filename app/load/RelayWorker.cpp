@@ -1,6 +1,10 @@
 #include "app/load/RelayWorker.h"
 
 #include "app/load/LoadClock.h"
+#include "protocol/BackendWire.h"
+#include "protocol/Endpoints.h"
+#include "protocol/MoveMessage.h"
+#include "protocol/RoomWire.h"
 #include "version/Version.h"
 
 #include <unistd.h>
@@ -13,6 +17,9 @@ namespace turfswap::load {
 namespace {
 
 using Json = nlohmann::json;
+using Ev = RoomWire::Ev;
+using Key = RoomWire::Key;
+using Prop = RoomWire::Prop;
 
 constexpr int kFirstGridSize = 6;
 constexpr int kHttpConnections = 32;  // for logins and tokens
@@ -43,25 +50,25 @@ void RelayWorker::Run() {
             "load-" + std::to_string(getppid()) + "-" + std::to_string(index_) + "-" + std::to_string(i);
     }
     for (int i = 0; i < kHttpConnections; ++i)
-        http_.push_back(HttpConnection::Create(loop_, "127.0.0.1", port_));
+        http_.push_back(HttpConnection::Create(loop_, Endpoints::kDefaultHost, port_));
     activeQuota_ = o_.PlayingPairsOf(index_);
     while (true) {
         std::string cmd = ch_.Hear();
-        if (cmd == "login")
-            ch_.Say("ok " + std::to_string(Logins()));
-        else if (cmd == "token") {
-            ch_.Say("ok " + std::to_string(Tokens()));
+        if (cmd == Channel::kLogin)
+            ch_.SayCount(Logins());
+        else if (cmd == Channel::kToken) {
+            ch_.SayCount(Tokens());
             http_.clear();  // the server's descriptors are needed for the room connections
-        } else if (cmd == "connect")
-            ch_.Say("ok " + std::to_string(Connect()));
-        else if (cmd == "match")
-            ch_.Say("ok " + std::to_string(Match()));
-        else if (cmd == "play")
-            ch_.Say("ok " + std::to_string(Play()));
-        else if (cmd == "samples")
+        } else if (cmd == Channel::kConnect)
+            ch_.SayCount(Connect());
+        else if (cmd == Channel::kMatch)
+            ch_.SayCount(Match());
+        else if (cmd == Channel::kPlay)
+            ch_.SayCount(Play());
+        else if (cmd == Channel::kSamples)
             SendSamples();
         else
-            return;  // "quit" or a closed pipe
+            return;  // Channel::kQuit or a closed pipe
     }
 }
 
@@ -74,12 +81,13 @@ int RelayWorker::Http(const std::function<void(RelayClient&, HttpConnection&, st
 
 int RelayWorker::Logins() {
     return Http([this](RelayClient& c, HttpConnection& h, std::atomic<int>& ok) {
-        h.Post("/api/LoginWithCustomId", Json{{"customId", c.device}, {"createAccount", true}}.dump(), "",
-               [this, &c, &ok](int status, std::string body) {
+        h.Post(std::string(Endpoints::kApi) + BackendWire::Call::kLoginWithCustomId,
+               Json{{BackendWire::Key::kCustomId, c.device}, {BackendWire::Key::kCreateAccount, true}}.dump(),
+               "", [this, &c, &ok](int status, std::string body) {
                    Json r = Json::parse(body, nullptr, false);
-                   if (status != 200 || !r.is_object()) return Fail("login: " + body);
-                   c.playerId = r.value("playerId", "");
-                   c.session = r.value("sessionTicket", "");
+                   if (status != BackendWire::kOk || !r.is_object()) return Fail("login: " + body);
+                   c.playerId = r.value(BackendWire::Key::kPlayerId, "");
+                   c.session = r.value(BackendWire::Key::kSessionTicket, "");
                    ++ok;
                });
     });
@@ -87,11 +95,11 @@ int RelayWorker::Logins() {
 
 int RelayWorker::Tokens() {
     return Http([this](RelayClient& c, HttpConnection& h, std::atomic<int>& ok) {
-        h.Post("/api/GetRoomToken", "{}", "Bearer " + c.session,
-               [this, &c, &ok](int status, std::string body) {
+        h.Post(std::string(Endpoints::kApi) + BackendWire::Call::kGetRoomToken, "{}",
+               BackendWire::kBearer + c.session, [this, &c, &ok](int status, std::string body) {
                    Json r = Json::parse(body, nullptr, false);
-                   if (status != 200 || !r.is_object()) return Fail("token: " + body);
-                   c.token = r.value("token", "");
+                   if (status != BackendWire::kOk || !r.is_object()) return Fail("token: " + body);
+                   c.token = r.value(BackendWire::Key::kToken, "");
                    ++ok;
                });
     });
@@ -108,7 +116,7 @@ int RelayWorker::Connect() {
         h.message = [this, &c, &welcomed, &inFlight](std::string text) {
             auto ev = RoomMessages::Read(text);
             if (!ev) return;
-            if (ev->name == "welcome") {
+            if (ev->name == Ev::kWelcome) {
                 ++welcomed;
                 --inFlight;
                 return;
@@ -119,8 +127,8 @@ int RelayWorker::Connect() {
             if (!clean && !quitting_) Fail("connection lost: " + reason);
         };
         c.ws = WsConnection::Create(loop_, std::move(h));
-        c.ws->Open("127.0.0.1", port_, "/room");
-        c.ws->Send(RoomMessages::Hello(kVersion, "us", c.playerId, c.token, "load"));
+        c.ws->Open(Endpoints::kDefaultHost, port_, Endpoints::kRoom);
+        c.ws->Send(RoomMessages::Hello(kVersion, RoomWire::kDefaultRegion, c.playerId, c.token, "load"));
     }
     WaitUntil([&] { return welcomed.load() >= static_cast<int>(clients_.size()) || failed_.load(); });
     return welcomed.load();
@@ -130,8 +138,8 @@ int RelayWorker::Match() {
     RoomOptions room;
     room.maxPlayers = 2;
     room.playerTtlMs = 60000;
-    room.props = {{"gridsize", gridSize_}};
-    room.lobbyProps = {"gridsize", "ai"};
+    room.props = {{Prop::kGridSize, gridSize_}};
+    room.lobbyProps = {Prop::kGridSize, Prop::kAi};
     for (std::size_t i = 0; i < clients_.size(); i += 2) {
         clients_[i]->pair = pairs_[i / 2].get();
         clients_[i]->pair->a = clients_[i].get();
@@ -139,7 +147,7 @@ int RelayWorker::Match() {
     }
     WaitUntil([&] { return roomsMade_.load() >= static_cast<int>(pairs_.size()) || failed_.load(); });
     for (std::size_t i = 1; i < clients_.size(); i += 2)
-        clients_[i]->ws->Send(RoomMessages::JoinRandom({{"gridsize", gridSize_}}, 2));
+        clients_[i]->ws->Send(RoomMessages::JoinRandom({{Prop::kGridSize, gridSize_}}, room.maxPlayers));
     WaitUntil([&] { return paired_.load() >= static_cast<int>(pairs_.size()) || failed_.load(); });
     return paired_.load();
 }
@@ -171,15 +179,15 @@ int RelayWorker::Play() {
 void RelayWorker::SendMove(RelayPair& p) {
     std::lock_guard l(p.m);
     RelayClient& mover = p.moves % 2 == 0 ? *p.a : *p.b;
-    auto x = static_cast<std::uint8_t>(p.moves % 5);
+    const int x = p.moves % 5;
     p.sentAt = NowNs();
-    mover.ws->Send(RoomMessages::Move({2, x, 0, static_cast<std::uint8_t>(x + 1), 0}, true));
+    mover.ws->Send(RoomMessages::Move(MoveMessage::Move(x, 0, x + 1, 0), true));
 }
 
 void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
     const std::string& n = ev.name;
-    if (n == "joined") {
-        std::string name = ev.body["room"].value("name", "");
+    if (n == Ev::kJoined) {
+        std::string name = ev.body[Key::kRoom].value(Key::kName, "");
         if (c.master) {
             std::lock_guard l(roomsMutex_);
             rooms_[name] = c.pair;
@@ -199,14 +207,14 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
         }
         c.pair = p;
         ++paired_;
-    } else if (n == "error") {
+    } else if (n == Ev::kError) {
         Fail("server error: " + ev.body.dump());
-    } else if (n == "move" && c.pair && c.pair->active) {
+    } else if (n == Ev::kMove && c.pair && c.pair->active) {
         RelayPair& p = *c.pair;
         std::lock_guard l(p.m);
-        bool toOther = (ev.body.value("actor", 0) == 1) != c.master;
+        bool toOther = (ev.body.value(Key::kActor, 0) == 1) != c.master;
         if (toOther) relay_.Add(NowNs() - p.sentAt);
-    } else if (n == "turnCompleted" && c.master && c.pair && c.pair->active) {
+    } else if (n == Ev::kTurnCompleted && c.master && c.pair && c.pair->active) {
         RelayPair& p = *c.pair;
         {
             std::lock_guard l(p.m);
@@ -217,8 +225,8 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
             }
         }
         c.ws->Send(RoomMessages::BeginTurn());
-    } else if (n == "turnBegins" && c.master && c.pair && c.pair->active) {
-        int turn = ev.body.value("turn", 0);
+    } else if (n == Ev::kTurnBegins && c.master && c.pair && c.pair->active) {
+        int turn = ev.body.value(Key::kTurn, 0);
         c.ws->Send(RoomMessages::MarkFinished(turn % 2 == 0 ? 2 : 1));
         RelayPair* p = c.pair;
         pace_.After(std::chrono::milliseconds(o_.intervalMs), [this, p] { SendMove(*p); });
@@ -231,9 +239,7 @@ void RelayWorker::SendSamples() {
     const auto expected = static_cast<std::size_t>(playing_) * static_cast<std::size_t>(o_.moves);
     const auto until = Clock::now() + kLastMoves;
     WaitUntil([&] { return relay_.Count() >= expected || Clock::now() >= until; });
-    std::string line = "samples";
-    for (auto v : relay_.Copy()) line += " " + std::to_string(v);
-    ch_.Say(line);
+    ch_.SaySamples(relay_.Copy());
     quitting_ = true;
 }
 

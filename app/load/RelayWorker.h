@@ -30,7 +30,7 @@ public:
     // Worker `index` of the run, reaching the server on 127.0.0.1:`port`.
     RelayWorker(const LoadOptions& options, int index, std::uint16_t port, Channel channel);
 
-    // Answers the tool's steps until it says "quit" or the pipe closes.
+    // Answers the tool's steps until it says Channel::kQuit or the pipe closes.
     void Run();
 
 private:

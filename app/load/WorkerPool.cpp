@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sstream>
+#include <optional>
 
 namespace turfswap::load {
 
@@ -40,9 +40,9 @@ long WorkerPool::Step(const std::string& cmd, double& seconds) {
     for (auto& ch : channels_) ch.Say(cmd);
     long total = 0;
     for (auto& ch : channels_) {
-        std::string r = ch.Hear();
-        if (r.rfind("ok ", 0) != 0) return -1L;
-        total += std::stol(r.substr(3));
+        const std::optional<long> count = ch.HearCount();
+        if (!count) return -1L;
+        total += *count;
     }
     seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     return total;
@@ -51,17 +51,15 @@ long WorkerPool::Step(const std::string& cmd, double& seconds) {
 std::vector<std::int64_t> WorkerPool::Samples() {
     std::vector<std::int64_t> all;
     for (auto& ch : channels_) {
-        ch.Say("samples");
-        std::istringstream in(ch.Hear());
-        std::string word;
-        in >> word;
-        for (std::int64_t v; in >> v;) all.push_back(v);
+        ch.Say(Channel::kSamples);
+        const std::vector<std::int64_t> samples = ch.HearSamples();
+        all.insert(all.end(), samples.begin(), samples.end());
     }
     return all;
 }
 
 void WorkerPool::Stop() {
-    for (auto& ch : channels_) ch.Say("quit");
+    for (auto& ch : channels_) ch.Say(Channel::kQuit);
     std::vector<pid_t> workers;
     {
         std::lock_guard l(workersMutex_);

@@ -22,7 +22,7 @@ public:
     // the pipes cannot be made.
     bool Start(const LoadOptions& options, std::uint16_t port);
     // Sends step `cmd` to every worker and returns their summed count, -1
-    // when one of them did not answer "ok", with the step's wall time in
+    // when one of them did not answer with a count, with the step's wall time in
     // `seconds`.
     long Step(const std::string& cmd, double& seconds);
     // Every worker's relay latency samples, in nanoseconds.

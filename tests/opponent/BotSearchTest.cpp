@@ -33,22 +33,6 @@ int32_t ScanIndex(const std::array<int32_t, 4>& move) {
     return (move[0] * Grid::heigth + move[1]) * 2 + (move[2] == move[0] + 1 ? 1 : 0);
 }
 
-// Every neighbouring swap the rules accept on the live board, in scan order.
-std::set<std::array<int32_t, 4>> AcceptedSwaps(const Grid& live) {
-    std::set<std::array<int32_t, 4>> accepted;
-    Grid trial{Grid::Scratch{}};
-    for (int32_t x = 0; x < Grid::width; ++x) {
-        for (int32_t y = 0; y < Grid::heigth; ++y) {
-            for (int32_t k = 0; k < 2; ++k) {
-                trial.CopyStateFromGrid(live);
-                if (trial.DoesMoveProduceCombos(x, y, x + k, y + 1 - k))
-                    accepted.insert({x, y, x + k, y + 1 - k});
-            }
-        }
-    }
-    return accepted;
-}
-
 // Counts every outward call the rules make to the view and the match.
 class OutletSpy : public BoardView, public BoardMatch {
 public:
@@ -206,7 +190,8 @@ TEST_F(BotSearch, EveryAcceptedSwapIsScoredOnceAndTheListIsOrdered) {
             std::vector<BotCandidate> list = Search();
             std::set<std::array<int32_t, 4>> found;
             for (const BotCandidate& entry : list) EXPECT_TRUE(found.insert(MoveOf(entry)).second);
-            EXPECT_EQ(found, AcceptedSwaps(live));
+            const std::vector<Move> accepted = live.AcceptedSwaps();
+            EXPECT_EQ(found, std::set<Move>(accepted.begin(), accepted.end()));
             for (size_t k = 1; k < list.size(); ++k) {
                 const BotCandidate& before = list[k - 1];
                 const BotCandidate& after = list[k];
@@ -222,7 +207,7 @@ TEST_F(BotSearch, EveryAcceptedSwapIsScoredOnceAndTheListIsOrdered) {
 TEST_F(BotSearch, TheSearchYieldsAfterEveryAcceptedCandidate) {
     live.SetUpBoard(9, 777, 0);
     UseDepth(2);
-    const size_t accepted = AcceptedSwaps(live).size();
+    const size_t accepted = live.AcceptedSwaps().size();
     ASSERT_GT(accepted, 2u);
 
     const int64_t slicesBefore = loop.SlicesRun();

@@ -90,16 +90,11 @@ inline Picture GreyTiles(int32_t width, int32_t height) {
     return Picture(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '0'));
 }
 
-// The first neighbour swap the rules accept on grid, in scan order, tried on a scratch copy.
+// The first neighbour swap the rules accept on grid, in the board's own scan order.
 inline std::optional<Move> FirstAcceptedSwap(const Grid& grid) {
-    Grid trial{Grid::Scratch{}};
-    for (int32_t x = 0; x < Grid::width; ++x)
-        for (int32_t y = 0; y < Grid::heigth; ++y)
-            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
-                trial.CopyStateFromGrid(grid);
-                if (trial.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) return move;
-            }
-    return std::nullopt;
+    const std::vector<Move> accepted = grid.AcceptedSwaps();
+    if (accepted.empty()) return std::nullopt;
+    return accepted.front();
 }
 
 }  // namespace turfswap::test
