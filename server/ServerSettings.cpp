@@ -22,7 +22,7 @@ constexpr std::int64_t kTextMax = 1024;
 const std::vector<SettingSpec>& ServerSettings::Table() {
     static const std::string port = std::to_string(Endpoints::kDefaultPort);
     static const std::vector<SettingSpec> table = {
-        {"host", K::Text, "127.0.0.1", 1, 255, false, "address to listen on"},
+        {"host", K::Text, Endpoints::kDefaultHost, 1, 255, false, "address to listen on"},
         {"port", K::Int, port.c_str(), 0, kMaxPort, false,
          "TCP port of the room service and the backend (0: any free port)"},
         {"db", K::Text, "turfswap.db", 1, kTextMax, false,
@@ -37,7 +37,8 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
          "application version a room-service client must connect with"},
         {"title-version", K::Text, kVersion, 1, 32, false,
          "value of the title-data key \"version\" (the current game version)"},
-        {"regions", K::Text, "us", 1, 255, false, "comma-separated regions the room service offers"},
+        {"regions", K::Text, RoomWire::kDefaultRegion, 1, 255, false,
+         "comma-separated regions the room service offers"},
         {"start-elo", K::Int, "1200", 0, 5000, false, "Elo of a new account"},
         {"max-message", K::Int, "4096", 256, 65536, false, "largest WebSocket message or HTTP body in bytes"},
         {"max-clients", K::Int, "50000", 1, 1000000, false, "most room-service connections at once"},

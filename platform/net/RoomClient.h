@@ -96,7 +96,7 @@ private:
     std::shared_ptr<MainThreadQueue> inbox_ = std::make_shared<MainThreadQueue>();
     std::shared_ptr<WsConnection> conn_;
     std::uint64_t generation_ = 0;  // drops deliveries of an earlier connection
-    std::string host_ = "127.0.0.1";
+    std::string host_ = Endpoints::kDefaultHost;
     std::uint16_t port_ = Endpoints::kDefaultPort;
     std::string username_, token_, playerName_;
     State state_ = State::Disconnected;
