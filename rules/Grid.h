@@ -167,10 +167,13 @@ public:
     static Combo CopyCombo(const Combo& target) { return target; }
     static bool DoesComboMatch(const Combo& combo1, const Combo& combo2) { return combo1 == combo2; }
     // Tries the move; an accepted move stays swapped (except on the tutorial board).
+    // SwapAcceptance gives the same answer for a scratch copy without trying it.
     bool DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, int32_t endY);
     // The neighbour swaps the rules accept on this board, in scan order (x outer, y inner;
     // the swap to the right before the one upwards); the board itself is not changed.
     std::vector<Move> AcceptedSwaps() const;
+    // Swaps the move's cells and records the move fields: what an accepted trial leaves.
+    void SwapForMove(const Move& move);
     // Marks the runs that have become valid for the player now on turn.
     void RigSpecials();
 
@@ -215,8 +218,6 @@ public:
 
 private:
     void CreateArrays();
-    // Swaps the move's cells and records the move fields.
-    void SwapForMove(const Move& move);
     // Appends a special's targets straight into an explode list.
     void AppendLineTargets(int32_t x, int32_t y, bool horizontal, std::vector<Cell>& out) const;
     void AppendSquareTargets(int32_t x, int32_t y, std::vector<Cell>& out) const;

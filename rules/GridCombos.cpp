@@ -1,6 +1,8 @@
 // Runs, combos and move legality.
 #include "rules/Grid.h"
 
+#include "rules/SwapAcceptance.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -182,18 +184,12 @@ bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, i
 }
 
 std::vector<Move> Grid::AcceptedSwaps() const {
-    // Each swap is tried on a scratch copy, which must not take over as the live board.
-    Grid* const live = instance;
-    Grid scratch;
-    instance = live;
+    const SwapAcceptance acceptance(*this);
     std::vector<Move> moves;
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
-            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
-                if (!IsMoveLegal(move[0], move[1], move[2], move[3])) continue;
-                scratch.CopyStateFromGrid(*this);
-                if (scratch.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) moves.push_back(move);
-            }
+            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}})
+                if (acceptance.Accepts(move)) moves.push_back(move);
         }
     }
     return moves;
