@@ -182,25 +182,12 @@ bool Grid::HasEmptys() const {
 }
 
 TileCount Grid::GetRealTileCount() const {
-    TileCount counts{0, 0, 0};
-    for (int32_t tile : tileTypes) {
-        switch (tile) {
-            case 0:
-                ++counts[2];
-                break;
-            case 1:
-            case 3:
-                ++counts[0];
-                break;
-            case 2:
-            case 4:
-                ++counts[1];
-                break;
-            default:
-                break;
-        }
-    }
-    return counts;
+    // Tallied by value first: the search counts tiles before and after every
+    // trial, and a plain tally has no branch to mispredict.
+    std::array<int32_t, 5> byValue{};
+    for (int32_t tile : tileTypes)
+        if (static_cast<uint32_t>(tile) < byValue.size()) ++byValue[static_cast<size_t>(tile)];
+    return {byValue[1] + byValue[3], byValue[2] + byValue[4], byValue[kTileGrey]};
 }
 
 std::array<float, 2> Grid::GetRealDominance() const {

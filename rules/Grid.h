@@ -179,7 +179,7 @@ public:
 
     // ---- explosions, specials and colouring ----
     // One explosion step; true when anything was queued to explode.
-    bool ExplodeCombos(bool addToSkills, bool coloring);
+    bool ExplodeCombos(bool addToSkills, bool coloring) { return ExplodeStep(addToSkills, coloring, false); }
     // Explodes every target cell once and returns the cells hit by the specials it fired.
     ExplodeLists ExplodeBlocks(const ExplodeLists& targets, bool coloring, bool causeBySpecial);
     // Removes [x, y] from the lists (a special forms there) and colours its tile.
@@ -222,9 +222,12 @@ private:
     void AppendLineTargets(int32_t x, int32_t y, bool horizontal, std::vector<Cell>& out) const;
     void AppendSquareTargets(int32_t x, int32_t y, std::vector<Cell>& out) const;
     void AppendColorTargets(int32_t color, std::vector<Cell>& out) const;
-    void CollectCombos(std::vector<Combo>& out) const;
+    // The combos in scan order; keysRead: runKeys_ still hold this board's keys.
+    void CollectCombos(std::vector<Combo>& out, bool keysRead = false) const;
     // Fills runKeys_: each cell's colour, or -1 where no authorised run passes.
     void FillRunKeys() const;
+    // ExplodeCombos; keysRead: the board has not changed since its last combo check.
+    bool ExplodeStep(bool addToSkills, bool coloring, bool keysRead);
     void ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeBySpecial, ExplodeLists& chain);
     void ColorExplodedTile(int32_t x, int32_t y);
     void FormSpecials(ExplodeLists& lists);
@@ -242,6 +245,7 @@ private:
     ExplodeLists chainA_;
     ExplodeLists chainB_;
     mutable std::vector<int32_t> runKeys_;
+    std::vector<int32_t> fallEmpties_;  // a column's empty cells while it falls
 };
 
 }  // namespace turfswap

@@ -3,7 +3,9 @@
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace turfswap {
 
@@ -79,8 +81,10 @@ CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool rec
     const bool live = IsLive();
     if (HasArrays() && (CheckIfCombosExist() || AnyRigged())) {
         const int32_t greyBefore = GetRealTileCount()[2];
+        // Every step starts right after a combo check, with nothing changed
+        // since, so the step reuses the run keys that check read.
         while (true) {
-            ExplodeCombos(addToCombos, coloring);
+            ExplodeStep(addToCombos, coloring, true);
             MakeBlocksFall();
             if (steps == 0) {
                 if (greyBefore > 0 && GetRealTileCount()[2] == 0) result[2] = 1;
@@ -89,8 +93,11 @@ CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool rec
             colorBlockMade = false;
             if (live) TransformNewBlocks();
             SaveCurrentSituation(0);
-            for (BlockData& block : records_)
-                block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
+            // The flying-tile flags only tell the view what to animate: scratch boards leave them.
+            if (live) {
+                for (BlockData& block : records_)
+                    block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
+            }
             LockInNewAreas();
             ResetVisualHelpers();
             SaveCurrentSituation(0);
@@ -112,19 +119,45 @@ CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool rec
 }
 
 void Grid::MakeBlocksFall() {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int32_t x = 0; x < width; ++x) {
-            int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
-            for (int32_t y = 0; y < heigth - 1; ++y) {
-                if (!records_[static_cast<size_t>(column[y])].IsEmpty()) continue;
-                if (!records_[static_cast<size_t>(column[y + 1])].IsEmpty()) changed = true;
-                std::swap(column[y], column[y + 1]);
+    // The rules let empty cells rise by passes over every column, bottom to
+    // top, each moving the lowest empty cell of a column to its top, until a
+    // pass changes no column; then one more pass. So blocks keep their order
+    // at the bottom, and each column's empty cells (whose records the refill
+    // reuses in place) end up turned round by one per pass. Done here in one
+    // pass per column from the count of passes that would run.
+    int32_t passes = 1;
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
+        int32_t top = heigth - 1;
+        while (top >= 0 && records_[static_cast<size_t>(column[top])].IsEmpty()) --top;
+        int32_t emptyBelow = 0;
+        for (int32_t y = 0; y < top; ++y)
+            emptyBelow += records_[static_cast<size_t>(column[y])].IsEmpty() ? 1 : 0;
+        passes = std::max(passes, emptyBelow + 1);
+    }
+    for (int32_t x = 0; x < width; ++x) {
+        int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
+        fallEmpties_.clear();
+        int32_t filled = 0;
+        for (int32_t y = 0; y < heigth; ++y) {
+            if (records_[static_cast<size_t>(column[y])].IsEmpty()) {
+                fallEmpties_.push_back(column[y]);
+            } else {
+                column[filled++] = column[y];
             }
         }
+        if (!fallEmpties_.empty()) {
+            const size_t turned = static_cast<size_t>(passes) % fallEmpties_.size();
+            std::rotate(fallEmpties_.begin(), fallEmpties_.begin() + static_cast<std::ptrdiff_t>(turned),
+                        fallEmpties_.end());
+            std::copy(fallEmpties_.begin(), fallEmpties_.end(), column + filled);
+        }
+        for (int32_t y = 0; y < heigth; ++y) {
+            BlockData& block = records_[static_cast<size_t>(column[y])];
+            block.positionX = x;
+            block.positionY = y;
+        }
     }
-    UpdateBlockDataPositions();
 }
 
 void Grid::TransformNewBlocks() {

@@ -33,7 +33,17 @@ void Grid::SwapForMove(const Move& move) {
 
 void Grid::SwapBlocks(const Move& positions) {
     std::swap(cellBlocks_[Index(positions[0], positions[1])], cellBlocks_[Index(positions[2], positions[3])]);
-    UpdateBlockDataPositions();
+    if (IsLive()) {
+        // The live board rewrites every position, as a loaded game may bring wrong ones.
+        UpdateBlockDataPositions();
+        return;
+    }
+    // A scratch board only moves the two blocks; its next fall rewrites every position.
+    for (const Cell cell : {Cell{positions[0], positions[1]}, Cell{positions[2], positions[3]}}) {
+        BlockData& block = Block(cell[0], cell[1]);
+        block.positionX = cell[0];
+        block.positionY = cell[1];
+    }
 }
 
 bool Grid::CheckIfComboAuthoritazed(int32_t x, int32_t y, int32_t len, bool horizontal) const {
@@ -103,12 +113,12 @@ bool Grid::CheckIfCombosExist() const {
     return false;
 }
 
-void Grid::CollectCombos(std::vector<Combo>& out) const {
+void Grid::CollectCombos(std::vector<Combo>& out, bool keysRead) const {
     // IsACombo at every cell, read from the run keys: a run only reaches
     // three cells when its start is no opponent's special, so such starts
     // (key -1) can be skipped.
     out.clear();
-    FillRunKeys();
+    if (!keysRead) FillRunKeys();
     const int32_t* keys = runKeys_.data();
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
