@@ -206,7 +206,9 @@ public:
     // Makes a move on the live board; true when it was made.
     bool MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY);
     // The cascade: explosion steps until the board is quiet.
-    CascadeResult ProcessBoardEvents(bool addToCombos, bool coloring, bool record);
+    CascadeResult ProcessBoardEvents(bool addToCombos, bool coloring, bool record) {
+        return Cascade(addToCombos, coloring, record, false);
+    }
     // Empty cells rise to the top of their column.
     void MakeBlocksFall();
     // Refills the empty cells (live board only).
@@ -226,6 +228,8 @@ private:
     void CollectCombos(std::vector<Combo>& out, bool keysRead = false) const;
     // Fills runKeys_: each cell's colour, or -1 where no authorised run passes.
     void FillRunKeys() const;
+    // ProcessBoardEvents; keysRead: a combo check found combos and nothing has changed since.
+    CascadeResult Cascade(bool addToCombos, bool coloring, bool record, bool keysRead);
     // ExplodeCombos; keysRead: the board has not changed since its last combo check.
     bool ExplodeStep(bool addToSkills, bool coloring, bool keysRead);
     void ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeBySpecial, ExplodeLists& chain);

@@ -23,6 +23,8 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     endType->movedBlock = true;
     SaveCurrentSituation(0);
 
+    // The combo check below reads the run keys the cascade then starts from.
+    bool keysRead = false;
     auto undo = [&] {
         startType->movedBlock = false;
         endType->movedBlock = false;
@@ -33,15 +35,18 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         startType->blockOwner == turn && endType->blockOwner == turn) {
         startType->riggedToExplode = true;
         endType->riggedToExplode = true;
-    } else if (!CheckIfCombosExist()) {
+    } else if (CheckIfCombosExist()) {
+        keysRead = true;
+    } else {
         undo();
         if (live) {
             View().ClearFingers(false);
             View().StartShowingTurnChange(true);
         }
         return false;
-    } else if (tutorial && Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow &&
-               endY != kTutorialRow) {
+    }
+    if (keysRead && tutorial && Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow &&
+        endY != kTutorialRow) {
         undo();
         return false;
     }
@@ -51,7 +56,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         View().RemoveState(0);
         View().SetFirstVisState(true);
     }
-    ProcessBoardEvents(true, true, true);
+    Cascade(true, true, true, keysRead);
     if (RandomGenerator::instance) RandomGenerator::instance->RotateSeed();
 
     if (live) {
@@ -75,11 +80,11 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     return true;
 }
 
-CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool record) {
+CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool keysRead) {
     CascadeResult result{0, 0, 0};
     int32_t steps = 0;
     const bool live = IsLive();
-    if (HasArrays() && (CheckIfCombosExist() || AnyRigged())) {
+    if (HasArrays() && (keysRead || CheckIfCombosExist() || AnyRigged())) {
         const int32_t greyBefore = GetRealTileCount()[2];
         // Every step starts right after a combo check, with nothing changed
         // since, so the step reuses the run keys that check read.

@@ -116,7 +116,9 @@ bool Grid::CheckIfCombosExist() const {
 void Grid::CollectCombos(std::vector<Combo>& out, bool keysRead) const {
     // IsACombo at every cell, read from the run keys: a run only reaches
     // three cells when its start is no opponent's special, so such starts
-    // (key -1) can be skipped.
+    // (key -1) can be skipped. So can a cell inside a run along a line: the
+    // run's first cell, scanned before it, already holds the whole run, and
+    // the shorter run from this cell would share cells with it.
     out.clear();
     if (!keysRead) FillRunKeys();
     const int32_t* keys = runKeys_.data();
@@ -125,9 +127,11 @@ void Grid::CollectCombos(std::vector<Combo>& out, bool keysRead) const {
             const int32_t color = keys[Index(x, y)];
             if (color <= 0) continue;
             int32_t h = 1;
-            while (x + h < width && keys[Index(x + h, y)] == color) ++h;
+            if (x == 0 || keys[Index(x - 1, y)] != color)
+                while (x + h < width && keys[Index(x + h, y)] == color) ++h;
             int32_t v = 1;
-            while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
+            if (y == 0 || keys[Index(x, y - 1)] != color)
+                while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
             if (h > 2) {
                 const Combo combo{x, y, h, kHorizontal, color};
                 if (!CheckIfComboExists(combo, out)) out.push_back(combo);
