@@ -249,7 +249,10 @@ private:
     ExplodeLists chainA_;
     ExplodeLists chainB_;
     mutable std::vector<int32_t> runKeys_;
-    std::vector<int32_t> fallEmpties_;  // a column's empty cells while it falls
+    mutable std::vector<uint8_t> runStarts_;  // cells where runs start, while combos are collected
+    // While blocks fall: the empty records set aside, and how many each column has.
+    std::vector<int32_t> fallEmpties_;
+    std::vector<int32_t> fallColumnEmpties_;
 };
 
 }  // namespace turfswap

@@ -128,34 +128,38 @@ void Grid::MakeBlocksFall() {
     // top, each moving the lowest empty cell of a column to its top, until a
     // pass changes no column; then one more pass. So blocks keep their order
     // at the bottom, and each column's empty cells (whose records the refill
-    // reuses in place) end up turned round by one per pass. Done here in one
-    // pass per column from the count of passes that would run.
+    // reuses in place) end up turned round by one per pass. Here each
+    // column's blocks move down in one go, its empty records set aside while
+    // the passes are counted, and then the empty records go on top.
     int32_t passes = 1;
-    for (int32_t x = 0; x < width; ++x) {
-        const int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
-        int32_t top = heigth - 1;
-        while (top >= 0 && records_[static_cast<size_t>(column[top])].IsEmpty()) --top;
-        int32_t emptyBelow = 0;
-        for (int32_t y = 0; y < top; ++y)
-            emptyBelow += records_[static_cast<size_t>(column[y])].IsEmpty() ? 1 : 0;
-        passes = std::max(passes, emptyBelow + 1);
-    }
+    fallEmpties_.clear();
+    fallColumnEmpties_.assign(static_cast<size_t>(std::max(width, 0)), 0);
     for (int32_t x = 0; x < width; ++x) {
         int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
-        fallEmpties_.clear();
         int32_t filled = 0;
+        int32_t emptySeen = 0;
+        int32_t emptyBelow = 0;  // empty cells under the column's top block
         for (int32_t y = 0; y < heigth; ++y) {
-            if (records_[static_cast<size_t>(column[y])].IsEmpty()) {
-                fallEmpties_.push_back(column[y]);
+            const int32_t index = column[y];
+            if (records_[static_cast<size_t>(index)].IsEmpty()) {
+                fallEmpties_.push_back(index);
+                ++emptySeen;
             } else {
-                column[filled++] = column[y];
+                column[filled++] = index;
+                emptyBelow = emptySeen;
             }
         }
-        if (!fallEmpties_.empty()) {
-            const size_t turned = static_cast<size_t>(passes) % fallEmpties_.size();
-            std::rotate(fallEmpties_.begin(), fallEmpties_.begin() + static_cast<std::ptrdiff_t>(turned),
-                        fallEmpties_.end());
-            std::copy(fallEmpties_.begin(), fallEmpties_.end(), column + filled);
+        fallColumnEmpties_[static_cast<size_t>(x)] = emptySeen;
+        passes = std::max(passes, emptyBelow + 1);
+    }
+    auto empties = fallEmpties_.begin();
+    for (int32_t x = 0; x < width; ++x) {
+        int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
+        const int32_t count = fallColumnEmpties_[static_cast<size_t>(x)];
+        if (count > 0) {
+            const auto end = empties + count;
+            std::rotate_copy(empties, empties + passes % count, end, column + heigth - count);
+            empties = end;
         }
         for (int32_t y = 0; y < heigth; ++y) {
             BlockData& block = records_[static_cast<size_t>(column[y])];
@@ -172,6 +176,7 @@ void Grid::TransformNewBlocks() {
     for (int32_t x = 0; x < width; ++x) {
         int32_t emptyInColumn = 0;
         for (int32_t y = 0; y < heigth; ++y) emptyInColumn += Block(x, y).IsEmpty() ? 1 : 0;
+        if (emptyInColumn == 0) continue;
         for (int32_t y = 0; y < heigth; ++y) {
             BlockData& block = Block(x, y);
             if (!block.IsEmpty()) continue;
