@@ -182,12 +182,17 @@ bool Grid::HasEmptys() const {
 }
 
 TileCount Grid::GetRealTileCount() const {
-    // Tallied by value first: the search counts tiles before and after every
-    // trial, and a plain tally has no branch to mispredict.
-    std::array<int32_t, 5> byValue{};
-    for (int32_t tile : tileTypes)
-        if (static_cast<uint32_t>(tile) < byValue.size()) ++byValue[static_cast<size_t>(tile)];
-    return {byValue[1] + byValue[3], byValue[2] + byValue[4], byValue[kTileGrey]};
+    // Counted with comparisons rather than branches: the search counts tiles
+    // before and after every trial, and this form runs many tiles at a time.
+    int32_t first = 0;
+    int32_t second = 0;
+    int32_t grey = 0;
+    for (int32_t tile : tileTypes) {
+        first += (tile == 1) | (tile == 1 + kFreshTileOffset);
+        second += (tile == 2) | (tile == 2 + kFreshTileOffset);
+        grey += tile == kTileGrey;
+    }
+    return {first, second, grey};
 }
 
 std::array<float, 2> Grid::GetRealDominance() const {

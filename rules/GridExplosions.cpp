@@ -279,8 +279,7 @@ bool Grid::AreaColorCheck(int32_t x, int32_t y, bool allowSideways) const {
 }
 
 void Grid::LockInNewAreas() {
-    for (int32_t& tile : tileTypes)
-        if (tile > 2) tile -= kFreshTileOffset;
+    for (int32_t& tile : tileTypes) tile -= (tile > 2) * kFreshTileOffset;
 }
 
 void Grid::StandAloneExplosion(const std::vector<Cell>& cells, bool coloring) {
