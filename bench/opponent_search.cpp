@@ -4,11 +4,15 @@
 //   BM_LongestSlice  the longest slice of that search (manual time): one
 //                    accepted candidate with its full reply search, the
 //                    most one frame pays
-//   BM_Floor         the same board copies and combo checks with no cascade
+//   BM_Floor         the least work of those searches: a local acceptance
+//                    check per candidate swap and one copy and cascade per
+//                    accepted swap, at both levels; search_to_floor is the
+//                    search's time over it on the same positions
 //   BM_WholeSearchAllAccepted  a whole search on positions where a marked run
 //                    stands at the start of the turn, so nearly every swap is
 //                    accepted: the slowest searches of a game (and
-//                    BM_LongestSliceAllAccepted their longest slice)
+//                    BM_LongestSliceAllAccepted their longest slice,
+//                    BM_FloorAllAccepted their floor)
 // Each iteration searches the next position of the set; the counters give the
 // median and the worst position. Run with
 //   bench_opponent --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -21,6 +25,7 @@
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
+#include "rules/SwapAcceptance.h"
 
 #include <benchmark/benchmark.h>
 
@@ -261,43 +266,88 @@ void BM_LongestSliceAllAccepted(benchmark::State& state) {
     LongestSlices(state, Shared().allAccepted);
 }
 
-// The search's board copies and combo checks alone: every candidate copied
-// from the live board and tried, and for every accepted one the whole reply
-// level copied and tried, but nothing played out.
-void BM_Floor(benchmark::State& state) {
-    Bench& bench = Shared();
-    Grid candidates;  // scratch boards: the live board is registered already
-    Grid replies;
-    std::vector<double> perPosition;
-    size_t index = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.Load(index++, bench.positions);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        int32_t accepted = 0;
-        for (int32_t i = 0; i < Grid::width; ++i) {
-            for (int32_t j = 0; j < Grid::heigth; ++j) {
-                for (int32_t k = 0; k < 2; ++k) {
-                    candidates.CopyStateFromGrid(bench.live);
-                    if (!candidates.DoesMoveProduceCombos(i, j, i + k, j + 1 - k)) continue;
-                    ++accepted;
-                    for (int32_t x = 0; x < Grid::width; ++x) {
-                        for (int32_t y = 0; y < Grid::heigth; ++y) {
-                            for (int32_t n = 0; n < 2; ++n) {
-                                replies.CopyStateFromGrid(bench.live);
-                                benchmark::DoNotOptimize(
-                                    replies.DoesMoveProduceCombos(x, y, x + n, y + 1 - n));
-                            }
+// The least any depth-2 search of a position must do: one local acceptance
+// check per candidate swap at both levels, and one board copy and cascade
+// per swap accepted at either level; no scoring, no ordering, no slicing.
+// Returns how many swaps were accepted.
+int32_t FloorWork(const Grid& live, Grid& candidates, Grid& replies) {
+    const int32_t mover = live.turn;
+    const int32_t other = mover == 1 ? 2 : 1;
+    int32_t accepted = 0;
+    auto playOut = [&](Grid& trial, const Grid& source, const Move& move, int32_t player) {
+        trial.CopyStateFromGrid(source);
+        trial.SwapForMove(move);
+        const int32_t savedTurn = trial.turn;
+        trial.turn = player;
+        benchmark::DoNotOptimize(trial.ProcessBoardEvents(true, true, true));
+        trial.turn = savedTurn;
+        ++accepted;
+    };
+    const SwapAcceptance root(live);
+    for (int32_t i = 0; i < Grid::width; ++i) {
+        for (int32_t j = 0; j < Grid::heigth; ++j) {
+            for (int32_t k = 0; k < 2; ++k) {
+                const Move move{i, j, i + k, j + 1 - k};
+                if (!root.Accepts(move)) continue;
+                playOut(candidates, live, move, mover);
+                const SwapAcceptance reply(candidates);
+                for (int32_t x = 0; x < Grid::width; ++x) {
+                    for (int32_t y = 0; y < Grid::heigth; ++y) {
+                        for (int32_t n = 0; n < 2; ++n) {
+                            const Move answer{x, y, x + n, y + 1 - n};
+                            if (reply.Accepts(answer)) playOut(replies, candidates, answer, other);
                         }
                     }
                 }
             }
         }
-        perPosition.push_back(Millis(std::chrono::steady_clock::now() - start));
-        benchmark::DoNotOptimize(accepted);
+    }
+    return accepted;
+}
+
+// The floor of each position of a set next to the whole search of the same
+// position, one position per iteration: the counters give the floor's median
+// and worst, and search_to_floor, the median over positions of search time
+// over floor time.
+void Floors(benchmark::State& state, const std::vector<Position>& set) {
+    Bench& bench = Shared();
+    if (NoneCameUp(state, set)) return;
+    Grid candidates{Grid::Scratch{}};
+    Grid replies{Grid::Scratch{}};
+    std::vector<double> perPosition;
+    std::vector<double> ratios;
+    size_t index = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Position& position = bench.Load(index++, set);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(FloorWork(bench.live, candidates, replies));
+        const double floor = Millis(std::chrono::steady_clock::now() - start);
+        perPosition.push_back(floor);
+        state.PauseTiming();
+        SelfplayMatch match(bench.live, position.winIntCond);
+        auto bot = bench.Computer(match);
+        const auto searchStart = std::chrono::steady_clock::now();
+        bot->StartGettingAsyncMoves(false);
+        bench.loop.RunTasks(kFrameSeconds, kMaxFrames);
+        const double search = Millis(std::chrono::steady_clock::now() - searchStart);
+        bot.reset();
+        if (floor > 0) ratios.push_back(search / floor);
+        state.ResumeTiming();
     }
     Report(state, perPosition);
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["search_to_floor"] = ratios[ratios.size() / 2];
+}
+
+void BM_Floor(benchmark::State& state) {
+    Floors(state, Shared().positions);
+}
+
+void BM_FloorAllAccepted(benchmark::State& state) {
+    Floors(state, Shared().allAccepted);
 }
 
 BENCHMARK(BM_WholeSearch)->Unit(benchmark::kMillisecond)->Iterations(48);
@@ -305,6 +355,7 @@ BENCHMARK(BM_LongestSlice)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(48);
 BENCHMARK(BM_WholeSearchAllAccepted)->Unit(benchmark::kMillisecond)->Iterations(16);
 BENCHMARK(BM_LongestSliceAllAccepted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(16);
+BENCHMARK(BM_FloorAllAccepted)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 }  // namespace
 }  // namespace turfswap

@@ -6,6 +6,7 @@
 #include "opponent/FrameScheduler.h"
 #include "rules/Grid.h"
 #include "rules/Services.h"
+#include "rules/SwapAcceptance.h"
 
 #include <string>
 
@@ -40,11 +41,14 @@ bool BotPlayer::SearchSlice(int32_t& cursor, bool makeMove) {
         return true;
     }
     Grid& trial = *fakeGrids[0];
+    // Every candidate starts from the live board as it stands now; only an
+    // accepted one is copied and played out.
+    const SwapAcceptance acceptance(*live);
     while (cursor < CandidateCount()) {
         const Move move = CandidateAt(cursor++);
-        // Every candidate starts from the live board as it stands now.
+        if (!acceptance.Accepts(move)) continue;
         trial.CopyStateFromGrid(*live);
-        if (!trial.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) continue;
+        trial.SwapForMove(move);
 
         std::array<int32_t, 4> e = EvaluativeProcess(ownType, trial);
         if (calcDepth > 1) {
@@ -73,10 +77,12 @@ std::vector<BotReply> BotPlayer::GetPossibleMoves(int32_t depthIndex) {
     const Grid& source = depthIndex == 0 ? *live : *fakeGrids[static_cast<size_t>(depthIndex) - 1];
     Grid& trial = *fakeGrids[static_cast<size_t>(depthIndex)];
 
+    const SwapAcceptance acceptance(source);
     for (int32_t cursor = 0; cursor < CandidateCount(); ++cursor) {
         const Move move = CandidateAt(cursor);
+        if (!acceptance.Accepts(move)) continue;
         trial.CopyStateFromGrid(source);
-        if (!trial.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) continue;
+        trial.SwapForMove(move);
 
         std::array<int32_t, 4> e = EvaluativeProcess(playerType, trial);
         if (depthIndex < calcDepth - 1) {

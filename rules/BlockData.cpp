@@ -15,13 +15,6 @@ void BlockData::Randomize(int32_t colorCount, int32_t fallDist) {
     specialType = kSpecialNone;
 }
 
-void BlockData::ResetVisualHelpers() {
-    fallAmount = 0;
-    exploded = helperShake = movedBlock = explodedBySpecial = false;
-    specialExploded = 0;
-    formedSpecial = nullptr;
-}
-
 std::string BlockData::GetAsString() const {
     std::string out;
     out.reserve(32);

@@ -44,7 +44,12 @@ struct BlockData {
     // Draws a colour 1..colorCount from the shared generator and drops the special.
     void Randomize(int32_t colorCount, int32_t fallDist);
     // Clears the per-step view flags.
-    void ResetVisualHelpers();
+    void ResetVisualHelpers() {
+        fallAmount = 0;
+        exploded = helperShake = movedBlock = explodedBySpecial = false;
+        specialExploded = 0;
+        formedSpecial = nullptr;
+    }
     // Copies every field of target into this record except the view's helperShake.
     void CopyData(const BlockData& target) {
         const bool shake = helperShake;

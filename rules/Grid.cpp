@@ -182,25 +182,17 @@ bool Grid::HasEmptys() const {
 }
 
 TileCount Grid::GetRealTileCount() const {
-    TileCount counts{0, 0, 0};
+    // Counted with comparisons rather than branches: the search counts tiles
+    // before and after every trial, and this form runs many tiles at a time.
+    int32_t first = 0;
+    int32_t second = 0;
+    int32_t grey = 0;
     for (int32_t tile : tileTypes) {
-        switch (tile) {
-            case 0:
-                ++counts[2];
-                break;
-            case 1:
-            case 3:
-                ++counts[0];
-                break;
-            case 2:
-            case 4:
-                ++counts[1];
-                break;
-            default:
-                break;
-        }
+        first += (tile == 1) | (tile == 1 + kFreshTileOffset);
+        second += (tile == 2) | (tile == 2 + kFreshTileOffset);
+        grey += tile == kTileGrey;
     }
-    return counts;
+    return {first, second, grey};
 }
 
 std::array<float, 2> Grid::GetRealDominance() const {

@@ -167,16 +167,19 @@ public:
     static Combo CopyCombo(const Combo& target) { return target; }
     static bool DoesComboMatch(const Combo& combo1, const Combo& combo2) { return combo1 == combo2; }
     // Tries the move; an accepted move stays swapped (except on the tutorial board).
+    // SwapAcceptance gives the same answer for a scratch copy without trying it.
     bool DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, int32_t endY);
     // The neighbour swaps the rules accept on this board, in scan order (x outer, y inner;
     // the swap to the right before the one upwards); the board itself is not changed.
     std::vector<Move> AcceptedSwaps() const;
+    // Swaps the move's cells and records the move fields: what an accepted trial leaves.
+    void SwapForMove(const Move& move);
     // Marks the runs that have become valid for the player now on turn.
     void RigSpecials();
 
     // ---- explosions, specials and colouring ----
     // One explosion step; true when anything was queued to explode.
-    bool ExplodeCombos(bool addToSkills, bool coloring);
+    bool ExplodeCombos(bool addToSkills, bool coloring) { return ExplodeStep(addToSkills, coloring, false); }
     // Explodes every target cell once and returns the cells hit by the specials it fired.
     ExplodeLists ExplodeBlocks(const ExplodeLists& targets, bool coloring, bool causeBySpecial);
     // Removes [x, y] from the lists (a special forms there) and colours its tile.
@@ -203,7 +206,9 @@ public:
     // Makes a move on the live board; true when it was made.
     bool MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY);
     // The cascade: explosion steps until the board is quiet.
-    CascadeResult ProcessBoardEvents(bool addToCombos, bool coloring, bool record);
+    CascadeResult ProcessBoardEvents(bool addToCombos, bool coloring, bool record) {
+        return Cascade(addToCombos, coloring, record, false);
+    }
     // Empty cells rise to the top of their column.
     void MakeBlocksFall();
     // Refills the empty cells (live board only).
@@ -215,15 +220,18 @@ public:
 
 private:
     void CreateArrays();
-    // Swaps the move's cells and records the move fields.
-    void SwapForMove(const Move& move);
     // Appends a special's targets straight into an explode list.
     void AppendLineTargets(int32_t x, int32_t y, bool horizontal, std::vector<Cell>& out) const;
     void AppendSquareTargets(int32_t x, int32_t y, std::vector<Cell>& out) const;
     void AppendColorTargets(int32_t color, std::vector<Cell>& out) const;
-    void CollectCombos(std::vector<Combo>& out) const;
+    // The combos in scan order; keysRead: runKeys_ still hold this board's keys.
+    void CollectCombos(std::vector<Combo>& out, bool keysRead = false) const;
     // Fills runKeys_: each cell's colour, or -1 where no authorised run passes.
     void FillRunKeys() const;
+    // ProcessBoardEvents; keysRead: a combo check found combos and nothing has changed since.
+    CascadeResult Cascade(bool addToCombos, bool coloring, bool record, bool keysRead);
+    // ExplodeCombos; keysRead: the board has not changed since its last combo check.
+    bool ExplodeStep(bool addToSkills, bool coloring, bool keysRead);
     void ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeBySpecial, ExplodeLists& chain);
     void ColorExplodedTile(int32_t x, int32_t y);
     void FormSpecials(ExplodeLists& lists);
@@ -241,6 +249,10 @@ private:
     ExplodeLists chainA_;
     ExplodeLists chainB_;
     mutable std::vector<int32_t> runKeys_;
+    mutable std::vector<uint8_t> runStarts_;  // cells where runs start, while combos are collected
+    // While blocks fall: the empty records set aside, and how many each column has.
+    std::vector<int32_t> fallEmpties_;
+    std::vector<int32_t> fallColumnEmpties_;
 };
 
 }  // namespace turfswap

@@ -3,7 +3,9 @@
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace turfswap {
 
@@ -21,6 +23,8 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     endType->movedBlock = true;
     SaveCurrentSituation(0);
 
+    // The combo check below reads the run keys the cascade then starts from.
+    bool keysRead = false;
     auto undo = [&] {
         startType->movedBlock = false;
         endType->movedBlock = false;
@@ -31,15 +35,18 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         startType->blockOwner == turn && endType->blockOwner == turn) {
         startType->riggedToExplode = true;
         endType->riggedToExplode = true;
-    } else if (!CheckIfCombosExist()) {
+    } else if (CheckIfCombosExist()) {
+        keysRead = true;
+    } else {
         undo();
         if (live) {
             View().ClearFingers(false);
             View().StartShowingTurnChange(true);
         }
         return false;
-    } else if (tutorial && Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow &&
-               endY != kTutorialRow) {
+    }
+    if (keysRead && tutorial && Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow &&
+        endY != kTutorialRow) {
         undo();
         return false;
     }
@@ -49,7 +56,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         View().RemoveState(0);
         View().SetFirstVisState(true);
     }
-    ProcessBoardEvents(true, true, true);
+    Cascade(true, true, true, keysRead);
     if (RandomGenerator::instance) RandomGenerator::instance->RotateSeed();
 
     if (live) {
@@ -73,14 +80,16 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     return true;
 }
 
-CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool record) {
+CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool keysRead) {
     CascadeResult result{0, 0, 0};
     int32_t steps = 0;
     const bool live = IsLive();
-    if (HasArrays() && (CheckIfCombosExist() || AnyRigged())) {
+    if (HasArrays() && (keysRead || CheckIfCombosExist() || AnyRigged())) {
         const int32_t greyBefore = GetRealTileCount()[2];
+        // Every step starts right after a combo check, with nothing changed
+        // since, so the step reuses the run keys that check read.
         while (true) {
-            ExplodeCombos(addToCombos, coloring);
+            ExplodeStep(addToCombos, coloring, true);
             MakeBlocksFall();
             if (steps == 0) {
                 if (greyBefore > 0 && GetRealTileCount()[2] == 0) result[2] = 1;
@@ -89,8 +98,11 @@ CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool rec
             colorBlockMade = false;
             if (live) TransformNewBlocks();
             SaveCurrentSituation(0);
-            for (BlockData& block : records_)
-                block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
+            // The flying-tile flags only tell the view what to animate: scratch boards leave them.
+            if (live) {
+                for (BlockData& block : records_)
+                    block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
+            }
             LockInNewAreas();
             ResetVisualHelpers();
             SaveCurrentSituation(0);
@@ -112,19 +124,49 @@ CascadeResult Grid::ProcessBoardEvents(bool addToCombos, bool coloring, bool rec
 }
 
 void Grid::MakeBlocksFall() {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int32_t x = 0; x < width; ++x) {
-            int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
-            for (int32_t y = 0; y < heigth - 1; ++y) {
-                if (!records_[static_cast<size_t>(column[y])].IsEmpty()) continue;
-                if (!records_[static_cast<size_t>(column[y + 1])].IsEmpty()) changed = true;
-                std::swap(column[y], column[y + 1]);
+    // The rules let empty cells rise by passes over every column, bottom to
+    // top, each moving the lowest empty cell of a column to its top, until a
+    // pass changes no column; then one more pass. So blocks keep their order
+    // at the bottom, and each column's empty cells (whose records the refill
+    // reuses in place) end up turned round by one per pass. Here each
+    // column's blocks move down in one go, its empty records set aside while
+    // the passes are counted, and then the empty records go on top.
+    int32_t passes = 1;
+    fallEmpties_.clear();
+    fallColumnEmpties_.assign(static_cast<size_t>(std::max(width, 0)), 0);
+    for (int32_t x = 0; x < width; ++x) {
+        int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
+        int32_t filled = 0;
+        int32_t emptySeen = 0;
+        int32_t emptyBelow = 0;  // empty cells under the column's top block
+        for (int32_t y = 0; y < heigth; ++y) {
+            const int32_t index = column[y];
+            if (records_[static_cast<size_t>(index)].IsEmpty()) {
+                fallEmpties_.push_back(index);
+                ++emptySeen;
+            } else {
+                column[filled++] = index;
+                emptyBelow = emptySeen;
             }
         }
+        fallColumnEmpties_[static_cast<size_t>(x)] = emptySeen;
+        passes = std::max(passes, emptyBelow + 1);
     }
-    UpdateBlockDataPositions();
+    auto empties = fallEmpties_.begin();
+    for (int32_t x = 0; x < width; ++x) {
+        int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
+        const int32_t count = fallColumnEmpties_[static_cast<size_t>(x)];
+        if (count > 0) {
+            const auto end = empties + count;
+            std::rotate_copy(empties, empties + passes % count, end, column + heigth - count);
+            empties = end;
+        }
+        for (int32_t y = 0; y < heigth; ++y) {
+            BlockData& block = records_[static_cast<size_t>(column[y])];
+            block.positionX = x;
+            block.positionY = y;
+        }
+    }
 }
 
 void Grid::TransformNewBlocks() {
@@ -134,6 +176,7 @@ void Grid::TransformNewBlocks() {
     for (int32_t x = 0; x < width; ++x) {
         int32_t emptyInColumn = 0;
         for (int32_t y = 0; y < heigth; ++y) emptyInColumn += Block(x, y).IsEmpty() ? 1 : 0;
+        if (emptyInColumn == 0) continue;
         for (int32_t y = 0; y < heigth; ++y) {
             BlockData& block = Block(x, y);
             if (!block.IsEmpty()) continue;

@@ -1,6 +1,8 @@
 // Runs, combos and move legality.
 #include "rules/Grid.h"
 
+#include "rules/SwapAcceptance.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -31,7 +33,17 @@ void Grid::SwapForMove(const Move& move) {
 
 void Grid::SwapBlocks(const Move& positions) {
     std::swap(cellBlocks_[Index(positions[0], positions[1])], cellBlocks_[Index(positions[2], positions[3])]);
-    UpdateBlockDataPositions();
+    if (IsLive()) {
+        // The live board rewrites every position, as a loaded game may bring wrong ones.
+        UpdateBlockDataPositions();
+        return;
+    }
+    // A scratch board only moves the two blocks; its next fall rewrites every position.
+    for (const Cell cell : {Cell{positions[0], positions[1]}, Cell{positions[2], positions[3]}}) {
+        BlockData& block = Block(cell[0], cell[1]);
+        block.positionX = cell[0];
+        block.positionY = cell[1];
+    }
 }
 
 bool Grid::CheckIfComboAuthoritazed(int32_t x, int32_t y, int32_t len, bool horizontal) const {
@@ -82,45 +94,72 @@ void Grid::FillRunKeys() const {
 
 bool Grid::CheckIfCombosExist() const {
     // Same answer as testing CheckIfComboAuthoritazed(x, y, 3, ...) at every
-    // cell in scan order, in one pass over the colours.
+    // cell in scan order, in one pass over the run keys. Every window is
+    // tested without a branch: the keys are random, so a test that stops
+    // early costs more in mispredictions than it saves.
     FillRunKeys();
     const int32_t* keys = runKeys_.data();
+    bool found = false;
     for (int32_t x = 0; x < width; ++x) {
         const int32_t* column = keys + Index(x, 0);
         for (int32_t y = 0; y + 2 < heigth; ++y)
-            if (column[y] >= 0 && column[y] != kEmptyColor && column[y + 1] == column[y] &&
-                column[y + 2] == column[y])
-                return true;
+            found |= (column[y] > 0) & (column[y + 1] == column[y]) & (column[y + 2] == column[y]);
     }
-    for (int32_t x = 0; x + 2 < width; ++x) {
-        for (int32_t y = 0; y < heigth; ++y) {
-            const int32_t key = keys[Index(x, y)];
-            if (key > 0 && keys[Index(x + 1, y)] == key && keys[Index(x + 2, y)] == key) return true;
-        }
+    const int32_t cells = width * heigth;
+    for (int32_t i = 0; i + 2 * heigth < cells; ++i) {
+        const int32_t key = keys[i];
+        found |= (key > 0) & (keys[i + heigth] == key) & (keys[i + 2 * heigth] == key);
     }
-    return false;
+    return found;
 }
 
-void Grid::CollectCombos(std::vector<Combo>& out) const {
+void Grid::CollectCombos(std::vector<Combo>& out, bool keysRead) const {
     // IsACombo at every cell, read from the run keys: a run only reaches
     // three cells when its start is no opponent's special, so such starts
-    // (key -1) can be skipped.
+    // (key -1) can be skipped. So can a cell inside a run along a line: the
+    // run's first cell, scanned before it, already holds the whole run, and
+    // the shorter run from this cell would share cells with it. The cells
+    // where runs start are marked first, without branches, and only those
+    // are walked.
     out.clear();
-    FillRunKeys();
+    if (!keysRead) FillRunKeys();
     const int32_t* keys = runKeys_.data();
+    const int32_t cells = width * heigth;
+    runStarts_.assign(static_cast<size_t>(std::max(cells, 0)), 0);
+    uint8_t* starts = runStarts_.data();
+    constexpr uint8_t kStartsAcross = 1;
+    constexpr uint8_t kStartsUp = 2;
+    for (int32_t i = 0; i + 2 * heigth < cells; ++i) {
+        const int32_t key = keys[i];
+        const bool inside = i >= heigth && keys[i - heigth] == key;
+        starts[i] = static_cast<uint8_t>(
+            ((key > 0) & (keys[i + heigth] == key) & (keys[i + 2 * heigth] == key) & !inside) *
+            kStartsAcross);
+    }
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t* column = keys + Index(x, 0);
+        uint8_t* columnStarts = starts + Index(x, 0);
+        for (int32_t y = 0; y + 2 < heigth; ++y) {
+            const int32_t key = column[y];
+            const bool inside = y > 0 && column[y - 1] == key;
+            columnStarts[y] |= static_cast<uint8_t>(
+                ((key > 0) & (column[y + 1] == key) & (column[y + 2] == key) & !inside) * kStartsUp);
+        }
+    }
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
+            const uint8_t start = starts[Index(x, y)];
+            if (start == 0) continue;
             const int32_t color = keys[Index(x, y)];
-            if (color <= 0) continue;
-            int32_t h = 1;
-            while (x + h < width && keys[Index(x + h, y)] == color) ++h;
-            int32_t v = 1;
-            while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
-            if (h > 2) {
+            if (start & kStartsAcross) {
+                int32_t h = 1;
+                while (x + h < width && keys[Index(x + h, y)] == color) ++h;
                 const Combo combo{x, y, h, kHorizontal, color};
                 if (!CheckIfComboExists(combo, out)) out.push_back(combo);
             }
-            if (v > 2) {
+            if (start & kStartsUp) {
+                int32_t v = 1;
+                while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
                 const Combo combo{x, y, v, kVertical, color};
                 if (!CheckIfComboExists(combo, out)) out.push_back(combo);
             }
@@ -182,18 +221,12 @@ bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, i
 }
 
 std::vector<Move> Grid::AcceptedSwaps() const {
-    // Each swap is tried on a scratch copy, which must not take over as the live board.
-    Grid* const live = instance;
-    Grid scratch;
-    instance = live;
+    const SwapAcceptance acceptance(*this);
     std::vector<Move> moves;
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
-            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}}) {
-                if (!IsMoveLegal(move[0], move[1], move[2], move[3])) continue;
-                scratch.CopyStateFromGrid(*this);
-                if (scratch.DoesMoveProduceCombos(move[0], move[1], move[2], move[3])) moves.push_back(move);
-            }
+            for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}})
+                if (acceptance.Accepts(move)) moves.push_back(move);
         }
     }
     return moves;

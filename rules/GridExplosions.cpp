@@ -24,9 +24,9 @@ bool Grid::AnyRigged() const {
                        [](const BlockData& b) { return b.riggedToExplode; });
 }
 
-bool Grid::ExplodeCombos(bool addToSkills, bool coloring) {
+bool Grid::ExplodeStep(bool addToSkills, bool coloring, bool keysRead) {
     ClearExplodeLists(lists_);
-    CollectCombos(comboBuffer_);
+    CollectCombos(comboBuffer_, keysRead);
     for (const Combo& combo : comboBuffer_) {
         auto& list = lists_[static_cast<size_t>(ExplodeListIndex(combo[4]))];
         for (int32_t k = 0; k < combo[2]; ++k)
@@ -279,8 +279,7 @@ bool Grid::AreaColorCheck(int32_t x, int32_t y, bool allowSideways) const {
 }
 
 void Grid::LockInNewAreas() {
-    for (int32_t& tile : tileTypes)
-        if (tile > 2) tile -= kFreshTileOffset;
+    for (int32_t& tile : tileTypes) tile -= (tile > 2) * kFreshTileOffset;
 }
 
 void Grid::StandAloneExplosion(const std::vector<Cell>& cells, bool coloring) {
