@@ -84,7 +84,7 @@ BotChoice BotStrength::Choose(const std::vector<BotCandidate>& list, const BotCh
         const BotCandidate& entry = list[k];
         if (entry[bot_entry::kScore] >= context.threshold) h = static_cast<int32_t>(k);
         if (context.filler &&
-            (entry[bot_entry::kColourBlockMade] == 1 || entry[bot_entry::kLastGreyTaken] == 1)) {
+            (entry[bot_entry::kColorBlockMade] == 1 || entry[bot_entry::kLastGreyTaken] == 1)) {
             s = static_cast<int32_t>(k);
             break;
         }

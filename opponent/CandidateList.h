@@ -26,7 +26,7 @@ inline constexpr size_t kStartY = 2;
 inline constexpr size_t kEndX = 3;
 inline constexpr size_t kEndY = 4;
 inline constexpr size_t kCascadeSteps = 5;
-inline constexpr size_t kColourBlockMade = 6;
+inline constexpr size_t kColorBlockMade = 6;
 inline constexpr size_t kLastGreyTaken = 7;
 }  // namespace bot_entry
 

@@ -92,7 +92,7 @@ TEST_F(BotPlayerTest, ADumbBotLevelPlaysTheLastOfMoreAcceptableEntries) {
     EXPECT_GE(last, 195);
 }
 
-TEST_F(BotPlayerTest, AFillerComputerPlaysAtItsPlayersRatingAndTakesAColourBlockAtOnce) {
+TEST_F(BotPlayerTest, AFillerComputerPlaysAtItsPlayersRatingAndTakesAColorBlockAtOnce) {
     Draw(live, {"121", "121", "212"});
     match.inBotGame = false;
     match.inFillerGame = true;

@@ -77,7 +77,7 @@ TEST_F(BotSearch, ScoresAreTilesTakenPlusSpecialPower) {
     EXPECT_EQ(MoveOf(list.front()), kRunOfFive);
     const BotCandidate& best = list.front();
     EXPECT_EQ(best[bot_entry::kCascadeSteps], 1);
-    EXPECT_EQ(best[bot_entry::kColourBlockMade], 1);
+    EXPECT_EQ(best[bot_entry::kColorBlockMade], 1);
     EXPECT_EQ(best[bot_entry::kLastGreyTaken], 0);
     EXPECT_FALSE(ScoreOf(list, {0, 0, 1, 0}));  // two blocks of one colour swap nothing
 }

@@ -185,10 +185,10 @@ TEST(BotStrength, AnEmptyListGivesNoChoice) {
     EXPECT_EQ(f.random.draws, 0);
 }
 
-TEST(BotStrength, FillerPlaysAColourBlockAtOnceUnlessItIsNearTheWin) {
+TEST(BotStrength, FillerPlaysAColorBlockAtOnceUnlessItIsNearTheWin) {
     StrengthFixture f;
     std::vector<BotCandidate> list = List({6, 5, 4, 3, 2});
-    list[3][bot_entry::kColourBlockMade] = 1;
+    list[3][bot_entry::kColorBlockMade] = 1;
     BotChoiceContext context;
     context.filler = true;
     context.threshold = 1;
