@@ -16,8 +16,8 @@ namespace turfswap {
 // game's RoomClient (through RoomMessages) and the server's RoomService
 // both speak it from here.
 struct RoomWire {
-    // The version a client signs in with is the game's own version.
-    static constexpr const char* kVersion = turfswap::kVersion;
+    // The protocol's version is the game's: a client signs in ("hello") with
+    // kVersion of version/Version.h, and the service refuses any other.
     // The region the game always connects to, and the one the service offers
     // unless told otherwise.
     static constexpr const char* kDefaultRegion = "us";

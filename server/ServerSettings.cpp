@@ -33,7 +33,7 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
          "secret that signs login sessions and room-service tokens (at least 32 characters; required)"},
         {"token-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a room-service token stays valid"},
         {"session-ttl", K::Int, "86400", 60, 30 * kDay, false, "seconds a backend login session stays valid"},
-        {"app-version", K::Text, RoomWire::kVersion, 1, 32, false,
+        {"app-version", K::Text, kVersion, 1, 32, false,
          "application version a room-service client must connect with"},
         {"title-version", K::Text, kVersion, 1, 32, false,
          "value of the title-data key \"version\" (the current game version)"},

@@ -5,6 +5,7 @@
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/RoomWire.h"
+#include "version/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(RoomMessages, EveryRequestReadsBackAtTheEdgesOfItsRanges) {
         std::function<void(const Json&)> check;
     };
     const Case cases[] = {
-        {RoomMessages::Hello(W::kVersion, "us", user, token, name), W::Op::kHello,
+        {RoomMessages::Hello(kVersion, "us", user, token, name), W::Op::kHello,
          [&](const Json& m) {
              EXPECT_EQ(JsonFields::Text(m, W::kHelloVersion), kVersion);
              EXPECT_EQ(JsonFields::Text(m, W::kRegion), "us");
@@ -100,7 +101,7 @@ TEST(RoomMessages, EveryRequestReadsBackAtTheEdgesOfItsRanges) {
 TEST(RoomMessages, RequestsBeyondARangeAreRefusedByTheService) {
     // The builders write what they are given; the service is the one that refuses.
     const std::pair<std::string, std::function<void(const Json&)>> cases[] = {
-        {RoomMessages::Hello(W::kVersion, "us", "u", "t", std::string(33, 'n')),
+        {RoomMessages::Hello(kVersion, "us", "u", "t", std::string(33, 'n')),
          [](const Json& m) { JsonFields::Text(m, W::kName); }},
         {RoomMessages::Move(std::vector<std::uint8_t>(33, 1), false),
          [](const Json& m) { JsonFields::Bytes(m, W::kData); }},

@@ -410,8 +410,8 @@ TEST_F(RoomServiceTest, EveryRequestTheClientBuildsIsAcceptedAndAnswered) {
     using turfswap::RoomWire;
     auto say = [this](Conn c, const std::string& text) { service->Received(c.id, text); };
     Conn a = Open(), b = Open();
-    say(a, RoomMessages::Hello(RoomWire::kVersion, "us", "A", "ok:A", "Ana"));
-    say(b, RoomMessages::Hello(RoomWire::kVersion, "us", "B", "ok:B", ""));
+    say(a, RoomMessages::Hello(turfswap::kVersion, "us", "A", "ok:A", "Ana"));
+    say(b, RoomMessages::Hello(turfswap::kVersion, "us", "B", "ok:B", ""));
     ASSERT_EQ(a.peer->Names(), std::vector<std::string>{"welcome"}) << "the game's version is the service's";
     EXPECT_EQ(a.peer->got.back()["name"], "Ana");
     EXPECT_EQ(b.peer->got.back()["name"], "B") << "no name: the user id";
