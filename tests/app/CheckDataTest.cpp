@@ -1,0 +1,95 @@
+// `turfswap --check-data` as a player's build runs it: on a copy of the game's
+// data with one fault of each kind a screen can have, it fails and names every
+// problem with its file and entry, not only the first.
+#include "tests/support/ProcessRun.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace turfswap::test {
+namespace {
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Replaces the first `from` in a data file by `to`; the fixture must still hold it.
+void Break(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::string text = ReadText(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << file << " no longer holds " << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+class CheckData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Headless: the art is rasterised without a display or a sound device.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::copy(TURFSWAP_ASSETS, assets(), std::filesystem::copy_options::recursive);
+    }
+    std::filesystem::path assets() const { return folder_.path() / "assets"; }
+    ProcessResult Check() const {
+        return ProcessRun::Run(TURFSWAP_GAME, "--check-data --assets '" + assets().string() + "'", "");
+    }
+
+private:
+    TempFolder folder_;
+};
+
+TEST_F(CheckData, TheGamesOwnDataPasses) {
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("All data files are valid"), std::string::npos) << result.out;
+}
+
+TEST_F(CheckData, EveryFaultOfAScreenIsNamedWithItsFileAndEntry) {
+    const auto panel = assets() / "screens" / "gallery" / "panel.json";
+    const auto header = assets() / "screens" / "gallery" / "header.json";
+    // A bound object renamed away, an operation no controller declares, a prefab
+    // that does not exist, and a bound text that became a sprite.
+    Break(panel, "\"name\": \"ClickCount\"", "\"name\": \"ClickCounter\"");
+    Break(panel, "\"Gallery.Bounce\"", "\"Gallery.Bouncy\"");
+    Break(panel, "\"prefab\": \"Button\", \"name\": \"DisabledButton\"",
+          "\"prefab\": \"Buton\", \"name\": \"DisabledButton\"");
+    Break(header, "\"text\": {\"key\": \"gallery.waiting\", \"size\": 17, \"color\": \"#8FA3C0\"}",
+          "\"sprite\": {\"image\": \"panel.svg\"}");
+
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    struct Expected {
+        const char* file;
+        const char* entry;
+        const char* message;
+    };
+    for (const Expected& e : {
+             Expected{"screens/gallery.json", "object \"Canvas/Panel/ClickCount\"", "no such object"},
+             Expected{"screens/gallery/panel.json", "object \"Canvas/Panel/BounceButton\".button.onClick",
+                      "\"Gallery.Bouncy\", which no screen controller declares"},
+             Expected{"screens/gallery/panel.json", "object \"Canvas/Panel/DisabledButton\".prefab",
+                      "no prefab named \"Buton\""},
+             Expected{"screens/gallery/header.json", "object \"Canvas/Status\"", "has no TextLabel"},
+         }) {
+        const std::string line = (assets() / e.file).string() + ": " + e.entry + ": ";
+        const size_t at = result.err.find(line);
+        ASSERT_NE(at, std::string::npos) << "missing " << line << "\n" << result.err;
+        const std::string rest =
+            result.err.substr(at + line.size(), result.err.find('\n', at) - at - line.size());
+        EXPECT_NE(rest.find(e.message), std::string::npos) << line << rest;
+    }
+    EXPECT_NE(result.err.find("problems in the data files"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace turfswap::test
