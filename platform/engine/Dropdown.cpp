@@ -72,8 +72,7 @@ void Dropdown::Choose(Engine& engine, int index) {
     Close(engine);
     if (!changed) return;
     if (!onChange.empty()) engine.CallOperation(onChange);
-    auto copy = listeners;
-    for (auto& fn : copy) fn(value);
+    listeners_.Call(value);
 }
 
 void Dropdown::Update(Engine&) {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ListenerList.h"
 
-#include <functional>
 #include <vector>
 
 namespace turfswap {
@@ -23,8 +23,10 @@ public:
     float fontSize = 28;
     Color listColor{0.96f, 0.96f, 0.98f, 1};
     Color itemTextColor{0.1f, 0.1f, 0.15f, 1};
-    std::vector<std::function<void(int)>> listeners;
 
+    // Calls fn with the chosen index whenever the player chooses another
+    // option, after onChange, until the handle is released.
+    Registration OnChange(std::function<void(int)> fn) { return listeners_.Add(std::move(fn)); }
     std::unique_ptr<Component> Clone() const override;
     bool TakesPointer() const override { return interactable; }
     void PointerUp(Engine& engine, Vec2, bool inside) override;
@@ -39,6 +41,7 @@ public:
 
 private:
     SceneObject* list_ = nullptr;
+    ListenerList<int> listeners_;
 };
 
 // One option of an open drop-down list.

@@ -24,8 +24,7 @@ void Slider::DragTo(Engine& engine, Vec2 pixel) {
     SetValue(Lerp(minValue, maxValue, f));
     if (value_ == before) return;
     if (!onChange.empty()) engine.CallOperation(onChange);
-    auto copy = listeners;
-    for (auto& fn : copy) fn(value_);
+    listeners_.Call(value_);
 }
 
 void Slider::Update(Engine&) {
