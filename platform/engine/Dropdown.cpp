@@ -77,7 +77,7 @@ void Dropdown::Choose(Engine& engine, int index) {
 
 void Dropdown::Update(Engine&) {
     if (list_ && list_->Destroyed()) list_ = nullptr;
-    SceneObject* labelObject = Owner().Find(labelPath);
+    SceneObject* labelObject = labelPath.Resolve(Owner());
     if (TextLabel* label = labelObject ? labelObject->Get<TextLabel>() : nullptr)
         label->text = value >= 0 && value < static_cast<int>(options.size()) ? options[value] : "";
 }

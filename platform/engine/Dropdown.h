@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ListenerList.h"
+#include "platform/engine/ObjectPath.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
     int value = 0;  // index of the chosen option
     bool interactable = true;
     std::string onChange;  // operation called when the player chooses
-    std::string labelPath = "Label";
+    ObjectPath labelPath{"Label"};
     std::string listLayer = "Effects";  // sorting layer of the open list
     float itemHeight = 60;              // design units per option
     float fontSize = 28;

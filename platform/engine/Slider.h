@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ListenerList.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace turfswap {
 
@@ -14,8 +15,8 @@ public:
     float maxValue = 1;
     bool interactable = true;
     std::string onChange;  // operation called when the player changes the value
-    std::string fillPath = "Fill";
-    std::string handlePath = "Handle";
+    ObjectPath fillPath{"Fill"};
+    ObjectPath handlePath{"Handle"};
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Slider>(*this); }
     // Calls fn with the new value on every change by the player, until the handle is released.
