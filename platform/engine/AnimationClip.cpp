@@ -24,9 +24,10 @@ void Evaluate(const AnimationTrack& track, float time, float out[4]) {
 }
 }  // namespace
 
-void AnimationClip::Sample(SceneObject& target, float time) const {
-    for (const auto& track : tracks) {
-        SceneObject* o = track.path.empty() ? &target : target.Find(track.path);
+void AnimationClip::Sample(std::span<SceneObject* const> objects, float time) const {
+    for (size_t i = 0; i < tracks.size() && i < objects.size(); ++i) {
+        const AnimationTrack& track = tracks[i];
+        SceneObject* o = objects[i];
         if (!o) continue;
         float v[4] = {0, 0, 0, 0};
         Evaluate(track, time, v);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Math.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ struct AnimationClip {
     std::vector<AnimationTrack> tracks;
     std::vector<AnimationEvent> events;
 
-    // Applies the clip's state at a time to an object and its descendants.
-    void Sample(SceneObject& target, float time) const;
+    // Applies the clip's state at a time; objects[i] is the object that
+    // tracks[i] animates (none where absent), looked up by the animator.
+    void Sample(std::span<SceneObject* const> objects, float time) const;
 };
 
 }  // namespace turfswap

@@ -20,6 +20,8 @@ std::unique_ptr<Component> Animator::Clone() const {
     copy->time_ = 0;
     copy->finished_ = false;
     copy->started_ = false;
+    copy->trackClip_ = nullptr;
+    copy->trackPaths_.clear();
     return copy;
 }
 
@@ -33,7 +35,7 @@ bool Animator::Play(Engine& engine, const std::string& clip) {
     current_ = clip;
     time_ = 0;
     finished_ = false;
-    c->Sample(Owner(), 0);
+    Sample(*c);
     FireEvents(engine, *c, -1, 0);
     return true;
 }
@@ -86,7 +88,18 @@ void Animator::Update(Engine& engine) {
             finished_ = true;
         }
     }
-    if (const AnimationClip* clip = ClipOf(engine, Owner(), current_)) clip->Sample(Owner(), time_);
+    if (const AnimationClip* clip = ClipOf(engine, Owner(), current_)) Sample(*clip);
+}
+
+void Animator::Sample(const AnimationClip& clip) {
+    if (trackClip_ != &clip || trackPaths_.size() != clip.tracks.size()) {
+        trackClip_ = &clip;
+        trackPaths_.clear();
+        for (const auto& track : clip.tracks) trackPaths_.emplace_back(track.path);
+    }
+    trackObjects_.resize(trackPaths_.size());
+    for (size_t i = 0; i < trackPaths_.size(); ++i) trackObjects_[i] = trackPaths_[i].Resolve(Owner());
+    clip.Sample(trackObjects_, time_);
 }
 
 }  // namespace turfswap

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectPath.h"
 
 #include <map>
+#include <vector>
 
 namespace turfswap {
 
@@ -34,10 +36,16 @@ public:
 
 private:
     void FireEvents(Engine& engine, const AnimationClip& clip, float from, float to);
+    // Applies a clip at the current time to the objects its tracks animate.
+    void Sample(const AnimationClip& clip);
     std::string current_;
     float time_ = 0;
     bool finished_ = false;
     bool started_ = false;
+    // The paths of the sampled clip's tracks, kept so that a frame looks none up.
+    const AnimationClip* trackClip_ = nullptr;
+    std::vector<ObjectPath> trackPaths_;
+    std::vector<SceneObject*> trackObjects_;
 };
 
 }  // namespace turfswap

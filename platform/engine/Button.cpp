@@ -14,8 +14,7 @@ void Button::PointerUp(Engine& engine, Vec2, bool inside) {
 void Button::Click(Engine& engine) {
     if (!interactable) return;
     if (!onClick.empty()) engine.CallOperation(onClick);
-    auto copy = listeners;  // a listener may change the list
-    for (auto& fn : copy) fn();
+    listeners_.Call();
 }
 
 void Button::Update(Engine&) {

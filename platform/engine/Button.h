@@ -5,9 +5,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-
-#include <functional>
-#include <vector>
+#include "platform/engine/ListenerList.h"
 
 namespace turfswap {
 
@@ -18,9 +16,8 @@ public:
     Color normalColor;  // tint of the sprite at rest
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
-    std::string pressedImage;                      // image while pressed; empty = keep the sprite's own
-    std::string disabledImage;                     // image while not interactable
-    std::vector<std::function<void()>> listeners;  // code called on a click, after onClick
+    std::string pressedImage;   // image while pressed; empty = keep the sprite's own
+    std::string disabledImage;  // image while not interactable
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Button>(*this); }
     bool TakesPointer() const override { return true; }
@@ -29,6 +26,8 @@ public:
     void Update(Engine&) override;
     // Whether the pointer is holding the button down.
     bool Pressed() const { return pressed_; }
+    // Calls fn on every click, after onClick, until the handle is released.
+    Registration OnClick(std::function<void()> fn) { return listeners_.Add(std::move(fn)); }
     // Clicks the button as the player would.
     void Click(Engine& engine);
 
@@ -36,6 +35,7 @@ private:
     bool pressed_ = false;
     std::string restImage_;
     bool restImageKnown_ = false;
+    ListenerList<> listeners_;
 };
 
 }  // namespace turfswap

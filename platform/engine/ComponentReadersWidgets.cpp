@@ -47,8 +47,8 @@ void ReadSlider(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     c->SetValue(r.Number("value", c->minValue));
     c->interactable = r.Bool("interactable", true);
     c->onChange = loader.Operation(r, "onChange");
-    c->fillPath = r.String("fill", c->fillPath);
-    c->handlePath = r.String("handle", c->handlePath);
+    c->fillPath = r.String("fill", c->fillPath.Path());
+    c->handlePath = r.String("handle", c->handlePath.Path());
     o.Add(std::move(c));
 }
 
@@ -63,7 +63,7 @@ void ReadInput(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     if (c->maxLength < 1) r.At("maxLength").Fail("must be at least 1");
     c->onSubmit = loader.Operation(r, "onSubmit");
     c->onChange = loader.Operation(r, "onChange");
-    c->labelPath = r.String("label", c->labelPath);
+    c->labelPath = r.String("label", c->labelPath.Path());
     c->textColor = r.ColorAt("textColor", c->textColor);
     c->placeholderColor = r.ColorAt("placeholderColor", c->placeholderColor);
     o.Add(std::move(c));
@@ -78,7 +78,7 @@ void ReadDropdown(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     if (c->value < 0 || c->value >= static_cast<int>(c->options.size()))
         r.At("value").Fail("must be the index of an option");
     c->onChange = loader.Operation(r, "onChange");
-    c->labelPath = r.String("label", c->labelPath);
+    c->labelPath = r.String("label", c->labelPath.Path());
     c->listLayer = loader.Layer(r, "layer", c->listLayer);
     c->itemHeight = r.Number("itemHeight", c->itemHeight);
     c->fontSize = r.Number("fontSize", c->fontSize);
@@ -89,7 +89,7 @@ void ReadDropdown(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
 void ReadScroll(SceneLoader&, const JsonReader& r, SceneObject& o) {
     r.ExpectKeys({"content", "deceleration"});
     auto c = std::make_unique<ScrollView>();
-    c->contentPath = r.String("content", c->contentPath);
+    c->contentPath = r.String("content", c->contentPath.Path());
     c->deceleration = r.Number("deceleration", c->deceleration);
     o.Add(std::move(c));
 }

@@ -72,13 +72,12 @@ void Dropdown::Choose(Engine& engine, int index) {
     Close(engine);
     if (!changed) return;
     if (!onChange.empty()) engine.CallOperation(onChange);
-    auto copy = listeners;
-    for (auto& fn : copy) fn(value);
+    listeners_.Call(value);
 }
 
 void Dropdown::Update(Engine&) {
     if (list_ && list_->Destroyed()) list_ = nullptr;
-    SceneObject* labelObject = Owner().Find(labelPath);
+    SceneObject* labelObject = labelPath.Resolve(Owner());
     if (TextLabel* label = labelObject ? labelObject->Get<TextLabel>() : nullptr)
         label->text = value >= 0 && value < static_cast<int>(options.size()) ? options[value] : "";
 }

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ListenerList.h"
+#include "platform/engine/ObjectPath.h"
 
-#include <functional>
 #include <vector>
 
 namespace turfswap {
@@ -17,14 +18,16 @@ public:
     int value = 0;  // index of the chosen option
     bool interactable = true;
     std::string onChange;  // operation called when the player chooses
-    std::string labelPath = "Label";
+    ObjectPath labelPath{"Label"};
     std::string listLayer = "Effects";  // sorting layer of the open list
     float itemHeight = 60;              // design units per option
     float fontSize = 28;
     Color listColor{0.96f, 0.96f, 0.98f, 1};
     Color itemTextColor{0.1f, 0.1f, 0.15f, 1};
-    std::vector<std::function<void(int)>> listeners;
 
+    // Calls fn with the chosen index whenever the player chooses another
+    // option, after onChange, until the handle is released.
+    Registration OnChange(std::function<void(int)> fn) { return listeners_.Add(std::move(fn)); }
     std::unique_ptr<Component> Clone() const override;
     bool TakesPointer() const override { return interactable; }
     void PointerUp(Engine& engine, Vec2, bool inside) override;
@@ -39,6 +42,7 @@ public:
 
 private:
     SceneObject* list_ = nullptr;
+    ListenerList<int> listeners_;
 };
 
 // One option of an open drop-down list.

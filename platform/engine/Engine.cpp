@@ -370,8 +370,7 @@ bool Engine::OpenWebPage(const std::string& url) {
 void Engine::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
-    auto listeners = quitListeners_;
-    for (auto& [id, fn] : listeners) fn();
+    quitListeners_.Call();
 }
 
 std::string Engine::RunningPlatform() {
@@ -379,41 +378,27 @@ std::string Engine::RunningPlatform() {
 }
 
 Registration Engine::OnFocusChanged(std::function<void(bool)> fn) {
-    focusListeners_.emplace_back(nextListener_, std::move(fn));
-    return ListenerHandle(nextListener_++);
+    return focusListeners_.Add(std::move(fn));
 }
 
 Registration Engine::OnPauseChanged(std::function<void(bool)> fn) {
-    pauseListeners_.emplace_back(nextListener_, std::move(fn));
-    return ListenerHandle(nextListener_++);
+    return pauseListeners_.Add(std::move(fn));
 }
 
 Registration Engine::OnQuit(std::function<void()> fn) {
-    quitListeners_.emplace_back(nextListener_, std::move(fn));
-    return ListenerHandle(nextListener_++);
-}
-
-Registration Engine::ListenerHandle(int id) {
-    return Registration(lifetime_, [this, id] {
-        auto matches = [id](const auto& entry) { return entry.first == id; };
-        std::erase_if(focusListeners_, matches);
-        std::erase_if(pauseListeners_, matches);
-        std::erase_if(quitListeners_, matches);
-    });
+    return quitListeners_.Add(std::move(fn));
 }
 
 void Engine::SetFocus(bool focused) {
     if (focused == hasFocus_) return;
     hasFocus_ = focused;
-    auto listeners = focusListeners_;
-    for (auto& [id, fn] : listeners) fn(focused);
+    focusListeners_.Call(focused);
 }
 
 void Engine::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    auto listeners = pauseListeners_;
-    for (auto& [id, fn] : listeners) fn(paused);
+    pauseListeners_.Call(paused);
 }
 
 void Engine::Resize(int widthPx, int heightPx) {

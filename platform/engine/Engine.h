@@ -14,6 +14,7 @@
 #include "platform/engine/FrameClock.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/InputScript.h"
+#include "platform/engine/ListenerList.h"
 #include "platform/engine/Operations.h"
 #include "platform/engine/Registration.h"
 #include "platform/engine/Scene.h"
@@ -182,7 +183,6 @@ private:
     void Draw();
     void Present();
     void ApplyScriptEvent(const ScriptEvent& e);
-    Registration ListenerHandle(int id);
 
     EngineSettings settings_;
     std::filesystem::path assetsDir_;
@@ -219,9 +219,8 @@ private:
     bool textsLoaded_ = false;  // assets/texts is read by the first LoadScene
     long primaryFinger_ = -1;
     long evenSpread_ = 0;
-    std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_, pauseListeners_;
-    std::vector<std::pair<int, std::function<void()>>> quitListeners_;
-    int nextListener_ = 1;
+    ListenerList<bool> focusListeners_, pauseListeners_;
+    ListenerList<> quitListeners_;
     int nextHook_ = 1;
     Registration::Lifetime lifetime_ = Registration::NewLifetime();
 };

@@ -1,9 +1,8 @@
 // A move-only handle on something registered with the engine: an operation
-// (with its pending delayed calls), a focus, pause or quit listener, a routine
-// or a behaviour. Destroying the handle undoes the registration, so a
-// controller that keeps its handles as members needs no teardown of its own.
-// A handle outliving its registry does nothing: the registry keeps a lifetime
-// token that the handle checks before it releases.
+// (with its pending delayed calls), a focus, pause or quit listener, a
+// widget's code listener, a tween, a routine or a behaviour. Destroying the handle undoes the registration,
+// so a controller that keeps its handles as members needs no teardown of its own. A handle outliving its
+// registry does nothing: the registry keeps a lifetime token that the handle checks before it releases.
 #pragma once
 
 #include <functional>

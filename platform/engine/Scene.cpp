@@ -36,6 +36,7 @@ void Scene::Destroy(SceneObject& object) {
     if (object.destroyed_ || &object == root_.get()) return;
     auto mark = [](SceneObject& o) { o.destroyed_ = true; };
     MarkDestroyed(object, mark);
+    // Taking the object out moves the tree generation, so kept lookups of it are dropped.
     if (SceneObject* parent = object.Parent()) graveyard_.push_back(parent->ReleaseChild(object));
 }
 
@@ -80,8 +81,8 @@ void Scene::LayoutChild(SceneObject& o, const SceneObject& parent) {
         Vec2 size = (r.anchorMax - r.anchorMin) * pSize + r.sizeDelta;
         Vec2 anchorPoint = Lerp(aMin, aMax, r.pivot.x);
         anchorPoint.y = Lerp(aMin.y, aMax.y, r.pivot.y);
-        if (!r.follow.empty()) {
-            if (SceneObject* target = Find(r.follow))
+        if (!r.follow.Empty()) {
+            if (SceneObject* target = r.follow.Resolve(*root_))
                 anchorPoint = parent.pixelMatrix_.Inverse().Apply(target->pixelMatrix_.Apply({0, 0}));
         }
         o.layoutPosition_ = anchorPoint + r.position;

@@ -326,7 +326,7 @@ void SceneLoader::ReadRect(const JsonReader& at, SceneObject& o, bool topLevel) 
     rect.position = rr.Vector("position", rect.position);
     rect.sizeDelta = rr.Vector("size", rect.sizeDelta);
     rect.follow = rr.String("follow");
-    if (!rect.follow.empty()) follows_.push_back({file_, rr.Entry() + ".follow", rect.follow});
+    if (!rect.follow.Empty()) follows_.push_back({file_, rr.Entry() + ".follow", rect.follow.Path()});
     o.rect = rect;
 }
 

@@ -1,9 +1,28 @@
 #include "platform/engine/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace turfswap {
+
+namespace {
+// Starts above 0, which an ObjectPath takes for "never looked up".
+std::atomic<std::uint64_t> treeGeneration{1};
+std::atomic<std::uint64_t> pathLookups{0};
+
+void TreeChanged() {
+    treeGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+std::uint64_t SceneObject::TreeGeneration() {
+    return treeGeneration.load(std::memory_order_relaxed);
+}
+
+std::uint64_t SceneObject::PathLookups() {
+    return pathLookups.load(std::memory_order_relaxed);
+}
 
 const std::string& Component::SortingLayer() const {
     static const std::string kDefault = "Default";
@@ -14,6 +33,7 @@ SceneObject::SceneObject(std::string name) : name(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
+    TreeChanged();
     child->parent_ = this;
     children_.push_back(std::move(child));
     return *children_.back();
@@ -22,6 +42,7 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
 std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject& child) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == &child; });
     if (it == children_.end()) return nullptr;
+    TreeChanged();
     std::unique_ptr<SceneObject> out = std::move(*it);
     children_.erase(it);
     out->parent_ = nullptr;
@@ -42,11 +63,13 @@ void SceneObject::SetSiblingIndex(int index) {
     auto self = parent->ReleaseChild(*this);
     auto& sibs = parent->children_;
     index = std::clamp(index, 0, static_cast<int>(sibs.size()));
+    TreeChanged();
     self->parent_ = parent;
     sibs.insert(sibs.begin() + index, std::move(self));
 }
 
 SceneObject* SceneObject::Find(std::string_view path) {
+    pathLookups.fetch_add(1, std::memory_order_relaxed);
     SceneObject* at = this;
     while (!path.empty()) {
         size_t slash = path.find('/');

@@ -7,9 +7,11 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/ObjectPath.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +27,7 @@ struct RectLayout {
     Vec2 pivot{0.5f, 0.5f};      // fraction of the own rectangle that the position refers to
     Vec2 position;               // offset of the pivot from the anchor point, design units
     Vec2 sizeDelta{100, 100};    // size beyond the anchors' span, design units
-    std::string follow;          // scene path of an object whose screen point replaces the anchor point
+    ObjectPath follow;           // scene path of an object whose screen point replaces the anchor point
 };
 
 // Which base map a top-level object's subtree uses.
@@ -68,6 +70,12 @@ public:
     bool ActiveInHierarchy() const;
     // Marked by Scene::Destroy; skipped by everything from then on.
     bool Destroyed() const { return destroyed_; }
+    // A count that moves whenever any scene tree changes shape (an object
+    // added, taken out, destroyed or moved among its siblings), so that a
+    // kept path lookup (ObjectPath) knows when to look again.
+    static std::uint64_t TreeGeneration();
+    // Path lookups (Find) made so far, for checking that per-frame code makes none.
+    static std::uint64_t PathLookups();
 
     // The position used by animations: the anchored position on interface objects.
     Vec2& AnimatedPosition() { return rect ? rect->position : position; }

@@ -12,7 +12,7 @@ constexpr float kStopSpeed = 1;  // design units per second below which a glide 
 }
 
 float ScrollView::MaxOffset() const {
-    SceneObject* content = Owner().Find(contentPath);
+    SceneObject* content = contentPath.Resolve(Owner());
     if (!content || !content->rect) return 0;
     float view = Owner().RectMax().y - Owner().RectMin().y;
     float height = content->RectMax().y - content->RectMin().y;
@@ -20,12 +20,12 @@ float ScrollView::MaxOffset() const {
 }
 
 float ScrollView::Offset() const {
-    SceneObject* content = Owner().Find(contentPath);
+    SceneObject* content = contentPath.Resolve(Owner());
     return content && content->rect ? content->rect->position.y : 0;
 }
 
 void ScrollView::ScrollTo(float offset) {
-    SceneObject* content = Owner().Find(contentPath);
+    SceneObject* content = contentPath.Resolve(Owner());
     if (content && content->rect) content->rect->position.y = std::clamp(offset, 0.0f, MaxOffset());
 }
 

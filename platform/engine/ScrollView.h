@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace turfswap {
 
 class ScrollView : public Component {
 public:
-    std::string contentPath = "Content";
+    ObjectPath contentPath{"Content"};
     float deceleration = 4;  // fraction of glide speed lost per second
     bool interactable = true;
 

@@ -24,17 +24,16 @@ void Slider::DragTo(Engine& engine, Vec2 pixel) {
     SetValue(Lerp(minValue, maxValue, f));
     if (value_ == before) return;
     if (!onChange.empty()) engine.CallOperation(onChange);
-    auto copy = listeners;
-    for (auto& fn : copy) fn(value_);
+    listeners_.Call(value_);
 }
 
 void Slider::Update(Engine&) {
     float f = Fraction();
-    if (SceneObject* fill = Owner().Find(fillPath); fill && fill->rect) {
+    if (SceneObject* fill = fillPath.Resolve(Owner()); fill && fill->rect) {
         fill->rect->anchorMin.x = 0;
         fill->rect->anchorMax.x = f;
     }
-    if (SceneObject* handle = Owner().Find(handlePath); handle && handle->rect) {
+    if (SceneObject* handle = handlePath.Resolve(Owner()); handle && handle->rect) {
         handle->rect->anchorMin.x = f;
         handle->rect->anchorMax.x = f;
     }

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-
-#include <functional>
-#include <vector>
+#include "platform/engine/ListenerList.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace turfswap {
 
@@ -16,11 +15,12 @@ public:
     float maxValue = 1;
     bool interactable = true;
     std::string onChange;  // operation called when the player changes the value
-    std::string fillPath = "Fill";
-    std::string handlePath = "Handle";
-    std::vector<std::function<void(float)>> listeners;  // code called on every change by the player
+    ObjectPath fillPath{"Fill"};
+    ObjectPath handlePath{"Handle"};
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Slider>(*this); }
+    // Calls fn with the new value on every change by the player, until the handle is released.
+    Registration OnChange(std::function<void(float)> fn) { return listeners_.Add(std::move(fn)); }
     float Value() const { return value_; }
     // Sets the value (clamped) without calling anyone: code-driven bars.
     void SetValue(float v);
@@ -34,6 +34,7 @@ public:
 private:
     void DragTo(Engine& engine, Vec2 pixel);
     float value_ = 0;
+    ListenerList<float> listeners_;
 };
 
 }  // namespace turfswap

@@ -63,7 +63,7 @@ void TextInput::KeyPressed(Engine& engine, const std::string& key) {
 }
 
 void TextInput::Update(Engine& engine) {
-    SceneObject* labelObject = Owner().Find(labelPath);
+    SceneObject* labelObject = labelPath.Resolve(Owner());
     TextLabel* label = labelObject ? labelObject->Get<TextLabel>() : nullptr;
     if (!label) return;
     bool caretOn = focused_ && static_cast<long>(engine.Clock().UnscaledTime() / kCaretBlinkSeconds) % 2 == 0;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace turfswap {
 
@@ -17,7 +18,7 @@ public:
     bool interactable = true;
     std::string onSubmit;  // operation called on return
     std::string onChange;  // operation called after every edit
-    std::string labelPath = "Text";
+    ObjectPath labelPath{"Text"};
     Color textColor{0.1f, 0.1f, 0.1f, 1};
     Color placeholderColor{0.5f, 0.5f, 0.5f, 1};
 

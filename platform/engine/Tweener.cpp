@@ -29,45 +29,54 @@ float ApplyEase(Ease ease, float t) {
     return t;
 }
 
-int Tweener::Start(float duration, Ease ease, Apply apply, std::function<void()> done, SceneObject* bound,
-                   bool unscaled) {
+Registration Tweener::Start(float duration, Ease ease, Apply apply, std::function<void()> done,
+                            SceneObject* bound, bool unscaled) {
+    int id = Add(duration, ease, std::move(apply), std::move(done), bound, unscaled);
+    return Registration(lifetime_, [this, id] { Release(id); });
+}
+
+int Tweener::Add(float duration, Ease ease, Apply apply, std::function<void()> done, SceneObject* bound,
+                 bool unscaled) {
     int id = nextId_++;
     tweens_.push_back(
         {id, std::max(duration, 0.0f), 0, ease, std::move(apply), std::move(done), bound, unscaled});
     return id;
 }
 
-int Tweener::MoveTo(SceneObject& o, Vec2 target, float duration, Ease ease) {
+void Tweener::MoveTo(SceneObject& o, Vec2 target, float duration, Ease ease) {
     Vec2 from = o.AnimatedPosition();
-    return Start(
-        duration, ease, [&o, from, target](float t) { o.AnimatedPosition() = Lerp(from, target, t); }, {},
-        &o);
+    Add(
+        duration, ease, [&o, from, target](float t) { o.AnimatedPosition() = Lerp(from, target, t); }, {}, &o,
+        false);
 }
 
-int Tweener::ScaleTo(SceneObject& o, Vec2 target, float duration, Ease ease) {
+void Tweener::ScaleTo(SceneObject& o, Vec2 target, float duration, Ease ease) {
     Vec2 from = o.scale;
-    return Start(
-        duration, ease, [&o, from, target](float t) { o.scale = Lerp(from, target, t); }, {}, &o);
+    Add(
+        duration, ease, [&o, from, target](float t) { o.scale = Lerp(from, target, t); }, {}, &o, false);
 }
 
-int Tweener::ColorTo(SceneObject& o, Color target, float duration, Ease ease) {
+void Tweener::ColorTo(SceneObject& o, Color target, float duration, Ease ease) {
     Color from = target;
     for (auto& c : o.Components())
         if (Color* tint = c->TintColor()) {
             from = *tint;
             break;
         }
-    return Start(
+    Add(
         duration, ease,
         [&o, from, target](float t) {
             for (auto& c : o.Components())
                 if (Color* tint = c->TintColor()) *tint = Lerp(from, target, t);
         },
-        {}, &o);
+        {}, &o, false);
 }
 
-void Tweener::Stop(int id) {
+void Tweener::Release(int id) {
     std::erase_if(tweens_, [id](const Tween& t) { return t.id == id; });
+    // A tween being advanced is only marked: the advance is walking the list.
+    for (auto& t : advancing_)
+        if (t.id == id) t.released = true;
 }
 
 void Tweener::DropDestroyed() {
@@ -75,24 +84,25 @@ void Tweener::DropDestroyed() {
 }
 
 void Tweener::Advance(float dt, float unscaledDt) {
-    // Tweens started by an ending tween begin next frame.
-    std::vector<Tween> running = std::move(tweens_);
+    // Tweens started meanwhile (by an apply or an ending tween) begin next frame.
+    advancing_ = std::move(tweens_);
     tweens_.clear();
-    std::vector<std::function<void()>> finished;
-    for (auto& t : running) {
-        if (t.bound && t.bound->Destroyed()) continue;
+    for (auto& t : advancing_) {
+        if (t.released || (t.bound && t.bound->Destroyed())) continue;
         t.elapsed += t.unscaled ? unscaledDt : dt;
         float progress = t.duration <= 0 ? 1 : t.elapsed / t.duration;
         t.apply(ApplyEase(t.ease, progress));
-        if (progress >= 1) {
-            if (t.done) finished.push_back(std::move(t.done));
-            t.id = 0;
-        }
+        t.ended = progress >= 1;
     }
-    std::erase_if(running, [](const Tween& t) { return t.id == 0 || (t.bound && t.bound->Destroyed()); });
+    // The ends run once every tween has moved; one may release another.
+    for (auto& t : advancing_)
+        if (t.ended && !t.released && t.done) std::exchange(t.done, {})();
+    std::vector<Tween> running = std::move(advancing_);
+    advancing_.clear();
+    std::erase_if(running,
+                  [](const Tween& t) { return t.ended || t.released || (t.bound && t.bound->Destroyed()); });
     for (auto& t : tweens_) running.push_back(std::move(t));
     tweens_ = std::move(running);
-    for (auto& fn : finished) fn();
 }
 
 }  // namespace turfswap

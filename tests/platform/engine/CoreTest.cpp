@@ -154,7 +154,7 @@ TEST(Tweener, EasesToTheTargetAndStopsWithItsObject) {
     SceneObject& o = scene.AddTopLevel(std::make_unique<SceneObject>("O"));
     Tweener t;
     bool done = false;
-    t.Start(
+    Registration tween = t.Start(
         1, Ease::Linear, [&](float v) { o.position.x = v * 10; }, [&] { done = true; });
     t.Advance(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(o.position.x, 5);
@@ -168,6 +168,36 @@ TEST(Tweener, EasesToTheTargetAndStopsWithItsObject) {
     t.DropDestroyed();
     scene.FlushDestroyed();
     EXPECT_EQ(t.Running(), 0u);
+}
+
+TEST(Tweener, AReleasedTweenStopsAndNeverCallsItsEnd) {
+    Tweener t;
+    float applied = 0;
+    int ends = 0;
+    Registration released = t.Start(
+        1, Ease::Linear, [&](float v) { applied = v; }, [&] { ++ends; });
+    t.Advance(0.5f, 0.5f);
+    released.Release();
+    t.Advance(1, 1);
+    EXPECT_FLOAT_EQ(applied, 0.5f);
+    EXPECT_EQ(t.Running(), 0u);
+
+    // Two tweens end in one frame; the first one's end releases the second,
+    // whose end then never runs.
+    Registration second;
+    Registration first = t.Start(
+        1, Ease::Linear, [](float) {},
+        [&] {
+            ++ends;
+            second.Release();
+        });
+    second = t.Start(
+        1, Ease::Linear, [](float) {}, [&] { ends += 10; });
+    t.Advance(1, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(t.Running(), 0u);
+    first.Release();  // after its end: nothing left to undo
+    EXPECT_EQ(ends, 1);
 }
 
 TEST(InputScript, ParsesEventsAndNamesBadLines) {

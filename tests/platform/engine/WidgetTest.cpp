@@ -11,6 +11,8 @@
 #include "platform/engine/TextInput.h"
 #include "platform/engine/TextLabel.h"
 
+#include <functional>
+
 namespace turfswap::test {
 namespace {
 
@@ -151,6 +153,50 @@ TEST_F(WidgetTest, DropDownOpensAboveEverythingAndChooses) {
     h.ClickAt({530, 900});
     EXPECT_FALSE(d.IsOpen());
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(WidgetTest, CodeListenersHearUntilTheirHandleIsReleased) {
+    // Each widget's listeners: one kept, one released before the player acts.
+    struct Case {
+        std::string widget;
+        std::function<Registration(std::function<void()>)> listen;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"C/Go", [&](auto fn) { return Widget<Button>("C/Go").OnClick(fn); }, [&] { h.Click("C/Go"); }},
+        {"C/Bar", [&](auto fn) { return Widget<Slider>("C/Bar").OnChange([fn](float) { fn(); }); },
+         [&] {
+             Drag({10, 110}, {160, 110});
+         }},
+        {"C/Pick", [&](auto fn) { return Widget<Dropdown>("C/Pick").OnChange([fn](int) { fn(); }); },
+         [&] { Widget<Dropdown>("C/Pick").Choose(*h.engine, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        int kept = 0, released = 0;
+        Registration keep = c.listen([&] { ++kept; });
+        Registration drop = c.listen([&] { ++released; });
+        drop.Release();
+        c.act();
+        EXPECT_GE(kept, 1);
+        EXPECT_EQ(released, 0);
+        keep.Release();
+        int heard = kept;
+        c.act();
+        EXPECT_EQ(kept, heard);
+    }
+}
+
+TEST_F(WidgetTest, ACopiedButtonStartsWithoutTheOriginalsListeners) {
+    int clicks = 0;
+    Registration listening = Widget<Button>("C/Go").OnClick([&] { ++clicks; });
+    SceneObject& copy = h.engine->CurrentScene().Instantiate(*h.engine->Find("C/Go"), *h.engine->Find("C"));
+    copy.name = "Copy";
+    copy.Get<Button>()->Click(*h.engine);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"W.Go"});
+    Widget<Button>("C/Go").Click(*h.engine);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(WidgetTest, ScrollViewMovesItsContentWithinBounds) {
