@@ -85,12 +85,11 @@ public:
     bool MakeMove(const std::array<int32_t, 4>& move) override {
         acted = live_.MakeMove(move[0], move[1], move[2], move[3]);
         if (!acted) return false;
-        over = MatchRules::Winner(live_, winIntCond_) != 0;
-        MatchRules::TurnChanged(live_, winIntCond_);
+        over = MatchRules::MoveAccepted(live_, winIntCond_) != 0;
         return true;
     }
     void PassTurn() override {
-        MatchRules::PassTurn(live_);
+        MatchRules::PassTurn(live_, winIntCond_);
         acted = true;
     }
     bool acted = false;

@@ -2,7 +2,6 @@
 #include "app/cli/Command.h"
 #include "app/cli/text_match_LayoutFile.h"
 #include "app/cli/text_match_TextMatch.h"
-#include "match/MatchRules.h"
 #include "opponent/BotDefaults.h"
 #include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
@@ -80,9 +79,7 @@ public:
         return played;
     }
     void PassTurn() override {
-        Grid& grid = match_.Board();
-        MatchRules::PassTurn(grid);
-        grid.RigSpecials();
+        match_.Pass();
         passed = true;
         acted = true;
     }
