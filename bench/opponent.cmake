@@ -2,4 +2,4 @@
 # its longest slice (what one frame pays), and the floor of the same board
 # copies and combo checks with no cascade.
 add_executable(bench_opponent ${CMAKE_CURRENT_LIST_DIR}/opponent_search.cpp)
-target_link_libraries(bench_opponent PRIVATE opponent match_rules scene_wiring benchmark::benchmark)
+target_link_libraries(bench_opponent PRIVATE opponent match_rules platform_core scene_wiring benchmark::benchmark)

@@ -22,6 +22,7 @@
 #include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
 #include "opponent/SimulatedFrameScheduler.h"
+#include "platform/core/SeededPlatformRandom.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
@@ -32,7 +33,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace turfswap {
@@ -52,24 +52,8 @@ constexpr double kAllAcceptedShare = 0.9;
 constexpr size_t kAllAcceptedPositions = 8;
 constexpr int32_t kMaxGames = 40;
 constexpr std::array<int32_t, 2> kSelfplayStrength = {1900, 1300};
-constexpr uint32_t kChoiceSeed = 99;
+constexpr int32_t kChoiceSeed = 99;
 constexpr int32_t kMoveLimit = 60;
-
-// The platform random source of the benchmark: a seeded engine.
-class BenchRandom final : public PlatformRandom {
-public:
-    explicit BenchRandom(uint32_t seed) : engine_(seed) {}
-    void InitState(int32_t seed) override { engine_.seed(static_cast<uint32_t>(seed)); }
-    int32_t Range(int32_t low, int32_t high) override {
-        return high <= low ? low : std::uniform_int_distribution<int32_t>(low, high - 1)(engine_);
-    }
-    float RangeFloat(float low, float high) override {
-        return high <= low ? low : std::uniform_real_distribution<float>(low, high)(engine_);
-    }
-
-private:
-    std::mt19937 engine_;
-};
 
 // A live offline match for the self-play that draws the positions.
 class SelfplayMatch final : public BotMatch {
@@ -85,12 +69,11 @@ public:
     bool MakeMove(const std::array<int32_t, 4>& move) override {
         acted = live_.MakeMove(move[0], move[1], move[2], move[3]);
         if (!acted) return false;
-        over = MatchRules::Winner(live_, winIntCond_) != 0;
-        MatchRules::TurnChanged(live_, winIntCond_);
+        over = MatchRules::MoveAccepted(live_, winIntCond_) != 0;
         return true;
     }
     void PassTurn() override {
-        MatchRules::PassTurn(live_);
+        MatchRules::PassTurn(live_, winIntCond_);
         acted = true;
     }
     bool acted = false;
@@ -111,7 +94,7 @@ struct Bench {
     RandomGenerator generator;
     Grid live;
     SceneWiring wiring{{.board = &live, .generator = &generator}};
-    BenchRandom random{kChoiceSeed};
+    SeededPlatformRandom random{kChoiceSeed};
     EmptyStore store;
     SimulatedFrameScheduler loop;
     IdleBotView view;
@@ -155,9 +138,9 @@ struct Bench {
         }
     }
 
-    // A copy of the live board.
+    // A copy of the live board, on a scratch board.
     Position Keep(int32_t winIntCond) {
-        Position position{std::make_unique<Grid>(), winIntCond};
+        Position position{std::make_unique<Grid>(Grid::Scratch{}), winIntCond};
         position.board->CopyStateFromGrid(live);
         return position;
     }

@@ -31,8 +31,15 @@ int32_t MatchRules::Winner(const Grid& board, int32_t winIntCond) {
     return Winner(board.GetRealTileCount(), winIntCond, Grid::width * Grid::heigth);
 }
 
-void MatchRules::PassTurn(Grid& board) {
+int32_t MatchRules::MoveAccepted(Grid& board, int32_t& winIntCond) {
+    const int32_t winner = Winner(board, winIntCond);
+    TurnChanged(board, winIntCond);
+    return winner;
+}
+
+void MatchRules::PassTurn(Grid& board, int32_t& winIntCond) {
     board.turn = board.turn == 1 ? 2 : 1;
+    TurnChanged(board, winIntCond);
 }
 
 }  // namespace turfswap

@@ -3,9 +3,13 @@
 // that have become valid for the player now on turn, the win check and the
 // turn passing without a move. They hold no state of their own: the match
 // controller keeps the win target (winIntCond) and calls these at the
-// moments the match reaches them. The text match, the benchmarks and the
-// game's match controller use them, and the server can use them to check a
-// match it relays, so they need nothing but the rules.
+// moments the match reaches them. A match with no playback to wait for (the
+// text match, the tools, the benchmarks) takes the whole sequence after an
+// accepted move from MoveAccepted; the game's match controller runs the same
+// pieces apart, the win check from the board and the turn change once the
+// playback has ended. PassTurn is the game's turn given up without a move.
+// The server can use them to check a match it relays, so they need nothing
+// but the rules.
 #pragma once
 
 #include "rules/BoardTypes.h"
@@ -37,8 +41,12 @@ public:
     static int32_t Winner(const TileCount& counts, int32_t winIntCond, int32_t cells);
     // The winner on the board, as above.
     static int32_t Winner(const Grid& board, int32_t winIntCond);
-    // The player on turn gives up the turn without a move (no swap of theirs is accepted).
-    static void PassTurn(Grid& board);
+    // What follows a move the board accepted when no playback is waited for: the win check
+    // on the board as the move left it, then the visible turn change at once. The winner, or 0.
+    static int32_t MoveAccepted(Grid& board, int32_t& winIntCond);
+    // The player on turn gives up the turn without a move, as a skipped turn of the game does:
+    // the turn passes to the other player, then the visible turn change runs as after a move.
+    static void PassTurn(Grid& board, int32_t& winIntCond);
 };
 
 }  // namespace turfswap

@@ -1,15 +1,12 @@
 // turfswap-cli search: the computer's candidate list for a saved position.
 #include "app/cli/Command.h"
-#include "app/turfswap/SceneWiring.h"
+#include "app/cli/text_match_TextBotMatch.h"
+#include "app/cli/text_match_TextMatch.h"
 #include "opponent/BotDefaults.h"
-#include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
 #include "opponent/SimulatedFrameScheduler.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
-#include "rules/Grid.h"
-#include "rules/RandomGenerator.h"
-#include "rules/SavedPosition.h"
 #include "rules/Services.h"
 
 #include <iostream>
@@ -19,8 +16,6 @@
 namespace turfswap::cli {
 namespace {
 
-constexpr int32_t kMinSize = 3;
-constexpr int32_t kMaxSize = 16;
 // Frames of the simulated loop that drives the search, and an upper bound on them.
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int64_t kMaxFrames = 1000000;
@@ -48,49 +43,20 @@ struct SearchOptions {
     bool log = false;
 };
 
-// The match as the search sees it: only the winning tile count matters.
-class PositionMatch final : public BotMatch {
-public:
-    explicit PositionMatch(int32_t winIntCond) : winIntCond_(winIntCond) {}
-    int32_t WinIntCond() const override { return winIntCond_; }
-    int32_t FreeMovesOnBot() const override { return 0; }
-    bool GameStarted() const override { return true; }
-    bool GameOver() const override { return false; }
-    bool InBotGame() const override { return true; }
-    bool InFillerGame() const override { return false; }
-    int32_t OwnPlayerType() const override { return 1; }
-    bool MakeMove(const std::array<int32_t, 4>&) override { return false; }
-    void PassTurn() override {}
-
-private:
-    int32_t winIntCond_;
-};
-
 void RunSearch(const SearchOptions& options) {
-    RandomGenerator generator;
-    Grid live;
-    SceneWiring wiring(SceneWiring::CurrentWith([&](SceneParts& parts) {
-        parts.board = &live;
-        parts.generator = &generator;
-    }));
-
-    Grid::width = Grid::heigth = options.size;
-    live.CreateBlocks();
-    live.CreateTileGrid();
-    int32_t winIntCond = 0;
+    SeededPlatformRandom random(0);  // the search itself draws nothing
+    TextMatch text(options.size, 0, nullptr, random);
     // The same strict reader as saved games: a damaged text changes nothing and is reported.
-    if (auto problem = SavedPosition::Load(options.position, live, winIntCond, generator)) {
+    if (auto problem = text.LoadPosition(options.position)) {
         std::cerr << "turfswap-cli search: bad --position: " << *problem << "\n";
         throw ExitStatus{2};
     }
-    live.emptysExist = live.HasEmptys();
 
     std::unique_ptr<DebugLog> debugLog;
     if (options.log) debugLog = std::make_unique<SpdlogDebugLog>();
-    SeededPlatformRandom random(0);  // the search itself draws nothing
     EmptyStore store;
     SimulatedFrameScheduler loop;
-    PositionMatch match(winIntCond);
+    TextBotMatch match(text);
     IdleBotView view;
     NoBotLevels levels;
     BotPlayer bot(
@@ -114,7 +80,7 @@ const CliRegistrar registrar([](CLI::App& root) {
     cmd->footer(kFooter);
     cmd->add_option("--size", options->size, "Board width and height N")
         ->required()
-        ->check(CLI::Range(kMinSize, kMaxSize));
+        ->check(CLI::Range(TextMatch::kMinSize, TextMatch::kMaxSize));
     cmd->add_option("--position", options->position, "Saved-game text of the position")->required();
     cmd->add_option("--depth", options->depth, "1: candidates alone; 2: minus the other player's best reply")
         ->check(CLI::IsMember({1, 2}));

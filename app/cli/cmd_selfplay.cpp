@@ -1,10 +1,9 @@
 // turfswap-cli selfplay: the computer against itself, for tuning and timing.
 #include "app/cli/Command.h"
 #include "app/cli/text_match_LayoutFile.h"
+#include "app/cli/text_match_TextBotMatch.h"
 #include "app/cli/text_match_TextMatch.h"
-#include "match/MatchRules.h"
 #include "opponent/BotDefaults.h"
-#include "opponent/BotMatch.h"
 #include "opponent/BotPlayer.h"
 #include "opponent/SimulatedFrameScheduler.h"
 #include "platform/core/SeededPlatformRandom.h"
@@ -61,41 +60,6 @@ struct SelfplayOptions {
     bool log = false;
 };
 
-// The text match as the computers see it: an offline computer match whose
-// every move is made, and whose every pass is shown, at once.
-class SelfplayMatch final : public BotMatch {
-public:
-    explicit SelfplayMatch(TextMatch& match) : match_(match) {}
-    int32_t WinIntCond() const override { return match_.WinIntCond(); }
-    int32_t FreeMovesOnBot() const override { return 0; }
-    bool GameStarted() const override { return true; }
-    bool GameOver() const override { return match_.Winner() != 0; }
-    bool InBotGame() const override { return match_.Winner() == 0; }
-    bool InFillerGame() const override { return false; }
-    int32_t OwnPlayerType() const override { return 1; }
-    bool MakeMove(const std::array<int32_t, 4>& move) override {
-        played = match_.Move(move[0], move[1], move[2], move[3]);
-        acted = true;
-        lastMove = move;
-        return played;
-    }
-    void PassTurn() override {
-        Grid& grid = match_.Board();
-        MatchRules::PassTurn(grid);
-        grid.RigSpecials();
-        passed = true;
-        acted = true;
-    }
-
-    bool acted = false;
-    bool played = false;
-    bool passed = false;
-    std::array<int32_t, 4> lastMove{};
-
-private:
-    TextMatch& match_;
-};
-
 struct GameResult {
     int32_t winner = 0;
     int32_t moves = 0;
@@ -106,7 +70,7 @@ GameResult PlayGame(const SelfplayOptions& options, int32_t game, TileFormats& l
     const int64_t seed = options.seed + game - 1;
     SeededPlatformRandom random(static_cast<int32_t>(seed));
     TextMatch text(options.size, seed, &layouts, random);
-    SelfplayMatch match(text);
+    TextBotMatch match(text);
     EmptyStore store;
     SimulatedFrameScheduler loop;
     IdleBotView view;
@@ -126,7 +90,7 @@ GameResult PlayGame(const SelfplayOptions& options, int32_t game, TileFormats& l
     for (int32_t turn = 1; turn <= options.maxMoves && text.Winner() == 0 && passesInARow < 2; ++turn) {
         const int32_t player = text.Board().turn;
         BotPlayer& bot = *bots[player == 2 ? 1 : 0];
-        match.acted = match.played = match.passed = false;
+        match.ClearActions();
 
         const auto started = std::chrono::steady_clock::now();
         bot.StartGettingAsyncMoves(true);

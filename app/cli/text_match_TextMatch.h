@@ -3,8 +3,9 @@
 // `turfswap-cli bench` play. It may start from a saved-game text instead of
 // the fresh board, as a resumed level does.
 // It stands in for the match controller: it keeps the win target and, with
-// the match rules, runs the win check after every move and the visible turn
-// change at once. Player 1 is the local player, so player 1 wins ties.
+// the match rules, runs the win check and the visible turn change at once
+// after every move, as nothing is played back. Player 1 is the local
+// player, so player 1 wins ties.
 #pragma once
 
 #include "app/turfswap/SceneWiring.h"
@@ -52,11 +53,20 @@ public:
     TextMatch(const TextMatch&) = delete;
     TextMatch& operator=(const TextMatch&) = delete;
 
-    // Makes the move; when accepted, the turn change runs at once.
+    // Makes the move; when accepted, the win check and the turn change run at once.
     bool Move(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
         if (!grid_.MakeMove(startX, startY, endX, endY)) return false;
-        MatchRules::TurnChanged(grid_, winIntCond_);
+        if (const int32_t winner = MatchRules::MoveAccepted(grid_, winIntCond_)) winner_ = winner;
         return true;
+    }
+
+    // The player on turn, with no swap accepted, gives up the turn: it passes, and the runs that
+    // have become valid for the other player are armed. Unlike the game's pass
+    // (MatchRules::PassTurn) the win target stays where it is; the selfplay games recorded so
+    // far rest on that.
+    void Pass() {
+        grid_.turn = grid_.turn == 1 ? 2 : 1;
+        grid_.RigSpecials();
     }
 
     // Replaces the position with a saved-game text for this board size, as a resumed level
@@ -78,9 +88,6 @@ public:
     // ---- BoardMatch ----
     int32_t FreeMovesOnBot() const override { return freeMovesOnBot_; }
     void SetFreeMovesOnBot(int32_t moves) override { freeMovesOnBot_ = moves; }
-    void CheckWinners() override {
-        if (const int32_t winner = MatchRules::Winner(grid_, winIntCond_)) winner_ = winner;
-    }
 
 private:
     Grid grid_;

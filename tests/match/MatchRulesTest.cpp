@@ -1,7 +1,8 @@
 // The match rules above the board: the win target's start and shrink, the
-// win check with its cap and its tie rule, the turn change and the pass.
-#include "tests/support/BoardTest.h"
+// win check with its cap and its tie rule, the turn change, the steps after
+// an accepted move and the pass.
 #include "match/MatchRules.h"
+#include "tests/support/BoardTest.h"
 
 namespace turfswap::test {
 namespace {
@@ -92,13 +93,74 @@ TEST_F(MatchRulesBoardTest, TheTurnChangeShrinksTheTargetThenArmsTheNewPlayersRu
     EXPECT_FALSE(board->Block(1, 1).riggedToExplode);
 }
 
-TEST_F(MatchRulesBoardTest, PassingTheTurnHandsItToTheOtherPlayer) {
-    Draw(*board, {"123", "231"});
-    board->turn = 1;
-    MatchRules::PassTurn(*board);
-    EXPECT_EQ(board->turn, 2);
-    MatchRules::PassTurn(*board);
-    EXPECT_EQ(board->turn, 1);
+// The board used for the steps around a move: a run of 1s in the bottom row through player 2's
+// square bomb, a combo for player 2 alone, so the arming shows whose turn change ran.
+void DrawRunForPlayerTwo(Grid& board, const Picture& tiles, int32_t turn) {
+    Draw(board, {"232", "111"}, {"...", ".s."}, tiles);
+    board.turn = turn;
+}
+
+bool BottomRowArmed(const Grid& board) {
+    for (int32_t x = 0; x < 3; ++x)
+        if (!board.Block(x, 0).riggedToExplode) return false;
+    return !board.Block(1, 1).riggedToExplode;
+}
+
+TEST_F(MatchRulesBoardTest, AfterAnAcceptedMoveTheWinIsCheckedThenTheTurnChangeRuns) {
+    struct Case {
+        const char* what;
+        Picture tiles;
+        int32_t turn;  // already handed over by the board's move
+        int32_t target;
+        int32_t winner;
+        int32_t targetAfter;
+        bool armed;
+    };
+    // Six cells; a fresh 3 x 2 match starts at 10.
+    const std::vector<Case> cases = {
+        {"nobody there yet: the target shrinks", {"000", "000"}, 2, 10, 0, 9, true},
+        {"player 2 to move next, nothing armed for player 1", {"000", "000"}, 1, 10, 0, 9, false},
+        {"player 1 reaches the target", {"111", "110"}, 2, 5, 1, 5, true},
+        {"player 2 reaches the target", {"222", "220"}, 1, 5, 2, 5, false},
+        {"tiles coloured by this move count", {"333", "440"}, 2, 3, 1, 3, true},
+        {"a win on every cell under the cap still shrinks the target", {"111", "111"}, 2, 10, 1, 9, true},
+        {"one tile short: no win, the target stays", {"111", "100"}, 2, 5, 0, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawRunForPlayerTwo(*board, c.tiles, c.turn);
+        int32_t target = c.target;
+        EXPECT_EQ(MatchRules::MoveAccepted(*board, target), c.winner);
+        EXPECT_EQ(target, c.targetAfter);
+        EXPECT_EQ(board->turn, c.turn);
+        EXPECT_EQ(BottomRowArmed(*board), c.armed);
+    }
+}
+
+TEST_F(MatchRulesBoardTest, APassHandsOverTheTurnAndRunsTheTurnChange) {
+    struct Case {
+        const char* what;
+        Picture tiles;
+        int32_t turn;
+        int32_t target;
+        int32_t turnAfter;
+        int32_t targetAfter;
+        bool armed;
+    };
+    const std::vector<Case> cases = {
+        {"player 1 passes: player 2's run is armed", {"000", "000"}, 1, 10, 2, 9, true},
+        {"player 2 passes: nothing armed for player 1", {"000", "000"}, 2, 10, 1, 9, false},
+        {"a player within one tile of the target: it stays", {"111", "000"}, 1, 4, 2, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawRunForPlayerTwo(*board, c.tiles, c.turn);
+        int32_t target = c.target;
+        MatchRules::PassTurn(*board, target);
+        EXPECT_EQ(board->turn, c.turnAfter);
+        EXPECT_EQ(target, c.targetAfter);
+        EXPECT_EQ(BottomRowArmed(*board), c.armed);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // Platform random sources for tests: one that answers a script and counts
-// its draws, and one that draws from a seeded engine. Both stand in for the
-// platform's own source wherever the code under test takes a PlatformRandom.
+// its draws, and the platform's own seeded source with a count of its draws.
+// Both stand in wherever the code under test takes a PlatformRandom.
 #pragma once
 
+#include "platform/core/SeededPlatformRandom.h"
 #include "rules/Services.h"
 
-#include <cmath>
 #include <cstdint>
 #include <deque>
-#include <random>
 #include <vector>
 
 namespace turfswap::test {
@@ -48,26 +47,24 @@ private:
     float lastFloat_ = 0.0f;
 };
 
-// Uniform draws from a seeded engine; floats include both ends.
+// The platform's own seeded source, counting its draws so that a test can also tell that the
+// code under test drew nothing.
 class SeededRandom : public PlatformRandom {
 public:
-    explicit SeededRandom(uint32_t seed = 1) : engine_(seed) {}
-    void InitState(int32_t seed) override { engine_.seed(static_cast<uint32_t>(seed)); }
+    explicit SeededRandom(uint32_t seed = 1) : source_(static_cast<int32_t>(seed)) {}
+    void InitState(int32_t seed) override { source_.InitState(seed); }
     int32_t Range(int32_t minInclusive, int32_t maxExclusive) override {
         ++draws;
-        if (maxExclusive <= minInclusive) return minInclusive;
-        return std::uniform_int_distribution<int32_t>(minInclusive, maxExclusive - 1)(engine_);
+        return source_.Range(minInclusive, maxExclusive);
     }
     float RangeFloat(float minInclusive, float maxInclusive) override {
         ++draws;
-        if (maxInclusive <= minInclusive) return minInclusive;
-        return std::uniform_real_distribution<float>(minInclusive,
-                                                     std::nextafter(maxInclusive, 1e30f))(engine_);
+        return source_.RangeFloat(minInclusive, maxInclusive);
     }
     int64_t draws = 0;
 
 private:
-    std::mt19937 engine_;
+    SeededPlatformRandom source_;
 };
 
 }  // namespace turfswap::test
