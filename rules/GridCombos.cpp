@@ -80,72 +80,92 @@ int32_t Grid::IsACombo(int32_t x, int32_t y, std::string_view dir) const {
     return i;
 }
 
-void Grid::FillRunKeys() const {
+void Grid::FillRunKeys(int32_t x) const {
     // A cell's run key is its colour, or -1 where no authorised run can pass
     // (an empty cell or a special of the player not on turn).
-    runKeys_.resize(cellBlocks_.size());
-    for (size_t i = 0; i < cellBlocks_.size(); ++i) {
-        const BlockData& block = records_[static_cast<size_t>(cellBlocks_[i])];
+    for (int32_t i = Index(x, 0), end = Index(x + 1, 0); i < end; ++i) {
+        const BlockData& block = records_[static_cast<size_t>(cellBlocks_[static_cast<size_t>(i)])];
         const bool blocked =
             block.colorType == kEmptyColor || (block.specialType > 0 && block.blockOwner != turn);
-        runKeys_[i] = blocked ? -1 : block.colorType;
+        runKeys_[static_cast<size_t>(i)] = blocked ? -1 : block.colorType;
     }
+}
+
+bool Grid::MarkRunStarts() const {
+    // A run starts at a cell whose key is a colour, the next two cells along
+    // share it and the cell before does not (so each run is marked once, at
+    // its first cell). The marks of a cell read its own column and, across,
+    // the column before it and the two after, so only those next to a
+    // changed column are marked again. Every window is tested without a
+    // branch: the keys are random, so a test that stops early costs more in
+    // mispredictions than it saves.
+    const int32_t* keys = runKeys_.data();
+    uint8_t* starts = runStarts_.data();
+    const uint8_t* changed = columnsChanged_.data();
+    for (int32_t x = 0; x < width; ++x) {
+        bool across = false;
+        for (int32_t c = std::max(x - 1, 0); c <= std::min(x + 2, width - 1); ++c) across |= changed[c] != 0;
+        const bool up = changed[x] != 0;
+        const int32_t* column = keys + Index(x, 0);
+        uint8_t* columnStarts = starts + Index(x, 0);
+        if (across) {
+            constexpr uint8_t kKeepUp = static_cast<uint8_t>(~kStartsAcross);
+            if (x + 2 >= width) {
+                for (int32_t y = 0; y < heigth; ++y) columnStarts[y] &= kKeepUp;
+            } else {
+                const int32_t* next = column + heigth;
+                const int32_t* last = next + heigth;
+                // The first column has no column before it: a key of -2 matches no key.
+                const int32_t* before = x > 0 ? column - heigth : nullptr;
+                for (int32_t y = 0; y < heigth; ++y) {
+                    const int32_t key = column[y];
+                    const int32_t previous = before ? before[y] : -2;
+                    const bool runs = (key > 0) & (next[y] == key) & (last[y] == key) & (previous != key);
+                    columnStarts[y] =
+                        static_cast<uint8_t>((columnStarts[y] & kKeepUp) | (runs * kStartsAcross));
+                }
+            }
+        }
+        if (up) {
+            constexpr uint8_t kKeepAcross = static_cast<uint8_t>(~kStartsUp);
+            for (int32_t y = 0; y < heigth; ++y) {
+                const int32_t key = column[y];
+                const bool fits = y + 2 < heigth;
+                // Cells past the column's end read as the cell itself and a run cannot start there.
+                const bool runs = fits & (key > 0) & (column[fits ? y + 1 : y] == key) &
+                                  (column[fits ? y + 2 : y] == key) & !(y > 0 && column[y - 1] == key);
+                columnStarts[y] = static_cast<uint8_t>((columnStarts[y] & kKeepAcross) | (runs * kStartsUp));
+            }
+        }
+    }
+    uint8_t any = 0;
+    for (const uint8_t start : runStarts_) any |= start;
+    return any != 0;
+}
+
+bool Grid::ReadRuns() const {
+    const size_t cells = cellBlocks_.size();
+    runKeys_.resize(cells);
+    runStarts_.assign(cells, 0);
+    columnsChanged_.assign(static_cast<size_t>(std::max(width, 0)), 1);
+    for (int32_t x = 0; x < width; ++x) FillRunKeys(x);
+    return MarkRunStarts();
 }
 
 bool Grid::CheckIfCombosExist() const {
-    // Same answer as testing CheckIfComboAuthoritazed(x, y, 3, ...) at every
-    // cell in scan order, in one pass over the run keys. Every window is
-    // tested without a branch: the keys are random, so a test that stops
-    // early costs more in mispredictions than it saves.
-    FillRunKeys();
-    const int32_t* keys = runKeys_.data();
-    bool found = false;
-    for (int32_t x = 0; x < width; ++x) {
-        const int32_t* column = keys + Index(x, 0);
-        for (int32_t y = 0; y + 2 < heigth; ++y)
-            found |= (column[y] > 0) & (column[y + 1] == column[y]) & (column[y + 2] == column[y]);
-    }
-    const int32_t cells = width * heigth;
-    for (int32_t i = 0; i + 2 * heigth < cells; ++i) {
-        const int32_t key = keys[i];
-        found |= (key > 0) & (keys[i + heigth] == key) & (keys[i + 2 * heigth] == key);
-    }
-    return found;
+    return ReadRuns();
 }
 
-void Grid::CollectCombos(std::vector<Combo>& out, bool keysRead) const {
-    // IsACombo at every cell, read from the run keys: a run only reaches
-    // three cells when its start is no opponent's special, so such starts
-    // (key -1) can be skipped. So can a cell inside a run along a line: the
-    // run's first cell, scanned before it, already holds the whole run, and
-    // the shorter run from this cell would share cells with it. The cells
-    // where runs start are marked first, without branches, and only those
-    // are walked.
+void Grid::CollectCombos(std::vector<Combo>& out, bool runsRead) const {
+    // IsACombo at every cell, read from the run starts: a run only reaches
+    // three cells when its start is no opponent's special, and a cell inside
+    // a run along a line is never walked: the run's first cell, scanned
+    // before it, already holds the whole run, and the shorter run from this
+    // cell would share cells with it.
     out.clear();
-    if (!keysRead) FillRunKeys();
+    if (!runsRead) ReadRuns();
     const int32_t* keys = runKeys_.data();
-    const int32_t cells = width * heigth;
-    runStarts_.assign(static_cast<size_t>(std::max(cells, 0)), 0);
-    uint8_t* starts = runStarts_.data();
-    constexpr uint8_t kStartsAcross = 1;
-    constexpr uint8_t kStartsUp = 2;
-    for (int32_t i = 0; i + 2 * heigth < cells; ++i) {
-        const int32_t key = keys[i];
-        const bool inside = i >= heigth && keys[i - heigth] == key;
-        starts[i] = static_cast<uint8_t>(
-            ((key > 0) & (keys[i + heigth] == key) & (keys[i + 2 * heigth] == key) & !inside) *
-            kStartsAcross);
-    }
-    for (int32_t x = 0; x < width; ++x) {
-        const int32_t* column = keys + Index(x, 0);
-        uint8_t* columnStarts = starts + Index(x, 0);
-        for (int32_t y = 0; y + 2 < heigth; ++y) {
-            const int32_t key = column[y];
-            const bool inside = y > 0 && column[y - 1] == key;
-            columnStarts[y] |= static_cast<uint8_t>(
-                ((key > 0) & (column[y + 1] == key) & (column[y + 2] == key) & !inside) * kStartsUp);
-        }
-    }
+    const uint8_t* starts = runStarts_.data();
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
             const uint8_t start = starts[Index(x, y)];
