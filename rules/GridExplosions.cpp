@@ -24,9 +24,9 @@ bool Grid::AnyRigged() const {
                        [](const BlockData& b) { return b.riggedToExplode; });
 }
 
-bool Grid::ExplodeStep(bool addToSkills, bool coloring, bool keysRead) {
+bool Grid::ExplodeStep(bool addToSkills, bool coloring, bool runsRead) {
     ClearExplodeLists(lists_);
-    CollectCombos(comboBuffer_, keysRead);
+    CollectCombos(comboBuffer_, runsRead);
     for (const Combo& combo : comboBuffer_) {
         auto& list = lists_[static_cast<size_t>(ExplodeListIndex(combo[4]))];
         for (int32_t k = 0; k < combo[2]; ++k)
