@@ -270,6 +270,9 @@ private:
     // While blocks fall: the empty records set aside, and how many each column has.
     std::vector<int32_t> fallEmpties_;
     std::vector<int32_t> fallColumnEmpties_;
+    std::vector<int32_t> fallLowestEmpty_;  // each column's lowest empty cell before the fall
+    // Columns where a block exploded since the last fall.
+    std::vector<uint8_t> columnsEmptied_;
 };
 
 }  // namespace turfswap

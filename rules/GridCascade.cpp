@@ -150,10 +150,21 @@ void Grid::Fall(bool everyPosition) {
     // reuses in place) end up turned round by one per pass. Here each
     // column's blocks move down in one go, its empty records set aside while
     // the passes are counted, and then the empty records go on top.
+    // Past the first fall of a cascade, a column can only hold empty cells
+    // if it held some after the last fall or a block in it exploded since.
     int32_t passes = 1;
     fallEmpties_.clear();
-    fallColumnEmpties_.assign(static_cast<size_t>(std::max(width, 0)), 0);
+    const size_t columns = static_cast<size_t>(std::max(width, 0));
+    if (fallColumnEmpties_.size() != columns || columnsEmptied_.size() != columns) everyPosition = true;
+    fallColumnEmpties_.resize(columns);
+    fallLowestEmpty_.resize(columns);
+    columnsEmptied_.resize(columns);
     for (int32_t x = 0; x < width; ++x) {
+        const size_t c = static_cast<size_t>(x);
+        const bool scan = everyPosition || fallColumnEmpties_[c] > 0 || columnsEmptied_[c] != 0;
+        columnsEmptied_[c] = 0;
+        fallColumnEmpties_[c] = 0;
+        if (!scan) continue;
         int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
         int32_t filled = 0;
         int32_t emptySeen = 0;
@@ -162,6 +173,7 @@ void Grid::Fall(bool everyPosition) {
             const int32_t index = column[y];
             if (records_[static_cast<size_t>(index)].IsEmpty()) {
                 fallEmpties_.push_back(index);
+                if (emptySeen == 0) fallLowestEmpty_[c] = y;
                 ++emptySeen;
             } else {
                 column[filled++] = index;
@@ -175,14 +187,17 @@ void Grid::Fall(bool everyPosition) {
     for (int32_t x = 0; x < width; ++x) {
         int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
         const int32_t count = fallColumnEmpties_[static_cast<size_t>(x)];
+        // The blocks under the column's lowest empty cell have not moved.
+        int32_t moved = 0;
         if (count > 0) {
             const auto end = empties + count;
             std::rotate_copy(empties, empties + passes % count, end, column + heigth - count);
             empties = end;
+            if (!everyPosition) moved = fallLowestEmpty_[static_cast<size_t>(x)];
         } else if (!everyPosition) {
             continue;
         }
-        for (int32_t y = 0; y < heigth; ++y) {
+        for (int32_t y = moved; y < heigth; ++y) {
             BlockData& block = records_[static_cast<size_t>(column[y])];
             block.positionX = x;
             block.positionY = y;

@@ -115,27 +115,32 @@ bool Grid::MarkRunStarts() const {
             } else {
                 const int32_t* next = column + heigth;
                 const int32_t* last = next + heigth;
-                // The first column has no column before it: a key of -2 matches no key.
-                const int32_t* before = x > 0 ? column - heigth : nullptr;
-                for (int32_t y = 0; y < heigth; ++y) {
-                    const int32_t key = column[y];
-                    const int32_t previous = before ? before[y] : -2;
-                    const bool runs = (key > 0) & (next[y] == key) & (last[y] == key) & (previous != key);
-                    columnStarts[y] =
-                        static_cast<uint8_t>((columnStarts[y] & kKeepUp) | (runs * kStartsAcross));
+                auto mark = [&](auto notInside) {
+                    for (int32_t y = 0; y < heigth; ++y) {
+                        const int32_t key = column[y];
+                        const bool runs = (key > 0) & (next[y] == key) & (last[y] == key) & notInside(y, key);
+                        columnStarts[y] =
+                            static_cast<uint8_t>((columnStarts[y] & kKeepUp) | (runs * kStartsAcross));
+                    }
+                };
+                if (x == 0) {
+                    mark([](int32_t, int32_t) { return true; });
+                } else {
+                    const int32_t* before = column - heigth;
+                    mark([before](int32_t y, int32_t key) { return before[y] != key; });
                 }
             }
         }
         if (up) {
             constexpr uint8_t kKeepAcross = static_cast<uint8_t>(~kStartsUp);
-            for (int32_t y = 0; y < heigth; ++y) {
+            const int32_t fits = std::max(heigth - 2, 0);  // rows where a run of three fits upwards
+            for (int32_t y = 0; y < fits; ++y) {
                 const int32_t key = column[y];
-                const bool fits = y + 2 < heigth;
-                // Cells past the column's end read as the cell itself and a run cannot start there.
-                const bool runs = fits & (key > 0) & (column[fits ? y + 1 : y] == key) &
-                                  (column[fits ? y + 2 : y] == key) & !(y > 0 && column[y - 1] == key);
+                const bool inside = y > 0 && column[y - 1] == key;
+                const bool runs = (key > 0) & (column[y + 1] == key) & (column[y + 2] == key) & !inside;
                 columnStarts[y] = static_cast<uint8_t>((columnStarts[y] & kKeepAcross) | (runs * kStartsUp));
             }
+            for (int32_t y = fits; y < heigth; ++y) columnStarts[y] &= kKeepAcross;
         }
     }
     uint8_t any = 0;

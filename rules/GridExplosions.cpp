@@ -122,6 +122,7 @@ ExplodeLists Grid::ExplodeBlocks(const ExplodeLists& targets, bool coloring, boo
 
 void Grid::ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeBySpecial, ExplodeLists& chain) {
     ClearExplodeLists(chain);
+    columnsEmptied_.resize(static_cast<size_t>(std::max(width, 0)));
     if (startType) CustomRules::BlocksAboutToBeExploded(targets, *this);
     for (const auto& list : targets) {
         for (const Cell& cell : list) {
@@ -140,6 +141,7 @@ void Grid::ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeByS
             const bool horizontal = block.isHorizontal;
             block.colorType = kEmptyColor;
             block.specialType = kSpecialNone;
+            columnsEmptied_[static_cast<size_t>(x)] = 1;
             if (owner == turn) {
                 auto& out = chain[static_cast<size_t>(ExplodeListIndex(color))];
                 if (special == kSpecialLineBomb)
