@@ -85,7 +85,9 @@ CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool r
     int32_t steps = 0;
     const bool live = IsLive();
     if (HasArrays() && (runsRead || CheckIfCombosExist() || AnyRigged())) {
-        const int32_t greyBefore = GetRealTileCount()[2];
+        // Grey tiles change only when blocks explode; the fall, the refill
+        // and the lock-in of fresh tiles leave them.
+        const bool greyBefore = HasEmptys();
         // Every step starts right after a combo check, with nothing changed
         // since, so the step reuses the runs that check read. The first fall
         // sets every block's position (a loaded game may bring wrong ones);
@@ -95,14 +97,14 @@ CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool r
             ExplodeStep(addToCombos, coloring, true);
             Fall(everyPosition);
             everyPosition = false;
+            const bool greyExists = HasEmptys();
             if (steps == 0) {
-                if (greyBefore > 0 && GetRealTileCount()[2] == 0) result[2] = 1;
+                if (greyBefore && !greyExists) result[2] = 1;
                 if (colorBlockMade) result[1] = 1;
             }
             colorBlockMade = false;
             if (live) {
                 // The fall left each column's empty cells on top.
-                const bool greyExists = HasEmptys();
                 const int32_t highest = CustomRules::GetStartColorCount(*this);
                 for (int32_t x = 0; x < width; ++x) {
                     const int32_t count = fallColumnEmpties_[static_cast<size_t>(x)];
@@ -123,7 +125,7 @@ CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool r
             SaveCurrentSituation(0);
             ++steps;
             if (ReadRunsAfterFall()) continue;
-            if (!emptysExist || HasEmptys()) break;
+            if (!emptysExist || greyExists) break;
             // The last grey tile has just gone: the late game starts.
             emptysExist = false;
             if (tutorial && live && Tutorial().Current() == 0) continue;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace turfswap {
 
@@ -143,8 +144,16 @@ bool Grid::MarkRunStarts() const {
             for (int32_t y = fits; y < heigth; ++y) columnStarts[y] &= kKeepAcross;
         }
     }
-    uint8_t any = 0;
-    for (const uint8_t start : runStarts_) any |= start;
+    // Eight marks at a time.
+    const size_t cells = runStarts_.size();
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= cells; i += sizeof(uint64_t)) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, starts + i, sizeof(eight));
+        any |= eight;
+    }
+    for (; i < cells; ++i) any |= starts[i];
     return any != 0;
 }
 
