@@ -33,7 +33,9 @@ bool Grid::ExplodeStep(bool addToSkills, bool coloring, bool runsRead) {
             list.push_back(combo[3] == kHorizontal ? Cell{combo[0] + k, combo[1]}
                                                    : Cell{combo[0], combo[1] + k});
     }
-    for (int32_t x = 0; x < width; ++x) {
+    // Blocks marked to explode are rare: one look along the records first.
+    const int32_t rigColumns = AnyRigged() ? width : 0;
+    for (int32_t x = 0; x < rigColumns; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
             BlockData& block = Block(x, y);
             if (!block.riggedToExplode) continue;
