@@ -154,6 +154,13 @@ public:
     bool CheckIfComboAuthoritazed(int32_t x, int32_t y, int32_t len, bool horizontal) const;
     // Length of the authorised run from [x, y] going "right" or "down" (upwards).
     int32_t IsACombo(int32_t x, int32_t y, std::string_view dir) const;
+    // The colour an authorised run through the block can have, or -1 where none
+    // can pass (an empty cell, or a special of the player not on turn).
+    static int32_t RunKey(const BlockData& block, int32_t turn) {
+        const bool blocked =
+            block.colorType == kEmptyColor || (block.specialType > 0 && block.blockOwner != turn);
+        return blocked ? -1 : block.colorType;
+    }
     // At least one authorised run of three exists.
     bool CheckIfCombosExist() const;
     // The combos of the board, in scan order.
@@ -234,6 +241,11 @@ private:
     bool ReadRuns() const;
     // After a cascade step's fall: reads again only the columns the step changed.
     bool ReadRunsAfterFall();
+    // How the rules take the swap the move fields record, made on this board:
+    // refused, accepted as two of the mover's specials, or accepted for the
+    // runs it leaves (which are then read, ready for the cascade).
+    enum class SwapVerdict { kRefused, kDoubleSpecial, kRuns };
+    SwapVerdict JudgeSwap() const;
     // ProcessBoardEvents; runsRead: a combo check found combos and nothing has changed since.
     CascadeResult Cascade(bool addToCombos, bool coloring, bool record, bool runsRead);
     // ExplodeCombos; runsRead: the board has not changed since its last combo check.

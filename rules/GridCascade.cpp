@@ -2,6 +2,7 @@
 #include "rules/CustomRules.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
+#include "rules/SwapAcceptance.h"
 
 #include <algorithm>
 #include <array>
@@ -31,11 +32,11 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         SwapBlocks(move);
         SaveCurrentSituation(0);
     };
-    if (startType != endType && startType->specialType > 0 && endType->specialType > 0 &&
-        startType->blockOwner == turn && endType->blockOwner == turn) {
+    const SwapVerdict verdict = JudgeSwap();
+    if (verdict == SwapVerdict::kDoubleSpecial) {
         startType->riggedToExplode = true;
         endType->riggedToExplode = true;
-    } else if (CheckIfCombosExist()) {
+    } else if (verdict == SwapVerdict::kRuns) {
         runsRead = true;
     } else {
         undo();
@@ -45,8 +46,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         }
         return false;
     }
-    if (runsRead && tutorial && Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow &&
-        endY != kTutorialRow) {
+    if (runsRead && tutorial && SwapAcceptance::MissesTutorialRow(Tutorial().MovesMade(), move)) {
         undo();
         return false;
     }

@@ -82,14 +82,9 @@ int32_t Grid::IsACombo(int32_t x, int32_t y, std::string_view dir) const {
 }
 
 void Grid::FillRunKeys(int32_t x) const {
-    // A cell's run key is its colour, or -1 where no authorised run can pass
-    // (an empty cell or a special of the player not on turn).
-    for (int32_t i = Index(x, 0), end = Index(x + 1, 0); i < end; ++i) {
-        const BlockData& block = records_[static_cast<size_t>(cellBlocks_[static_cast<size_t>(i)])];
-        const bool blocked =
-            block.colorType == kEmptyColor || (block.specialType > 0 && block.blockOwner != turn);
-        runKeys_[static_cast<size_t>(i)] = blocked ? -1 : block.colorType;
-    }
+    for (int32_t i = Index(x, 0), end = Index(x + 1, 0); i < end; ++i)
+        runKeys_[static_cast<size_t>(i)] =
+            RunKey(records_[static_cast<size_t>(cellBlocks_[static_cast<size_t>(i)])], turn);
 }
 
 bool Grid::MarkRunStarts() const {
@@ -241,17 +236,19 @@ bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, i
     if (!IsMoveLegal(startX, startY, endX, endY)) return false;
     const Move move{startX, startY, endX, endY};
     SwapForMove(move);
-    // One cell named twice swaps nothing and is no double-special swap.
-    const bool doubleSpecial = startType != endType && startType->specialType > 0 &&
-                               endType->specialType > 0 && startType->blockOwner == turn &&
-                               endType->blockOwner == turn;
-    const bool accepted = doubleSpecial || CheckIfCombosExist();
+    const bool accepted = JudgeSwap() != SwapVerdict::kRefused;
     if (accepted && !tutorial) return true;
     startType->movedBlock = false;
     endType->movedBlock = false;
     SwapBlocks(move);
     if (!accepted) return false;
-    return !(Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow && endY != kTutorialRow);
+    return !SwapAcceptance::MissesTutorialRow(Tutorial().MovesMade(), move);
+}
+
+Grid::SwapVerdict Grid::JudgeSwap() const {
+    // One cell named twice swaps nothing and is no double-special swap.
+    if (SwapAcceptance::IsDoubleSpecial(*startType, *endType, turn)) return SwapVerdict::kDoubleSpecial;
+    return ReadRuns() ? SwapVerdict::kRuns : SwapVerdict::kRefused;
 }
 
 std::vector<Move> Grid::AcceptedSwaps() const {
