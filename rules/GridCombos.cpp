@@ -175,23 +175,33 @@ void Grid::CollectCombos(std::vector<Combo>& out, bool runsRead) const {
     if (!runsRead) ReadRuns();
     const int32_t* keys = runKeys_.data();
     const uint8_t* starts = runStarts_.data();
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < heigth; ++y) {
-            const uint8_t start = starts[Index(x, y)];
-            if (start == 0) continue;
-            const int32_t color = keys[Index(x, y)];
-            if (start & kStartsAcross) {
-                int32_t h = 1;
-                while (x + h < width && keys[Index(x + h, y)] == color) ++h;
-                const Combo combo{x, y, h, kHorizontal, color};
-                if (!CheckIfComboExists(combo, out)) out.push_back(combo);
+    // Cells in scan order, eight cells without a run start skipped at a time.
+    const int32_t cells = static_cast<int32_t>(runStarts_.size());
+    for (int32_t i = 0; i < cells; ++i) {
+        if (i + 8 <= cells) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, starts + i, sizeof(eight));
+            if (eight == 0) {
+                i += 7;
+                continue;
             }
-            if (start & kStartsUp) {
-                int32_t v = 1;
-                while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
-                const Combo combo{x, y, v, kVertical, color};
-                if (!CheckIfComboExists(combo, out)) out.push_back(combo);
-            }
+        }
+        const uint8_t start = starts[i];
+        if (start == 0) continue;
+        const int32_t x = i / heigth;
+        const int32_t y = i % heigth;
+        const int32_t color = keys[i];
+        if (start & kStartsAcross) {
+            int32_t h = 1;
+            while (x + h < width && keys[Index(x + h, y)] == color) ++h;
+            const Combo combo{x, y, h, kHorizontal, color};
+            if (!CheckIfComboExists(combo, out)) out.push_back(combo);
+        }
+        if (start & kStartsUp) {
+            int32_t v = 1;
+            while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
+            const Combo combo{x, y, v, kVertical, color};
+            if (!CheckIfComboExists(combo, out)) out.push_back(combo);
         }
     }
 }
