@@ -154,6 +154,13 @@ public:
     bool CheckIfComboAuthoritazed(int32_t x, int32_t y, int32_t len, bool horizontal) const;
     // Length of the authorised run from [x, y] going "right" or "down" (upwards).
     int32_t IsACombo(int32_t x, int32_t y, std::string_view dir) const;
+    // The colour an authorised run through the block can have, or -1 where none
+    // can pass (an empty cell, or a special of the player not on turn).
+    static int32_t RunKey(const BlockData& block, int32_t turn) {
+        const bool blocked =
+            block.colorType == kEmptyColor || (block.specialType > 0 && block.blockOwner != turn);
+        return blocked ? -1 : block.colorType;
+    }
     // At least one authorised run of three exists.
     bool CheckIfCombosExist() const;
     // The combos of the board, in scan order.
@@ -224,14 +231,30 @@ private:
     void AppendLineTargets(int32_t x, int32_t y, bool horizontal, std::vector<Cell>& out) const;
     void AppendSquareTargets(int32_t x, int32_t y, std::vector<Cell>& out) const;
     void AppendColorTargets(int32_t color, std::vector<Cell>& out) const;
-    // The combos in scan order; keysRead: runKeys_ still hold this board's keys.
-    void CollectCombos(std::vector<Combo>& out, bool keysRead = false) const;
-    // Fills runKeys_: each cell's colour, or -1 where no authorised run passes.
-    void FillRunKeys() const;
-    // ProcessBoardEvents; keysRead: a combo check found combos and nothing has changed since.
-    CascadeResult Cascade(bool addToCombos, bool coloring, bool record, bool keysRead);
-    // ExplodeCombos; keysRead: the board has not changed since its last combo check.
-    bool ExplodeStep(bool addToSkills, bool coloring, bool keysRead);
+    // The combos in scan order; runsRead: the run starts still hold this board's runs.
+    void CollectCombos(std::vector<Combo>& out, bool runsRead = false) const;
+    // Fills the run keys of column x: each cell's colour, or -1 where no authorised run passes.
+    void FillRunKeys(int32_t x) const;
+    // Marks the run starts again next to the columns in columnsChanged_; true when a run of three stands.
+    bool MarkRunStarts() const;
+    // Reads every run key and run start afresh; true when a run of three stands.
+    bool ReadRuns() const;
+    // After a cascade step's fall: reads again only the columns the step changed.
+    bool ReadRunsAfterFall();
+    // How the rules take the swap the move fields record, made on this board:
+    // refused, accepted as two of the mover's specials, or accepted for the
+    // runs it leaves (which are then read, ready for the cascade).
+    enum class SwapVerdict { kRefused, kDoubleSpecial, kRuns };
+    SwapVerdict JudgeSwap() const;
+    // ProcessBoardEvents; runsRead: a combo check found combos and nothing has changed since.
+    CascadeResult Cascade(bool addToCombos, bool coloring, bool record, bool runsRead);
+    // ExplodeCombos; runsRead: the board has not changed since its last combo check.
+    bool ExplodeStep(bool addToSkills, bool coloring, bool runsRead);
+    // Moves each column's blocks down over its empty cells; everyPosition: rewrite the
+    // position of every block, not only of those in columns that had empty cells.
+    void Fall(bool everyPosition);
+    // Refills the empty cells of column x from row fromY up; emptyInColumn is their count.
+    void RefillColumn(int32_t x, int32_t fromY, int32_t emptyInColumn, bool greyExists, int32_t highest);
     void ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeBySpecial, ExplodeLists& chain);
     void ColorExplodedTile(int32_t x, int32_t y);
     void FormSpecials(ExplodeLists& lists);
@@ -248,11 +271,20 @@ private:
     ExplodeLists lists_;
     ExplodeLists chainA_;
     ExplodeLists chainB_;
+    // What the combo checks read, kept from one cascade step to the next:
+    // each cell's run key, where runs start (kStartsAcross, kStartsUp) and
+    // which columns changed since they were last read.
+    static constexpr uint8_t kStartsAcross = 1;
+    static constexpr uint8_t kStartsUp = 2;
     mutable std::vector<int32_t> runKeys_;
-    mutable std::vector<uint8_t> runStarts_;  // cells where runs start, while combos are collected
+    mutable std::vector<uint8_t> runStarts_;
+    mutable std::vector<uint8_t> columnsChanged_;
     // While blocks fall: the empty records set aside, and how many each column has.
     std::vector<int32_t> fallEmpties_;
     std::vector<int32_t> fallColumnEmpties_;
+    std::vector<int32_t> fallLowestEmpty_;  // each column's lowest empty cell before the fall
+    // Columns where a block exploded since the last fall.
+    std::vector<uint8_t> columnsEmptied_;
 };
 
 }  // namespace turfswap

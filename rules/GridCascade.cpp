@@ -2,6 +2,7 @@
 #include "rules/CustomRules.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
+#include "rules/SwapAcceptance.h"
 
 #include <algorithm>
 #include <array>
@@ -23,20 +24,20 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     endType->movedBlock = true;
     SaveCurrentSituation(0);
 
-    // The combo check below reads the run keys the cascade then starts from.
-    bool keysRead = false;
+    // The combo check below reads the runs the cascade then starts from.
+    bool runsRead = false;
     auto undo = [&] {
         startType->movedBlock = false;
         endType->movedBlock = false;
         SwapBlocks(move);
         SaveCurrentSituation(0);
     };
-    if (startType != endType && startType->specialType > 0 && endType->specialType > 0 &&
-        startType->blockOwner == turn && endType->blockOwner == turn) {
+    const SwapVerdict verdict = JudgeSwap();
+    if (verdict == SwapVerdict::kDoubleSpecial) {
         startType->riggedToExplode = true;
         endType->riggedToExplode = true;
-    } else if (CheckIfCombosExist()) {
-        keysRead = true;
+    } else if (verdict == SwapVerdict::kRuns) {
+        runsRead = true;
     } else {
         undo();
         if (live) {
@@ -45,8 +46,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         }
         return false;
     }
-    if (keysRead && tutorial && Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow &&
-        endY != kTutorialRow) {
+    if (runsRead && tutorial && SwapAcceptance::MissesTutorialRow(Tutorial().MovesMade(), move)) {
         undo();
         return false;
     }
@@ -56,7 +56,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         View().RemoveState(0);
         View().SetFirstVisState(true);
     }
-    Cascade(true, true, true, keysRead);
+    Cascade(true, true, true, runsRead);
     if (RandomGenerator::instance) RandomGenerator::instance->RotateSeed();
 
     if (live) {
@@ -80,35 +80,52 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
     return true;
 }
 
-CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool keysRead) {
+CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool runsRead) {
     CascadeResult result{0, 0, 0};
     int32_t steps = 0;
     const bool live = IsLive();
-    if (HasArrays() && (keysRead || CheckIfCombosExist() || AnyRigged())) {
-        const int32_t greyBefore = GetRealTileCount()[2];
+    if (HasArrays() && (runsRead || CheckIfCombosExist() || AnyRigged())) {
+        // Grey tiles change only when blocks explode; the fall, the refill
+        // and the lock-in of fresh tiles leave them.
+        const bool greyBefore = HasEmptys();
         // Every step starts right after a combo check, with nothing changed
-        // since, so the step reuses the run keys that check read.
+        // since, so the step reuses the runs that check read. The first fall
+        // sets every block's position (a loaded game may bring wrong ones);
+        // later falls only move the columns that have holes.
+        bool everyPosition = true;
         while (true) {
             ExplodeStep(addToCombos, coloring, true);
-            MakeBlocksFall();
+            Fall(everyPosition);
+            everyPosition = false;
+            const bool greyExists = HasEmptys();
             if (steps == 0) {
-                if (greyBefore > 0 && GetRealTileCount()[2] == 0) result[2] = 1;
+                if (greyBefore && !greyExists) result[2] = 1;
                 if (colorBlockMade) result[1] = 1;
             }
             colorBlockMade = false;
-            if (live) TransformNewBlocks();
+            if (live) {
+                // The fall left each column's empty cells on top.
+                const int32_t highest = CustomRules::GetStartColorCount(*this);
+                for (int32_t x = 0; x < width; ++x) {
+                    const int32_t count = fallColumnEmpties_[static_cast<size_t>(x)];
+                    if (count > 0) RefillColumn(x, heigth - count, count, greyExists, highest);
+                }
+            }
             SaveCurrentSituation(0);
+            LockInNewAreas();
             // The flying-tile flags only tell the view what to animate: scratch boards leave them.
             if (live) {
-                for (BlockData& block : records_)
+                for (BlockData& block : records_) {
                     block.flyer = block.tileFlyer = block.tileFlyer1 = block.tileFlyer2 = false;
+                    block.ResetVisualHelpers();
+                }
+            } else {
+                ResetVisualHelpers();
             }
-            LockInNewAreas();
-            ResetVisualHelpers();
             SaveCurrentSituation(0);
             ++steps;
-            if (CheckIfCombosExist()) continue;
-            if (!emptysExist || HasEmptys()) break;
+            if (ReadRunsAfterFall()) continue;
+            if (!emptysExist || greyExists) break;
             // The last grey tile has just gone: the late game starts.
             emptysExist = false;
             if (tutorial && live && Tutorial().Current() == 0) continue;
@@ -124,6 +141,10 @@ CascadeResult Grid::Cascade(bool addToCombos, bool coloring, bool record, bool k
 }
 
 void Grid::MakeBlocksFall() {
+    Fall(true);
+}
+
+void Grid::Fall(bool everyPosition) {
     // The rules let empty cells rise by passes over every column, bottom to
     // top, each moving the lowest empty cell of a column to its top, until a
     // pass changes no column; then one more pass. So blocks keep their order
@@ -131,10 +152,21 @@ void Grid::MakeBlocksFall() {
     // reuses in place) end up turned round by one per pass. Here each
     // column's blocks move down in one go, its empty records set aside while
     // the passes are counted, and then the empty records go on top.
+    // Past the first fall of a cascade, a column can only hold empty cells
+    // if it held some after the last fall or a block in it exploded since.
     int32_t passes = 1;
     fallEmpties_.clear();
-    fallColumnEmpties_.assign(static_cast<size_t>(std::max(width, 0)), 0);
+    const size_t columns = static_cast<size_t>(std::max(width, 0));
+    if (fallColumnEmpties_.size() != columns || columnsEmptied_.size() != columns) everyPosition = true;
+    fallColumnEmpties_.resize(columns);
+    fallLowestEmpty_.resize(columns);
+    columnsEmptied_.resize(columns);
     for (int32_t x = 0; x < width; ++x) {
+        const size_t c = static_cast<size_t>(x);
+        const bool scan = everyPosition || fallColumnEmpties_[c] > 0 || columnsEmptied_[c] != 0;
+        columnsEmptied_[c] = 0;
+        fallColumnEmpties_[c] = 0;
+        if (!scan) continue;
         int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
         int32_t filled = 0;
         int32_t emptySeen = 0;
@@ -143,6 +175,7 @@ void Grid::MakeBlocksFall() {
             const int32_t index = column[y];
             if (records_[static_cast<size_t>(index)].IsEmpty()) {
                 fallEmpties_.push_back(index);
+                if (emptySeen == 0) fallLowestEmpty_[c] = y;
                 ++emptySeen;
             } else {
                 column[filled++] = index;
@@ -156,12 +189,17 @@ void Grid::MakeBlocksFall() {
     for (int32_t x = 0; x < width; ++x) {
         int32_t* column = &cellBlocks_[static_cast<size_t>(Index(x, 0))];
         const int32_t count = fallColumnEmpties_[static_cast<size_t>(x)];
+        // The blocks under the column's lowest empty cell have not moved.
+        int32_t moved = 0;
         if (count > 0) {
             const auto end = empties + count;
             std::rotate_copy(empties, empties + passes % count, end, column + heigth - count);
             empties = end;
+            if (!everyPosition) moved = fallLowestEmpty_[static_cast<size_t>(x)];
+        } else if (!everyPosition) {
+            continue;
         }
-        for (int32_t y = 0; y < heigth; ++y) {
+        for (int32_t y = moved; y < heigth; ++y) {
             BlockData& block = records_[static_cast<size_t>(column[y])];
             block.positionX = x;
             block.positionY = y;
@@ -176,20 +214,38 @@ void Grid::TransformNewBlocks() {
     for (int32_t x = 0; x < width; ++x) {
         int32_t emptyInColumn = 0;
         for (int32_t y = 0; y < heigth; ++y) emptyInColumn += Block(x, y).IsEmpty() ? 1 : 0;
-        if (emptyInColumn == 0) continue;
-        for (int32_t y = 0; y < heigth; ++y) {
-            BlockData& block = Block(x, y);
-            if (!block.IsEmpty()) continue;
-            do {
-                block.Randomize(kColorCount, emptyInColumn);
-            } while (block.colorType > highest || (!greyExists && block.colorType == highest && highest > 1));
-            if (tutorial) {
-                const int32_t spawn = Tutorial().GetNextSpawn();
-                if (spawn >= 0) block.colorType = spawn;
-            }
-            CustomRules::NewBlockCreated(block, *this);
-        }
+        if (emptyInColumn > 0) RefillColumn(x, 0, emptyInColumn, greyExists, highest);
     }
+}
+
+void Grid::RefillColumn(int32_t x, int32_t fromY, int32_t emptyInColumn, bool greyExists, int32_t highest) {
+    for (int32_t y = fromY; y < heigth; ++y) {
+        BlockData& block = Block(x, y);
+        if (!block.IsEmpty()) continue;
+        do {
+            block.Randomize(kColorCount, emptyInColumn);
+        } while (block.colorType > highest || (!greyExists && block.colorType == highest && highest > 1));
+        if (tutorial) {
+            const int32_t spawn = Tutorial().GetNextSpawn();
+            if (spawn >= 0) block.colorType = spawn;
+        }
+        CustomRules::NewBlockCreated(block, *this);
+    }
+}
+
+bool Grid::ReadRunsAfterFall() {
+    // A step changes blocks only by emptying cells, which the fall then
+    // leaves in their column, and by turning the mover's blocks into the
+    // mover's specials, which keeps their run keys; so the other columns'
+    // keys stand. The rule set that turns the swapped blocks into specials
+    // may turn an opponent's special, so it reads the whole board.
+    if (ruleSet == CustomRules::kSwapSpecials) return ReadRuns();
+    for (int32_t x = 0; x < width; ++x) {
+        const bool changed = fallColumnEmpties_[static_cast<size_t>(x)] > 0;
+        columnsChanged_[static_cast<size_t>(x)] = changed ? 1 : 0;
+        if (changed) FillRunKeys(x);
+    }
+    return MarkRunStarts();
 }
 
 void Grid::ResetVisualHelpers() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace turfswap {
 
@@ -80,89 +81,127 @@ int32_t Grid::IsACombo(int32_t x, int32_t y, std::string_view dir) const {
     return i;
 }
 
-void Grid::FillRunKeys() const {
-    // A cell's run key is its colour, or -1 where no authorised run can pass
-    // (an empty cell or a special of the player not on turn).
-    runKeys_.resize(cellBlocks_.size());
-    for (size_t i = 0; i < cellBlocks_.size(); ++i) {
-        const BlockData& block = records_[static_cast<size_t>(cellBlocks_[i])];
-        const bool blocked =
-            block.colorType == kEmptyColor || (block.specialType > 0 && block.blockOwner != turn);
-        runKeys_[i] = blocked ? -1 : block.colorType;
+void Grid::FillRunKeys(int32_t x) const {
+    for (int32_t i = Index(x, 0), end = Index(x + 1, 0); i < end; ++i)
+        runKeys_[static_cast<size_t>(i)] =
+            RunKey(records_[static_cast<size_t>(cellBlocks_[static_cast<size_t>(i)])], turn);
+}
+
+bool Grid::MarkRunStarts() const {
+    // A run starts at a cell whose key is a colour, the next two cells along
+    // share it and the cell before does not (so each run is marked once, at
+    // its first cell). The marks of a cell read its own column and, across,
+    // the column before it and the two after, so only those next to a
+    // changed column are marked again. Every window is tested without a
+    // branch: the keys are random, so a test that stops early costs more in
+    // mispredictions than it saves.
+    const int32_t* keys = runKeys_.data();
+    uint8_t* starts = runStarts_.data();
+    const uint8_t* changed = columnsChanged_.data();
+    for (int32_t x = 0; x < width; ++x) {
+        bool across = false;
+        for (int32_t c = std::max(x - 1, 0); c <= std::min(x + 2, width - 1); ++c) across |= changed[c] != 0;
+        const bool up = changed[x] != 0;
+        const int32_t* column = keys + Index(x, 0);
+        uint8_t* columnStarts = starts + Index(x, 0);
+        if (across) {
+            constexpr uint8_t kKeepUp = static_cast<uint8_t>(~kStartsAcross);
+            if (x + 2 >= width) {
+                for (int32_t y = 0; y < heigth; ++y) columnStarts[y] &= kKeepUp;
+            } else {
+                const int32_t* next = column + heigth;
+                const int32_t* last = next + heigth;
+                auto mark = [&](auto notInside) {
+                    for (int32_t y = 0; y < heigth; ++y) {
+                        const int32_t key = column[y];
+                        const bool runs = (key > 0) & (next[y] == key) & (last[y] == key) & notInside(y, key);
+                        columnStarts[y] =
+                            static_cast<uint8_t>((columnStarts[y] & kKeepUp) | (runs * kStartsAcross));
+                    }
+                };
+                if (x == 0) {
+                    mark([](int32_t, int32_t) { return true; });
+                } else {
+                    const int32_t* before = column - heigth;
+                    mark([before](int32_t y, int32_t key) { return before[y] != key; });
+                }
+            }
+        }
+        if (up) {
+            constexpr uint8_t kKeepAcross = static_cast<uint8_t>(~kStartsUp);
+            const int32_t fits = std::max(heigth - 2, 0);  // rows where a run of three fits upwards
+            for (int32_t y = 0; y < fits; ++y) {
+                const int32_t key = column[y];
+                const bool inside = y > 0 && column[y - 1] == key;
+                const bool runs = (key > 0) & (column[y + 1] == key) & (column[y + 2] == key) & !inside;
+                columnStarts[y] = static_cast<uint8_t>((columnStarts[y] & kKeepAcross) | (runs * kStartsUp));
+            }
+            for (int32_t y = fits; y < heigth; ++y) columnStarts[y] &= kKeepAcross;
+        }
     }
+    // Eight marks at a time.
+    const size_t cells = runStarts_.size();
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= cells; i += sizeof(uint64_t)) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, starts + i, sizeof(eight));
+        any |= eight;
+    }
+    for (; i < cells; ++i) any |= starts[i];
+    return any != 0;
+}
+
+bool Grid::ReadRuns() const {
+    const size_t cells = cellBlocks_.size();
+    runKeys_.resize(cells);
+    runStarts_.assign(cells, 0);
+    columnsChanged_.assign(static_cast<size_t>(std::max(width, 0)), 1);
+    for (int32_t x = 0; x < width; ++x) FillRunKeys(x);
+    return MarkRunStarts();
 }
 
 bool Grid::CheckIfCombosExist() const {
-    // Same answer as testing CheckIfComboAuthoritazed(x, y, 3, ...) at every
-    // cell in scan order, in one pass over the run keys. Every window is
-    // tested without a branch: the keys are random, so a test that stops
-    // early costs more in mispredictions than it saves.
-    FillRunKeys();
-    const int32_t* keys = runKeys_.data();
-    bool found = false;
-    for (int32_t x = 0; x < width; ++x) {
-        const int32_t* column = keys + Index(x, 0);
-        for (int32_t y = 0; y + 2 < heigth; ++y)
-            found |= (column[y] > 0) & (column[y + 1] == column[y]) & (column[y + 2] == column[y]);
-    }
-    const int32_t cells = width * heigth;
-    for (int32_t i = 0; i + 2 * heigth < cells; ++i) {
-        const int32_t key = keys[i];
-        found |= (key > 0) & (keys[i + heigth] == key) & (keys[i + 2 * heigth] == key);
-    }
-    return found;
+    return ReadRuns();
 }
 
-void Grid::CollectCombos(std::vector<Combo>& out, bool keysRead) const {
-    // IsACombo at every cell, read from the run keys: a run only reaches
-    // three cells when its start is no opponent's special, so such starts
-    // (key -1) can be skipped. So can a cell inside a run along a line: the
-    // run's first cell, scanned before it, already holds the whole run, and
-    // the shorter run from this cell would share cells with it. The cells
-    // where runs start are marked first, without branches, and only those
-    // are walked.
+void Grid::CollectCombos(std::vector<Combo>& out, bool runsRead) const {
+    // IsACombo at every cell, read from the run starts: a run only reaches
+    // three cells when its start is no opponent's special, and a cell inside
+    // a run along a line is never walked: the run's first cell, scanned
+    // before it, already holds the whole run, and the shorter run from this
+    // cell would share cells with it.
     out.clear();
-    if (!keysRead) FillRunKeys();
+    if (!runsRead) ReadRuns();
     const int32_t* keys = runKeys_.data();
-    const int32_t cells = width * heigth;
-    runStarts_.assign(static_cast<size_t>(std::max(cells, 0)), 0);
-    uint8_t* starts = runStarts_.data();
-    constexpr uint8_t kStartsAcross = 1;
-    constexpr uint8_t kStartsUp = 2;
-    for (int32_t i = 0; i + 2 * heigth < cells; ++i) {
-        const int32_t key = keys[i];
-        const bool inside = i >= heigth && keys[i - heigth] == key;
-        starts[i] = static_cast<uint8_t>(
-            ((key > 0) & (keys[i + heigth] == key) & (keys[i + 2 * heigth] == key) & !inside) *
-            kStartsAcross);
-    }
-    for (int32_t x = 0; x < width; ++x) {
-        const int32_t* column = keys + Index(x, 0);
-        uint8_t* columnStarts = starts + Index(x, 0);
-        for (int32_t y = 0; y + 2 < heigth; ++y) {
-            const int32_t key = column[y];
-            const bool inside = y > 0 && column[y - 1] == key;
-            columnStarts[y] |= static_cast<uint8_t>(
-                ((key > 0) & (column[y + 1] == key) & (column[y + 2] == key) & !inside) * kStartsUp);
+    const uint8_t* starts = runStarts_.data();
+    // Cells in scan order, eight cells without a run start skipped at a time.
+    const int32_t cells = static_cast<int32_t>(runStarts_.size());
+    for (int32_t i = 0; i < cells; ++i) {
+        if (i + 8 <= cells) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, starts + i, sizeof(eight));
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
         }
-    }
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < heigth; ++y) {
-            const uint8_t start = starts[Index(x, y)];
-            if (start == 0) continue;
-            const int32_t color = keys[Index(x, y)];
-            if (start & kStartsAcross) {
-                int32_t h = 1;
-                while (x + h < width && keys[Index(x + h, y)] == color) ++h;
-                const Combo combo{x, y, h, kHorizontal, color};
-                if (!CheckIfComboExists(combo, out)) out.push_back(combo);
-            }
-            if (start & kStartsUp) {
-                int32_t v = 1;
-                while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
-                const Combo combo{x, y, v, kVertical, color};
-                if (!CheckIfComboExists(combo, out)) out.push_back(combo);
-            }
+        const uint8_t start = starts[i];
+        if (start == 0) continue;
+        const int32_t x = i / heigth;
+        const int32_t y = i % heigth;
+        const int32_t color = keys[i];
+        if (start & kStartsAcross) {
+            int32_t h = 1;
+            while (x + h < width && keys[Index(x + h, y)] == color) ++h;
+            const Combo combo{x, y, h, kHorizontal, color};
+            if (!CheckIfComboExists(combo, out)) out.push_back(combo);
+        }
+        if (start & kStartsUp) {
+            int32_t v = 1;
+            while (y + v < heigth && keys[Index(x, y + v)] == color) ++v;
+            const Combo combo{x, y, v, kVertical, color};
+            if (!CheckIfComboExists(combo, out)) out.push_back(combo);
         }
     }
 }
@@ -207,17 +246,19 @@ bool Grid::DoesMoveProduceCombos(int32_t startX, int32_t startY, int32_t endX, i
     if (!IsMoveLegal(startX, startY, endX, endY)) return false;
     const Move move{startX, startY, endX, endY};
     SwapForMove(move);
-    // One cell named twice swaps nothing and is no double-special swap.
-    const bool doubleSpecial = startType != endType && startType->specialType > 0 &&
-                               endType->specialType > 0 && startType->blockOwner == turn &&
-                               endType->blockOwner == turn;
-    const bool accepted = doubleSpecial || CheckIfCombosExist();
+    const bool accepted = JudgeSwap() != SwapVerdict::kRefused;
     if (accepted && !tutorial) return true;
     startType->movedBlock = false;
     endType->movedBlock = false;
     SwapBlocks(move);
     if (!accepted) return false;
-    return !(Tutorial().MovesMade() == kTutorialRowMove && startY != kTutorialRow && endY != kTutorialRow);
+    return !SwapAcceptance::MissesTutorialRow(Tutorial().MovesMade(), move);
+}
+
+Grid::SwapVerdict Grid::JudgeSwap() const {
+    // One cell named twice swaps nothing and is no double-special swap.
+    if (SwapAcceptance::IsDoubleSpecial(*startType, *endType, turn)) return SwapVerdict::kDoubleSpecial;
+    return ReadRuns() ? SwapVerdict::kRuns : SwapVerdict::kRefused;
 }
 
 std::vector<Move> Grid::AcceptedSwaps() const {

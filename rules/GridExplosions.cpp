@@ -24,16 +24,18 @@ bool Grid::AnyRigged() const {
                        [](const BlockData& b) { return b.riggedToExplode; });
 }
 
-bool Grid::ExplodeStep(bool addToSkills, bool coloring, bool keysRead) {
+bool Grid::ExplodeStep(bool addToSkills, bool coloring, bool runsRead) {
     ClearExplodeLists(lists_);
-    CollectCombos(comboBuffer_, keysRead);
+    CollectCombos(comboBuffer_, runsRead);
     for (const Combo& combo : comboBuffer_) {
         auto& list = lists_[static_cast<size_t>(ExplodeListIndex(combo[4]))];
         for (int32_t k = 0; k < combo[2]; ++k)
             list.push_back(combo[3] == kHorizontal ? Cell{combo[0] + k, combo[1]}
                                                    : Cell{combo[0], combo[1] + k});
     }
-    for (int32_t x = 0; x < width; ++x) {
+    // Blocks marked to explode are rare: one look along the records first.
+    const int32_t rigColumns = AnyRigged() ? width : 0;
+    for (int32_t x = 0; x < rigColumns; ++x) {
         for (int32_t y = 0; y < heigth; ++y) {
             BlockData& block = Block(x, y);
             if (!block.riggedToExplode) continue;
@@ -122,6 +124,7 @@ ExplodeLists Grid::ExplodeBlocks(const ExplodeLists& targets, bool coloring, boo
 
 void Grid::ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeBySpecial, ExplodeLists& chain) {
     ClearExplodeLists(chain);
+    columnsEmptied_.resize(static_cast<size_t>(std::max(width, 0)));
     if (startType) CustomRules::BlocksAboutToBeExploded(targets, *this);
     for (const auto& list : targets) {
         for (const Cell& cell : list) {
@@ -140,6 +143,7 @@ void Grid::ExplodeBlocksInto(ExplodeLists& targets, bool coloring, bool causeByS
             const bool horizontal = block.isHorizontal;
             block.colorType = kEmptyColor;
             block.specialType = kSpecialNone;
+            columnsEmptied_[static_cast<size_t>(x)] = 1;
             if (owner == turn) {
                 auto& out = chain[static_cast<size_t>(ExplodeListIndex(color))];
                 if (special == kSpecialLineBomb)

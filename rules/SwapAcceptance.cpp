@@ -16,11 +16,8 @@ void SwapAcceptance::Read(const Grid& board) {
         for (int32_t y = 0; y < height_; ++y) {
             const BlockData& block = board.Block(x, y);
             const size_t i = static_cast<size_t>(Grid::Index(x, y));
-            const bool special = block.specialType > 0;
-            const bool blocked =
-                block.colorType == kEmptyColor || (special && block.blockOwner != board.turn);
-            keys_[i] = blocked ? -1 : block.colorType;
-            ownSpecial_[i] = special && block.blockOwner == board.turn ? 1 : 0;
+            keys_[i] = Grid::RunKey(block, board.turn);
+            ownSpecial_[i] = IsOwnSpecial(block, board.turn) ? 1 : 0;
         }
     }
     // Every run of three, vertical and horizontal (overlapping windows each count).
@@ -82,6 +79,11 @@ bool SwapAcceptance::Accepts(const Move& move) const {
     if (a != b && ownSpecial_[static_cast<size_t>(a)] && ownSpecial_[static_cast<size_t>(b)]) return true;
     if (RunStandsApart(a, b)) return true;
     return RunThrough(move[0], move[1], a, b) || RunThrough(move[2], move[3], a, b);
+}
+
+bool SwapAcceptance::MissesTutorialRow(int32_t tutorialMovesMade, const Move& move) {
+    return tutorialMovesMade == Grid::kTutorialRowMove && move[1] != Grid::kTutorialRow &&
+           move[3] != Grid::kTutorialRow;
 }
 
 }  // namespace turfswap

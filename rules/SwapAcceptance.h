@@ -7,6 +7,7 @@
 // Grid::AcceptedSwaps use it to copy and play out only the accepted swaps.
 #pragma once
 
+#include "rules/BlockData.h"
 #include "rules/BoardTypes.h"
 
 #include <cstdint>
@@ -25,6 +26,19 @@ public:
     void Read(const Grid& board);
     // The rules accept the move on a scratch copy of the board last read.
     bool Accepts(const Move& move) const;
+
+    // The rule pieces the trial of a move on the board itself (Grid::MakeMove,
+    // Grid::DoesMoveProduceCombos) shares with the quick answer:
+    // The block is a special of the player on turn.
+    static bool IsOwnSpecial(const BlockData& block, int32_t turn) {
+        return block.specialType > 0 && block.blockOwner == turn;
+    }
+    // Two different blocks, both the mover's specials: their swap is accepted without a run.
+    static bool IsDoubleSpecial(const BlockData& a, const BlockData& b, int32_t turn) {
+        return &a != &b && IsOwnSpecial(a, turn) && IsOwnSpecial(b, turn);
+    }
+    // The tutorial is at its row move and neither end of the swap is on the tutorial row.
+    static bool MissesTutorialRow(int32_t tutorialMovesMade, const Move& move);
 
 private:
     // The run colour of cell `index` after the cells a and b have been exchanged.
