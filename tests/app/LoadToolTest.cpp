@@ -2,9 +2,9 @@
 // 127.0.0.1 reports every step's figures, a taken port fails the run, and
 // bad options are refused before anything starts. The core lists the server is pinned to are read
 // by CoreList, checked here on a machine of a given size.
-#include "tests/support/ProcessRun.h"
 #include "app/load/CoreList.h"
 #include "app/load/FreePort.h"
+#include "tests/support/ProcessRun.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

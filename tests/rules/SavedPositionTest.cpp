@@ -1,9 +1,9 @@
 // The strict reader of the saved-game text: a whole text loads every part,
 // a damaged one is refused with what was wrong and changes nothing.
-#include "tests/support/BoardTest.h"
-#include "tests/rules/DamagedSavedGames.h"
 #include "rules/SavedGameText.h"
 #include "rules/SavedPosition.h"
+#include "tests/rules/DamagedSavedGames.h"
+#include "tests/support/BoardTest.h"
 
 namespace turfswap::test {
 namespace {
