@@ -255,7 +255,7 @@ void BM_LongestSliceAllAccepted(benchmark::State& state) {
 // Returns how many swaps were accepted.
 int32_t FloorWork(const Grid& live, Grid& candidates, Grid& replies) {
     const int32_t mover = live.turn;
-    const int32_t other = mover == 1 ? 2 : 1;
+    const int32_t other = OtherPlayer(mover);
     int32_t accepted = 0;
     auto playOut = [&](Grid& trial, const Grid& source, const Move& move, int32_t player) {
         trial.CopyStateFromGrid(source);

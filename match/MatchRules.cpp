@@ -38,7 +38,7 @@ int32_t MatchRules::MoveAccepted(Grid& board, int32_t& winIntCond) {
 }
 
 void MatchRules::PassTurn(Grid& board, int32_t& winIntCond) {
-    board.turn = board.turn == 1 ? 2 : 1;
+    board.turn = OtherPlayer(board.turn);
     TurnChanged(board, winIntCond);
 }
 

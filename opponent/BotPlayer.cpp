@@ -94,7 +94,7 @@ void BotPlayer::StartGettingAsyncMoves(bool makeMove) {
     services_.log.Log(std::string("started ") + TrueFalse(overrideDifficulty) + " " + std::to_string(grey));
 
     ownType = fakeGrids[0]->turn;
-    otherType = ownType == 1 ? 2 : 1;
+    otherType = OtherPlayer(ownType);
     movesAsync = {};
     searching_ = true;
     services_.scheduler.StartTask(std::make_unique<SearchTask>(self_, searchGeneration_, makeMove));

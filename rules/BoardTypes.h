@@ -30,6 +30,11 @@ struct WorldPoint {
     float z = 0;
 };
 
+// The other player of a two-player match (players are 1 and 2).
+inline constexpr int32_t OtherPlayer(int32_t player) {
+    return player == 1 ? 2 : 1;
+}
+
 // Tile codes.
 inline constexpr int32_t kTileGrey = 0;
 inline constexpr int32_t kFreshTileOffset = 2;  // a tile coloured this step reads player + 2

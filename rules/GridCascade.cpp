@@ -75,7 +75,7 @@ bool Grid::MakeMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) 
         if (Tutorial().Current() != 2) return true;
     }
     const int32_t freeMoves = live ? Match().FreeMovesOnBot() : 0;
-    if (freeMoves <= 0) turn = turn == 1 ? 2 : 1;
+    if (freeMoves <= 0) turn = OtherPlayer(turn);
     CustomRules::TurnChanged(*this);
     return true;
 }

@@ -65,7 +65,7 @@ public:
     // (MatchRules::PassTurn) the win target stays where it is; the selfplay games recorded so
     // far rest on that.
     void Pass() {
-        grid_.turn = grid_.turn == 1 ? 2 : 1;
+        grid_.turn = OtherPlayer(grid_.turn);
         grid_.RigSpecials();
     }
 
