@@ -13,9 +13,13 @@
 //   BoardMatch     the match controller, the network check of a move and
 //                  the matchmaking values the set-up reads
 //   BoardTutorial  the scripted tutorial's counters, tables and spawns
+//   BoardSetup     the steps of a match set-up (Grid::GameSetup) that belong
+//                  to the match, the computer, the view and the interface
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace turfswap {
 
@@ -96,6 +100,66 @@ public:
     // The tutorial board's start colour and tile at [x, y].
     virtual int32_t BlockColor(int32_t x, int32_t y) { return (void)x, (void)y, 1; }
     virtual int32_t TileColor(int32_t x, int32_t y) { return (void)x, (void)y, 0; }
+};
+
+// The board of an adventure level, as its record gives it.
+struct LevelBoard {
+    int32_t gridX = 0;          // columns
+    int32_t gridY = 0;          // rows
+    int32_t tileAdvantage = 0;  // the computer's head start in tiles
+    int32_t ruleSet = -1;       // rule set number, -1 for none
+};
+
+// The steps of Grid::GameSetup that the layers above the rules carry out, in
+// the order the set-up calls them. The defaults do nothing, so a board can be
+// set up with no match, view or interface plugged in (tools and tests).
+class BoardSetup {
+public:
+    virtual ~BoardSetup() = default;
+    // Step 1: shows the screen transition and calls Grid::GameDelayedSetup on
+    // the live board after `seconds` of unscaled time.
+    virtual void DelayGame(float seconds) { (void)seconds; }
+    // After the delayed set-up: hides the campaign's level pop-up.
+    virtual void HideLevelPopup() {}
+    // Step 3: an offline match starts while the last online one is still set: reset it.
+    virtual void ResetGame() {}
+    // Step 5: the board of adventure level `adventure`; nothing when there is no such level.
+    virtual std::optional<LevelBoard> Level(int32_t adventure) {
+        (void)adventure;
+        return std::nullopt;
+    }
+    // Step 7: the match controller's set-up for a new match.
+    virtual void PreGameSetup(bool online) { (void)online; }
+    // Steps 8 and 9: the computer's search mode (quick search, look-ahead depth).
+    virtual void SetBotSearch(bool shortCalc, int32_t calcDepth) { (void)shortCalc, (void)calcDepth; }
+    // Step 9, online: the name of the room the client is in; nothing outside a room.
+    virtual std::optional<std::string> RoomName() { return std::nullopt; }
+    // Step 9, online: the in-game rule text is cleared (online and filler matches have none).
+    virtual void ClearRuleText() {}
+    // Step 9, tutorial: the rule text and its info button are hidden.
+    virtual void HideRuleText() {}
+    // Step 9, adventure: the computer's strength for the level and the level's rule text.
+    virtual void SetUpLevel(int32_t adventure) { (void)adventure; }
+    // Step 13: the board view is built for the new board.
+    virtual void LoadUpGameVisuals() {}
+    // Step 14: resumes the level's saved game or starts it afresh (rule set start,
+    // the computer's free moves); true when a saved game was resumed.
+    virtual bool ResumeOrStartFresh(Grid& board, bool online) { return (void)board, (void)online, false; }
+    // Step 15: the view's per-frame event; the mirror for the second online player.
+    virtual void SetUpVisualEvent() {}
+    virtual bool IsMaster() { return true; }
+    virtual void FlipVisuals() {}
+    // Step 16, in order.
+    virtual void ResetBot() {}
+    virtual void StartTheGame() {}
+    virtual void LinkVisualsToCurrentState(bool isLast) { (void)isLast; }
+    virtual void GameStarted() {}
+    virtual void SetSpawnAnims() {}
+    virtual void ActivateLateGame() {}
+    virtual void TutorialGameSet() {}
+    // Step 17: hints for the local player after `seconds`, or the computer's first move.
+    virtual void GetHelpersAfter(float seconds) { (void)seconds; }
+    virtual void StartBotMove() {}
 };
 
 }  // namespace turfswap

@@ -81,6 +81,9 @@ public:
     static BoardView& View();
     static BoardMatch& Match();
     static BoardTutorial& Tutorial();
+    // Plugs in the set-up's steps above the rules; null restores the do-nothing default.
+    static void SetSetupOutlet(BoardSetup* setup);
+    static BoardSetup& Setup();
     // This board is the live board.
     bool IsLive() const { return instance == this; }
 
@@ -103,6 +106,14 @@ public:
     std::vector<int32_t> tileTypes;
 
     // ---- set-up ----
+    // Starts a match on the live board (online or offline; adventure -1 for
+    // none): every set-up step in order, calling out through BoardSetup. An
+    // offline adventure start first waits behind the screen transition
+    // (DelayGame), then GameDelayedSetup runs it. False, with the reason in the
+    // log, when the set-up cannot run (a missing service or level record).
+    bool GameSetup(bool online, int32_t adventure);
+    void DelayGame(int32_t adv);
+    void GameDelayedSetup();
     // Sets up a fresh offline board as a match start does: size x size (the
     // tutorial board 5 x 3) with the view's side offset for that width, turn 1,
     // seed, random fill, quiet set-up cascade and the start tiles for the

@@ -1,0 +1,67 @@
+// The online side of a match as the match controller sees it: the room and
+// its turn manager, the backend's result declaration, matchmaking's values
+// and the leaderboard's pool of filler opponents. The online-play code fills
+// it; until then the defaults answer as a client that is in no room, which is
+// all an offline or a filler match needs (a filler match's opponent comes
+// from FillerOpponent, a stand-in record).
+#pragma once
+
+#include "match/MatchScreen.h"
+#include "match/PlayerData.h"
+#include "rules/BoardTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace turfswap {
+
+class MatchRoom {
+public:
+    virtual ~MatchRoom() = default;
+    // ---- the room and its turn manager ----
+    virtual bool InRoom() const { return false; }
+    // The local client is the room's master client (always true outside a room).
+    virtual bool IsMasterClient() const { return true; }
+    virtual bool HasTurnManager() const { return false; }
+    // The turn manager's turn number and whether it is the local player's turn.
+    virtual int32_t TurnNumber() const { return 0; }
+    virtual bool IsMyTurn() const { return false; }
+    // The room service's server time in milliseconds.
+    virtual int32_t ServerTimestamp() const { return 0; }
+    // Begins the next turn (the master's time-out).
+    virtual void BeginTurn() {}
+    // Sends the local player's move with the turn's finished flag.
+    virtual void SendMove(const Move& move, bool finished) { (void)move, (void)finished; }
+    virtual void SendEmote(int32_t emote) { (void)emote; }
+    // Leaves the room (inactive: as a player who may come back).
+    virtual void LeaveRoom(bool inactive) { (void)inactive; }
+    // Names and custom properties of the master client and the player after it.
+    virtual std::string MasterName() const { return {}; }
+    virtual std::string SlaveName() const { return {}; }
+    virtual std::optional<PlayerProperties> MasterProperties() const { return std::nullopt; }
+    virtual std::optional<PlayerProperties> SlaveProperties() const { return std::nullopt; }
+    // ---- matchmaking ----
+    // The starter of a filler match is swapped (the computer moves first).
+    virtual bool SwapStarterInFiller() const { return false; }
+    virtual void ClearSwapStarterInFiller() {}
+    // The board size matchmaking asks for.
+    virtual int32_t WantedGridSize() const { return 9; }
+    // The match-found countdown is showing.
+    virtual bool CountdownShowing() const { return false; }
+    // The online match ended (matchmaking's inOnlineGame is cleared).
+    virtual void OnlineGameEnded() {}
+    // ---- backend ----
+    // Declares the result of an online or filler match (winner 1 or 2; the filler
+    // opponent's id, empty against a human).
+    virtual void DeclareResult(int32_t winner, const std::string& fillerOpponentId) {
+        (void)winner, (void)fillerOpponentId;
+    }
+    // Asks again for the player's own records.
+    virtual void GetOwnRecords() {}
+    // ---- leaderboard ----
+    // A leaderboard player to pose as a filler match's opponent.
+    virtual PlayerData FillerOpponent() { return {"Rival", 1200, "1", ""}; }
+};
+
+}  // namespace turfswap

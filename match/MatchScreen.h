@@ -1,0 +1,59 @@
+// The in-match interface as the match controller and the board view see it:
+// names, the turn display, the notices and the hand-over to the result
+// screen. UIManager implements it; tests use a fake. Character reactions do
+// nothing until the game has characters.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace turfswap {
+
+// A player's custom properties as matchmaking carries them ("elo", "visuals").
+using PlayerProperties = std::map<std::string, std::string>;
+
+class MatchScreen {
+public:
+    virtual ~MatchScreen() = default;
+    // The names of player 1 (master) and player 2; the local player is shown on the left.
+    // No properties offline.
+    virtual void SetNames(const std::string& master, const std::string& slave,
+                          const std::optional<PlayerProperties>& customs1,
+                          const std::optional<PlayerProperties>& customs2) = 0;
+    // The match screen opens (after the board is set up).
+    virtual void GameStarted() = 0;
+    // Refreshes the turn display.
+    virtual void TurnChangeCompleted() = 0;
+    // The board view starts showing a turn change: the turn text hides.
+    virtual void TurnChanged() = 0;
+    // The notice of the local player's turn is on screen (input waits while it is).
+    virtual bool TurnNoticeShowing() const = 0;
+    virtual void HideTurnNotice() = 0;
+    // A short notice over the board ("No swap left: the turn passes").
+    virtual void ShowNotice(const std::string& text) = 0;
+    // The rules panel of an adventure level, or none (online and filler matches).
+    virtual void ToggleRulesIngame(int32_t adventure) = 0;
+    virtual void ClearRuleText() = 0;
+    virtual void HideRuleText() = 0;
+    // The end-turn time text is cleared on an offline win.
+    virtual void ClearEndTurnTimeText() = 0;
+    // No grey tile is left.
+    virtual void ActivateLateGame() = 0;
+    // Rule set 6: the opponent sleeps.
+    virtual void SleepEffect() = 0;
+    // Opens the result screen, won or lost.
+    virtual void LaunchWinCanvas(bool won) = 0;
+    // Back to the menu state after a match.
+    virtual void ResetSceneObjs() = 0;
+    // Character reactions of slot 0 (left) or 1 (right).
+    virtual void CharacterWin(int32_t slot) { (void)slot; }
+    virtual void CharacterLose(int32_t slot) { (void)slot; }
+    virtual void CharacterHurt(bool slot) { (void)slot; }
+    virtual void CharacterPunch(int32_t slot) { (void)slot; }
+    virtual void CharacterAttack(int32_t slot) { (void)slot; }
+    virtual void CharacterNudge(int32_t slot) { (void)slot; }
+};
+
+}  // namespace turfswap

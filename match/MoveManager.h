@@ -1,0 +1,150 @@
+// The match controller: what kind of match runs (offline, online, filler),
+// whose turn it is, the win target and its shrink, the computer's free
+// opening moves, the visible turn change after each playback, the win check,
+// concede and reset, and the per-frame turn clocks. The live board calls it
+// after every move (as its BoardMatch), the board view when the playback of a
+// move has ended, the computer as its BotMatch, saved games as MatchValues.
+//
+// A dead board: when the player on turn has no swap the rules accept, the
+// turn passes to the other player with a short notice; when neither has one,
+// the match ends on the tile counts (more tiles wins, equal counts go to
+// player 1), the same way on both peers.
+#pragma once
+
+#include "match/MatchValues.h"
+#include "match/PlayerData.h"
+#include "opponent/BotMatch.h"
+#include "rules/BoardOutlets.h"
+#include "rules/BoardTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace turfswap {
+
+class Analytics;
+class BotPlayer;
+class CampaignLevels;
+class DebugLog;
+class FrameScheduler;
+class Grid;
+class KeyValueStore;
+class MatchRoom;
+class MatchScreen;
+class MatchView;
+class SaveLoader;
+
+// What the match controller reaches, handed in by the wiring root.
+struct MoveManagerServices {
+    Grid& board;                // the live board
+    DebugLog& log;              // debug log
+    KeyValueStore& store;       // stored settings
+    FrameScheduler& scheduler;  // delayed calls, unscaled time
+    MatchView& view;            // the board view and input
+    MatchScreen& screen;        // the in-match interface
+    MatchRoom& room;            // the online side (stand-in until online play)
+    Analytics& analytics;       // analytics events
+    SaveLoader& saves;          // saved games of unfinished levels
+    CampaignLevels& levels;     // the adventure levels' records
+    BotPlayer* bot = nullptr;   // the computer opponent; none in some tests
+};
+
+class MoveManager final : public BoardMatch, public BotMatch, public MatchValues {
+public:
+    static MoveManager* instance;
+    // Length of an online or filler turn in milliseconds.
+    static int32_t secondsInTurn;
+    // Seconds between the last visible turn change and the pass of a dead board.
+    static constexpr float kDeadBoardPassSeconds = 1.2f;
+
+    int32_t winIntCond = 90;              // current win target in tiles
+    bool isOnline = false;                // an online or filler match
+    float gameTime = 0;                   // unscaled seconds since set-up
+    bool gameOver = false;                // a winner, or conceded
+    int32_t visualGameWinner = 0;         // player whose visible count reached the target
+    int32_t ownOfflineType = 1;           // the local player's number offline
+    int32_t offlineTurn = 1;              // the player to move offline
+    std::optional<Move> queuedMove;       // a received online move waiting for the playback
+    float maxWinCond = 90;                // the win target at the start
+    int32_t freeMovesOnBot = 0;           // the computer's free opening moves (may go negative)
+    int32_t turnStartStamp = 0;           // server time when the online turn began (ms)
+    bool moveGot = false;                 // a turn-finished message arrived this turn
+    std::optional<PlayerData> fillerOpponent;  // the leaderboard player posing as opponent
+    bool routeConnectWhenAvailable = false;
+    float charUpdatesCount = 0;           // rate limiter of avatar updates
+    float fillerTurnTimeLeft = 30;        // seconds left in a filler turn
+    bool gameStarted = false;             // a match started and not yet reset
+    int32_t winner = 0;                   // the decided winner (1, 2), 0 while none
+
+    explicit MoveManager(MoveManagerServices services);
+    ~MoveManager() override;
+    MoveManager(const MoveManager&) = delete;
+    MoveManager& operator=(const MoveManager&) = delete;
+
+    // ---- derived values ----
+    bool InFillerGame() override;                       // isOnline and in no room
+    bool InBotGame() const override;                    // started, offline, not over
+    bool PlayingQueuedMove() override;                  // a received move waits
+    int32_t Turn() const;                               // the player to move
+    bool IsItMyTurn() const;
+    bool IsMaster() const;
+    int32_t OwnPlayerType() override;
+    int32_t OtherPlayerType() const;
+    int32_t SecondsLeft() const;                        // milliseconds, 9999 offline
+    float WinCondition() const;                         // winIntCond / maxWinCond - 0.001
+    bool IsTutorial() const;
+
+    // ---- match flow ----
+    void PreGameSetup(bool online);
+    void StartTheGame();
+    void SetBotAdvantage(int32_t moves) override;
+    void SetWinCondition(int32_t target);
+    void CheckWinners() override;
+    void OfflineMoveMade() override;
+    void ResetFillerGameTurnTimer() override;
+    void ChangeVisualTurnAfter(float seconds);
+    void VisualTurnChanged();
+    void UpdateVisualGameOverState(const TileCount& tiles);
+    void Concede();
+    void ResetGame();
+    void SceneReset();
+    void SaveCurrent();
+    void MakeTutorialMove();
+    void SwitchTurn();
+    // The per-frame work, with the unscaled frame time.
+    void Update(float unscaledDt);
+
+    // ---- BoardMatch ----
+    int32_t FreeMovesOnBot() const override { return freeMovesOnBot; }
+    void SetFreeMovesOnBot(int32_t moves) override { freeMovesOnBot = moves; }
+    bool IsOnline() override { return isOnline; }
+    bool IsLocalTurnInRoom() override;
+    void SendMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) override;
+    int32_t WantedGridSize() override;
+    bool SwapStarterInFiller() override;
+
+    // ---- BotMatch ----
+    int32_t WinIntCond() const override { return winIntCond; }
+    bool GameStarted() const override { return gameStarted; }
+    bool GameOver() const override { return gameOver; }
+    bool InFillerGame() const override;
+    int32_t OwnPlayerType() const override;
+    bool MakeMove(const Move& move) override;
+    void PassTurn() override;
+
+    // ---- MatchValues ----
+    void SetWinIntCond(int32_t target) override { winIntCond = target; }
+    void ActivateLateGame() override;
+
+private:
+    // The player on turn has no accepted swap: pass, or end the match on the tiles.
+    bool HandleDeadBoard();
+    void DeadBoardPass();
+    void DeclareWinner(int32_t player);
+    void TurnTimedOut();
+
+    MoveManagerServices s_;
+};
+
+}  // namespace turfswap
