@@ -31,6 +31,16 @@ public:
 class FakeLevels final : public LevelTable<CampaignLevels> {
 public:
     int32_t BotAdvantage(int32_t adventureIndex) override { return adventureIndex * 10 + 1; }
+    int32_t LevelCount() const override { return 10; }
+    std::optional<LevelBoard> Board(int32_t adventureIndex) const override {
+        if (adventureIndex < 0 || adventureIndex >= LevelCount()) return std::nullopt;
+        return LevelBoard{7, 7, 0, -1};
+    }
+    std::string Name(int32_t adventureIndex) const override { return "Level " + std::to_string(adventureIndex); }
+    int32_t BotType(int32_t adventureIndex) const override { return adventureIndex % 4; }
+    int32_t Matches(int32_t adventureIndex) const override { return (void)adventureIndex, 3; }
+    std::string RuleText(int32_t ruleSet) const override { return ruleSet < 0 ? "" : "Rule;line two"; }
+    std::string OpponentName(int32_t botType) const override { return "Bot " + std::to_string(botType); }
 };
 
 class SavedGameTest : public BoardTest {
