@@ -27,6 +27,29 @@ int32_t MatchRules::Winner(const TileCount& counts, int32_t winIntCond, int32_t 
     return 0;
 }
 
+int32_t MatchRules::Winner(const TileCount& counts, int32_t winIntCond, int32_t cells, int32_t first) {
+    const int32_t target = std::min(winIntCond, cells);
+    const int32_t second = OtherPlayer(first);
+    if (counts[static_cast<size_t>(first - 1)] >= target) return first;
+    if (counts[static_cast<size_t>(second - 1)] >= target) return second;
+    return 0;
+}
+
+bool MatchRules::NoAcceptedSwap(const Grid& board) {
+    return board.AcceptedSwaps().empty();
+}
+
+bool MatchRules::OtherCanMove(const Grid& board) {
+    Grid other(Grid::Scratch{});
+    other.CopyStateFromGrid(board);
+    other.turn = OtherPlayer(board.turn);
+    return !other.AcceptedSwaps().empty();
+}
+
+int32_t MatchRules::StalemateWinner(const TileCount& counts) {
+    return counts[0] >= counts[1] ? 1 : 2;
+}
+
 int32_t MatchRules::Winner(const Grid& board, int32_t winIntCond) {
     return Winner(board.GetRealTileCount(), winIntCond, Grid::width * Grid::heigth);
 }

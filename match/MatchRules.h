@@ -41,6 +41,16 @@ public:
     static int32_t Winner(const TileCount& counts, int32_t winIntCond, int32_t cells);
     // The winner on the board, as above.
     static int32_t Winner(const Grid& board, int32_t winIntCond);
+    // The winner with `first` checked first: the game's local player wins when both reach
+    // the target with the same move.
+    static int32_t Winner(const TileCount& counts, int32_t winIntCond, int32_t cells, int32_t first);
+    // A dead board: the player on turn has no swap the rules accept. Whether the other player
+    // has one (then the turn passes to them) is OtherCanMove.
+    static bool NoAcceptedSwap(const Grid& board);
+    static bool OtherCanMove(const Grid& board);
+    // The winner of a match that ends because neither player can move: more tiles wins,
+    // equal counts go to player 1.
+    static int32_t StalemateWinner(const TileCount& counts);
     // What follows a move the board accepted when no playback is waited for: the win check
     // on the board as the move left it, then the visible turn change at once. The winner, or 0.
     static int32_t MoveAccepted(Grid& board, int32_t& winIntCond);

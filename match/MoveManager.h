@@ -18,6 +18,7 @@
 #include "rules/BoardTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,7 @@ class DebugLog;
 class FrameScheduler;
 class Grid;
 class KeyValueStore;
+class MatchEvents;
 class MatchRoom;
 class MatchScreen;
 class MatchView;
@@ -37,17 +39,18 @@ class SaveLoader;
 
 // What the match controller reaches, handed in by the wiring root.
 struct MoveManagerServices {
-    Grid& board;                // the live board
-    DebugLog& log;              // debug log
-    KeyValueStore& store;       // stored settings
-    FrameScheduler& scheduler;  // delayed calls, unscaled time
-    MatchView& view;            // the board view and input
-    MatchScreen& screen;        // the in-match interface
-    MatchRoom& room;            // the online side (stand-in until online play)
-    Analytics& analytics;       // analytics events
-    SaveLoader& saves;          // saved games of unfinished levels
-    CampaignLevels& levels;     // the adventure levels' records
-    BotPlayer* bot = nullptr;   // the computer opponent; none in some tests
+    Grid& board;                    // the live board
+    DebugLog& log;                  // debug log
+    KeyValueStore& store;           // stored settings
+    FrameScheduler& scheduler;      // delayed calls, unscaled time
+    MatchView& view;                // the board view and input
+    MatchScreen& screen;            // the in-match interface
+    MatchRoom& room;                // the online side (stand-in until online play)
+    Analytics& analytics;           // analytics events
+    SaveLoader& saves;              // saved games of unfinished levels
+    CampaignLevels& levels;         // the adventure levels' records
+    BotPlayer* bot = nullptr;       // the computer opponent; none in some tests
+    MatchEvents* events = nullptr;  // the match log; none when nothing logs
 };
 
 class MoveManager final : public BoardMatch, public BotMatch, public MatchValues {
@@ -58,24 +61,25 @@ public:
     // Seconds between the last visible turn change and the pass of a dead board.
     static constexpr float kDeadBoardPassSeconds = 1.2f;
 
-    int32_t winIntCond = 90;              // current win target in tiles
-    bool isOnline = false;                // an online or filler match
-    float gameTime = 0;                   // unscaled seconds since set-up
-    bool gameOver = false;                // a winner, or conceded
-    int32_t visualGameWinner = 0;         // player whose visible count reached the target
-    int32_t ownOfflineType = 1;           // the local player's number offline
-    int32_t offlineTurn = 1;              // the player to move offline
-    std::optional<Move> queuedMove;       // a received online move waiting for the playback
-    float maxWinCond = 90;                // the win target at the start
-    int32_t freeMovesOnBot = 0;           // the computer's free opening moves (may go negative)
-    int32_t turnStartStamp = 0;           // server time when the online turn began (ms)
-    bool moveGot = false;                 // a turn-finished message arrived this turn
+    int32_t winIntCond = 90;                   // current win target in tiles
+    bool isOnline = false;                     // an online or filler match
+    float gameTime = 0;                        // unscaled seconds since set-up
+    bool gameOver = false;                     // a winner, or conceded
+    int32_t visualGameWinner = 0;              // player whose visible count reached the target
+    int32_t ownOfflineType = 1;                // the local player's number offline
+    int32_t offlineTurn = 1;                   // the player to move offline
+    std::optional<Move> queuedMove;            // a received online move waiting for the playback
+    float maxWinCond = 90;                     // the win target at the start
+    int32_t freeMovesOnBot = 0;                // the computer's free opening moves (may go negative)
+    int32_t turnStartStamp = 0;                // server time when the online turn began (ms)
+    bool moveGot = false;                      // a turn-finished message arrived this turn
     std::optional<PlayerData> fillerOpponent;  // the leaderboard player posing as opponent
     bool routeConnectWhenAvailable = false;
-    float charUpdatesCount = 0;           // rate limiter of avatar updates
-    float fillerTurnTimeLeft = 30;        // seconds left in a filler turn
-    bool gameStarted = false;             // a match started and not yet reset
-    int32_t winner = 0;                   // the decided winner (1, 2), 0 while none
+    float charUpdatesCount = 0;     // rate limiter of avatar updates
+    float fillerTurnTimeLeft = 30;  // seconds left in a filler turn
+    bool gameStarted = false;       // a match started and not yet reset
+    int32_t winner = 0;             // the decided winner (1, 2), 0 while none
+    bool autoplay = false;          // the computer plays the local side too
 
     explicit MoveManager(MoveManagerServices services);
     ~MoveManager() override;
@@ -83,16 +87,16 @@ public:
     MoveManager& operator=(const MoveManager&) = delete;
 
     // ---- derived values ----
-    bool InFillerGame() override;                       // isOnline and in no room
-    bool InBotGame() const override;                    // started, offline, not over
-    bool PlayingQueuedMove() override;                  // a received move waits
-    int32_t Turn() const;                               // the player to move
+    bool InFillerGame() override;       // isOnline and in no room
+    bool InBotGame() const override;    // started, offline, not over
+    bool PlayingQueuedMove() override;  // a received move waits
+    int32_t Turn() const;               // the player to move
     bool IsItMyTurn() const;
     bool IsMaster() const;
     int32_t OwnPlayerType() override;
     int32_t OtherPlayerType() const;
-    int32_t SecondsLeft() const;                        // milliseconds, 9999 offline
-    float WinCondition() const;                         // winIntCond / maxWinCond - 0.001
+    int32_t SecondsLeft() const;  // milliseconds, 9999 offline
+    float WinCondition() const;   // winIntCond / maxWinCond - 0.001
     bool IsTutorial() const;
 
     // ---- match flow ----
@@ -143,8 +147,15 @@ private:
     void DeadBoardPass();
     void DeclareWinner(int32_t player);
     void TurnTimedOut();
+    void LaunchWin();
+    void LaunchLose();
+    // Move hints for the local player on turn, in the levels that show them.
+    void HintIfLocalTurn();
+    // Calls an operation of this controller after `seconds` of unscaled time, if it still exists.
+    void CallLater(const char* name, float seconds, void (MoveManager::*operation)());
 
     MoveManagerServices s_;
+    std::shared_ptr<MoveManager*> self_;
 };
 
 }  // namespace turfswap

@@ -36,7 +36,9 @@ public:
         if (adventureIndex < 0 || adventureIndex >= LevelCount()) return std::nullopt;
         return LevelBoard{7, 7, 0, -1};
     }
-    std::string Name(int32_t adventureIndex) const override { return "Level " + std::to_string(adventureIndex); }
+    std::string Name(int32_t adventureIndex) const override {
+        return "Level " + std::to_string(adventureIndex);
+    }
     int32_t BotType(int32_t adventureIndex) const override { return adventureIndex % 4; }
     int32_t Matches(int32_t adventureIndex) const override { return (void)adventureIndex, 3; }
     std::string RuleText(int32_t ruleSet) const override { return ruleSet < 0 ? "" : "Rule;line two"; }

@@ -1,0 +1,124 @@
+// Stand-ins for what the match controller reaches: the board view and input,
+// the in-match interface, the analytics events, and a fixture with a live
+// board, a store in memory and a controller wired as the scene's.
+#pragma once
+
+#include "match/Analytics.h"
+#include "match/MatchRoom.h"
+#include "match/MatchScreen.h"
+#include "match/MatchView.h"
+#include "match/MoveManager.h"
+#include "opponent/SimulatedFrameScheduler.h"
+#include "tests/match/MatchFakes.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace turfswap::test {
+
+class FakeMatchView final : public MatchView {
+public:
+    TileCount GetTileCounts() override { return Grid::instance->GetRealTileCount(); }
+    std::array<float, 2> GetDominance() override { return Grid::instance->GetRealDominance(); }
+    int32_t TileFlyers() const override { return 0; }
+    int32_t OwnTileFlyers() const override { return 0; }
+    int32_t EnemyTileFlyers() const override { return 0; }
+    bool Flipped() const override { return false; }
+    int32_t VisualTurn() const override { return visualTurn; }
+    void SetVisualTurn(int32_t turn) override { visualTurn = turn; }
+    void SetDidWonnered(bool won) override { didWonnered = won; }
+    void StartShowingTurnChange(bool fakeMove) override { turnChanges.push_back(fakeMove); }
+    void UpdateTileVisuals(bool) override {}
+    void ClearFingers(bool) override {}
+    void ResetFlip() override {}
+    void CleanViewObjects() override { ++cleaned; }
+    bool QueueExists() const override { return false; }
+    void ClearQueue() override {}
+    void LockControls(bool locked) override { this->locked = locked; }
+    void ControlsTurnChanged() override {}
+
+    int32_t visualTurn = 0;
+    bool didWonnered = false;
+    bool locked = false;
+    int cleaned = 0;
+    std::vector<bool> turnChanges;
+};
+
+class FakeMatchScreen final : public MatchScreen {
+public:
+    void SetNames(const std::string& master, const std::string& slave,
+                  const std::optional<PlayerProperties>& c1,
+                  const std::optional<PlayerProperties>& c2) override {
+        names = {master, slave};
+        customs1 = c1;
+        customs2 = c2;
+    }
+    void GameStarted() override {}
+    void TurnChangeCompleted() override { ++turnDisplays; }
+    void TurnChanged() override {}
+    bool TurnNoticeShowing() const override { return false; }
+    void HideTurnNotice() override {}
+    void ShowNotice(const std::string& text) override { notices.push_back(text); }
+    void ToggleRulesIngame(int32_t) override {}
+    void ClearRuleText() override {}
+    void HideRuleText() override {}
+    void ClearEndTurnTimeText() override {}
+    void ActivateLateGame() override {}
+    void SleepEffect() override { ++sleeps; }
+    void LaunchWinCanvas(bool won) override { results.push_back(won); }
+    void ResetSceneObjs() override {}
+
+    std::pair<std::string, std::string> names;
+    std::optional<PlayerProperties> customs1, customs2;
+    int turnDisplays = 0;
+    int sleeps = 0;
+    std::vector<std::string> notices;
+    std::vector<bool> results;
+};
+
+class RecordingAnalytics final : public Analytics {
+public:
+    void Event(std::string_view name, int32_t value) override { events.emplace_back(name, value); }
+    void Progression(int32_t step) override { events.emplace_back("progression", step); }
+    std::vector<std::pair<std::string, int32_t>> events;
+};
+
+// A room stand-in that records what a filler or online match declares.
+class RecordingRoom final : public MatchRoom {
+public:
+    void DeclareResult(int32_t winner, const std::string& fillerOpponentId) override {
+        declared.emplace_back(winner, fillerOpponentId);
+    }
+    std::vector<std::pair<int32_t, std::string>> declared;
+};
+
+class MoveManagerTest : public SavedGameTest {
+protected:
+    void SetUp() override {
+        SavedGameTest::SetUp();
+        manager = std::make_unique<MoveManager>(MoveManagerServices{*board, log, store, scheduler, view,
+                                                                    screen, room, analytics, loader, levels});
+        Rewire([&](SceneParts& parts) { parts.match = manager.get(); });
+    }
+    void TearDown() override {
+        Rewire([](SceneParts& parts) { parts.match = nullptr; });
+        manager.reset();
+        SavedGameTest::TearDown();
+    }
+    // Sets up and starts an offline match on the board as drawn.
+    void StartOffline(int32_t level) {
+        board->adventureIndex = level;
+        manager->PreGameSetup(false);
+        manager->StartTheGame();
+    }
+
+    SimulatedFrameScheduler scheduler;
+    FakeMatchView view;
+    FakeMatchScreen screen;
+    RecordingRoom room;
+    RecordingAnalytics analytics;
+    std::unique_ptr<MoveManager> manager;
+};
+
+}  // namespace turfswap::test
