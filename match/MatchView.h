@@ -15,6 +15,14 @@ class MatchView {
 public:
     virtual ~MatchView() = default;
     // ---- the board view (BlockManager) ----
+    // The match set-up's steps of the view, in the order the set-up calls them: build the
+    // view for the new board, its per-frame event, the mirror for the second online
+    // player, the visuals pointed at the board, the opening pop-in.
+    virtual void LoadUpGameVisuals() = 0;
+    virtual void SetUpVisualEvent() = 0;
+    virtual void FlipVisuals() = 0;
+    virtual void LinkVisualsToCurrentState(bool isLast) = 0;
+    virtual void SetSpawnAnims() = 0;
     // The visible counts [player 1, player 2, grey]: the played-back state while
     // a playback runs, else the live board.
     virtual TileCount GetTileCounts() = 0;

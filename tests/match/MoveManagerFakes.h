@@ -19,6 +19,11 @@ namespace turfswap::test {
 
 class FakeMatchView final : public MatchView {
 public:
+    void LoadUpGameVisuals() override {}
+    void SetUpVisualEvent() override {}
+    void FlipVisuals() override {}
+    void LinkVisualsToCurrentState(bool) override {}
+    void SetSpawnAnims() override {}
     TileCount GetTileCounts() override { return Grid::instance->GetRealTileCount(); }
     std::array<float, 2> GetDominance() override { return Grid::instance->GetRealDominance(); }
     int32_t TileFlyers() const override { return 0; }
