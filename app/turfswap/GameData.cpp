@@ -6,6 +6,8 @@
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
 #include "rules/TileFormats.h"
+#include "view/BlockManager.h"
+#include "view/BoardLook.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,10 +26,8 @@ GamePaths GamePaths::Resolve(const std::string& assetsFlag, const std::string& s
             pick(soundsFlag, "TURFSWAP_SOUNDS", TURFSWAP_SOUNDS_DIR)};
 }
 
-std::vector<Registration> AddGameKinds(ComponentRegistry&) {
-    // No layer above the engine has a component kind of its own yet; the
-    // board view's go here.
-    return {};
+std::vector<Registration> AddGameKinds(ComponentRegistry& components) {
+    return AddViewKinds(components);
 }
 
 int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) {
@@ -37,6 +37,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     DataCheck check(paths.assets, components);
     // Every screen controller's bindings and operations, against the screens.
     check.Declare(Gallery::Declaration());
+    check.Declare(BlockManager::Declaration());
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";
     check.Add("sounds", [recipes] { soundgen::LoadRecipes(recipes); });
     // The board's start layouts: every problem of a file, each with its line.
