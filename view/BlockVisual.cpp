@@ -44,6 +44,12 @@ constexpr size_t kHorizontalLines = 5;  // horizontal line bombs follow the vert
 Vec2 ScaleBy(Vec2 scale, float factor) {
     return scale * factor;
 }
+
+// A curve played over and over: the hint's bump repeats for as long as the hint shows.
+float Looped(const Curve& curve, float time) {
+    const float span = curve.Empty() ? 0 : curve.Keys().back().time;
+    return curve.Evaluate(span > 0 ? std::fmod(time, span) : time);
+}
 }  // namespace
 
 BlockVisual::BlockVisual(BlockManager& view, SceneObject& object) : view_(view), object_(object) {
@@ -201,7 +207,7 @@ void BlockVisual::Update(float dt) {
                 view_.Effects().Lightning(*this);
         } else if (helperShake) {
             object_.scale =
-                defScale * (1 + kHintBump * curves.bumbCurve.Evaluate(kHintBumpRate * g) + scaleAdd);
+                defScale * (1 + kHintBump * Looped(curves.bumbCurve, kHintBumpRate * g) + scaleAdd);
         } else {
             object_.rotation = 0;
             object_.scale = defScale * (1 + scaleAdd);

@@ -7,6 +7,9 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "view/BoardLook.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace turfswap::test {
 namespace {
 
@@ -138,6 +141,26 @@ TEST_F(BlockVisualTest, OpeningPopInStartsInTheMiddleAndReachesFullSize) {
         EXPECT_GE(block->spawnTime, 1);
         EXPECT_EQ(block->Object().scale, block->defScale);
     }
+}
+
+TEST_F(BlockVisualTest, IdleRiggedBlocksWobbleAndHintedBlocksBumpForAsLongAsTheHintShows) {
+    BlockVisual& rigged = At(1, 1);
+    BlockVisual& hinted = At(3, 3);
+    BlockVisual& plain = At(2, 2);
+    rigged.riggedToExplode = true;
+    hinted.helperShake = true;
+    float wobble = 0;
+    int lateBumps = 0;
+    for (int frame = 0; frame < 240; ++frame) {  // 4 s
+        Step();
+        wobble = std::max(wobble, std::fabs(rigged.Object().rotation));
+        if (frame >= 180 && hinted.Object().scale.x > hinted.defScale.x * 1.05f) ++lateBumps;
+        EXPECT_EQ(plain.Object().rotation, 0);
+    }
+    EXPECT_NEAR(wobble, 5, 0.2f);
+    EXPECT_GT(lateBumps, 0) << "the bump repeats after the first seconds";
+    EXPECT_EQ(plain.Object().position, plain.targetPosition);
+    EXPECT_EQ(plain.Object().scale, plain.defScale);
 }
 
 TEST_F(BlockVisualTest, BlastWavesPushAwayOnScreenAndNeverFarInTotal) {
