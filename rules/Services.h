@@ -49,13 +49,17 @@ public:
 
 // The log and random source the rules reach, registered once by the layer
 // that owns them. Until then the log is silent and the random source always
-// answers the low end of a range.
+// answers the low end of a range; a board set-up refuses to run on that
+// stand-in (HasRandom), as the rule sets' surprises and the layout pick would
+// all come out the same.
 class RulesServices {
 public:
     // Registers the services; null restores the default.
     static void Set(DebugLog* log, PlatformRandom* random);
     static DebugLog& Log();
     static PlatformRandom& Random();
+    // A real random source is plugged in (not the low-end stand-in).
+    static bool HasRandom();
 };
 
 }  // namespace turfswap
