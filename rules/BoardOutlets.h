@@ -158,6 +158,8 @@ public:
     virtual void ActivateLateGame() {}
     virtual void TutorialGameSet() {}
     // Step 17: hints for the local player after `seconds`, or the computer's first move.
+    // WaitTillHelp is the tuning value of that wait (the player profile's waitTillHelp).
+    virtual float WaitTillHelp() { return 0.0f; }
     virtual void GetHelpersAfter(float seconds) { (void)seconds; }
     virtual void StartBotMove() {}
 };
