@@ -45,6 +45,9 @@ public:
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
+    // The last set or delete did not last: it holds for this session only and is gone at the
+    // next start. A store whose writes cannot fail keeps this default.
+    virtual bool LastWriteFailed() const { return false; }
 };
 
 // The log and random source the rules reach, registered once by the layer
