@@ -171,8 +171,9 @@ bool Grid::GameSetup(bool online, int32_t adventure) {
                           std::to_string(level->gridX) + " x " + std::to_string(level->gridY));
         }
     }
-    const int32_t wantedSize = level ? 0 : match.WantedGridSize();
-    if (!level && wantedSize < 1)
+    // The tutorial board has its own size; other matches outside the campaign take matchmaking's.
+    const int32_t wantedSize = level || tutorial ? 0 : match.WantedGridSize();
+    if (!level && !tutorial && wantedSize < 1)
         return refuse("matchmaking asks for a board of size " + std::to_string(wantedSize));
 
     // An offline level starts behind the screen transition.
