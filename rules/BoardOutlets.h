@@ -143,7 +143,9 @@ public:
     // Step 13: the board view is built for the new board.
     virtual void LoadUpGameVisuals() {}
     // Step 14: resumes the level's saved game or starts it afresh (rule set start,
-    // the computer's free moves); true when a saved game was resumed.
+    // the computer's free moves); true when a saved game was resumed. After a
+    // resume the set-up itself works out whether grey tiles remain and, when
+    // none does, calls ActivateLateGame.
     virtual bool ResumeOrStartFresh(Grid& board, bool online) { return (void)board, (void)online, false; }
     // Step 15: the view's per-frame event; the mirror for the second online player.
     virtual void SetUpVisualEvent() {}
