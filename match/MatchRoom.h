@@ -21,6 +21,8 @@ public:
     virtual ~MatchRoom() = default;
     // ---- the room and its turn manager ----
     virtual bool InRoom() const { return false; }
+    // The name of the room the client is in (both peers seed their boards from it).
+    virtual std::optional<std::string> RoomName() const { return std::nullopt; }
     // The local client is the room's master client (always true outside a room).
     virtual bool IsMasterClient() const { return true; }
     virtual bool HasTurnManager() const { return false; }

@@ -10,21 +10,10 @@
 #include "view/BoardLook.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace turfswap {
-
-GamePaths GamePaths::Resolve(const std::string& assetsFlag, const std::string& soundsFlag) {
-    auto pick = [](const std::string& flag, const char* env, const char* built) {
-        if (!flag.empty()) return std::filesystem::path(flag);
-        if (const char* v = std::getenv(env); v && *v) return std::filesystem::path(v);
-        return std::filesystem::path(built);
-    };
-    return {pick(assetsFlag, "TURFSWAP_ASSETS", TURFSWAP_ASSETS_DIR),
-            pick(soundsFlag, "TURFSWAP_SOUNDS", TURFSWAP_SOUNDS_DIR)};
-}
 
 std::vector<Registration> AddGameKinds(ComponentRegistry& components) {
     return AddViewKinds(components);

@@ -10,7 +10,7 @@ constexpr int kMaxSide = 16384;
 }  // namespace
 
 void GameOptions::AddTo(CLI::App& app) {
-    app.add_flag("--gallery", gallery, "Open the engine gallery (the default until the match screen exists)");
+    app.add_flag("--gallery", gallery, "Open the engine gallery instead of a match");
     app.add_flag("--check-data", checkData,
                  "Load every data file of the game, print each problem, exit 1 on any");
     app.add_flag("--headless", headless, "Run without a window: software renderer, simulated 60 fps clock");
@@ -30,6 +30,16 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_option("--data-dir", dataDir,
                    "Folder for the player's saved data (default: the per-user application data folder, or "
                    "$TURFSWAP_DATA_DIR; headless runs keep no saved data unless one of them is given)");
+    app.add_option("--level", level, "Campaign level to play, from 0 (the first level)")
+        ->check(CLI::Range(0, 999))
+        ->capture_default_str();
+    app.add_flag("--autoplay", autoplay, "The computer plays your side too (demonstrations, headless checks)");
+    app.add_option("--match-log", matchLog,
+                   "Write one line per match event to this file (\"-\": standard output); headless runs "
+                   "with --match-log - print it as they play");
+    app.add_option("--replay", replay,
+                   "Play a match log back on screen: space pauses, the right arrow or \"n\" steps one move")
+        ->check(CLI::ExistingFile);
 }
 
 }  // namespace turfswap
