@@ -5,6 +5,9 @@
 // placing entry, or the prefab's own file.
 #include "tests/platform/engine/EngineTestSupport.h"
 
+#ifdef TURFSWAP_TEST_HAVE_APP
+#include "app/turfswap/GameData.h"
+#endif
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/ScreenBindings.h"
 #include "platform/engine/Slider.h"
@@ -19,13 +22,19 @@ namespace {
 
 class DataCheckTest : public ::testing::Test {
 protected:
-    DataCheckTest() { kinds.AddEngineKinds(); }
+    DataCheckTest() {
+        kinds.AddEngineKinds();
+#ifdef TURFSWAP_TEST_HAVE_APP
+        gameKinds = AddGameKinds(kinds);  // the game's screens use the kinds of its layers
+#endif
+    }
     std::vector<std::string> Run() {
         DataCheck check(dir, kinds);
         check.Add("extra", [] {});
         return check.Run();
     }
     ComponentRegistry kinds;
+    std::vector<Registration> gameKinds;
     TempAssets assets{"datacheck"};
     const std::filesystem::path& dir = assets.dir;
 };
