@@ -6,6 +6,7 @@
 
 #include "platform/engine/SpriteRenderer.h"
 #include "view/BoardLook.h"
+#include "view/FlashEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,21 @@ TEST_F(BlockVisualTest, IdleRiggedBlocksWobbleAndHintedBlocksBumpForAsLongAsTheH
     EXPECT_GT(lateBumps, 0) << "the bump repeats after the first seconds";
     EXPECT_EQ(plain.Object().position, plain.targetPosition);
     EXPECT_EQ(plain.Object().scale, plain.defScale);
+}
+
+TEST_F(BlockVisualTest, BurstingBlocksFlashAndTheFlashesGo) {
+    FlashEffects flashes(*engine, *view);
+    view->SetEffects(&flashes);
+    BlockData burst = Record(2, 2);
+    burst.exploded = true;
+    At(2, 2).SituationUpdated(burst, BlockManager::CellPosition(2, 2, 0));
+    burst = Record(3, 3);
+    burst.specialExploded = kSpecialSquareBomb;
+    At(3, 3).SituationUpdated(burst, BlockManager::CellPosition(3, 3, 0));
+    EXPECT_EQ(flashes.Showing(), 2u);
+    Step(static_cast<int>(FlashEffects::kSeconds / kFrame) + 2);
+    EXPECT_EQ(flashes.Showing(), 0u);
+    view->SetEffects(nullptr);
 }
 
 TEST_F(BlockVisualTest, BlastWavesPushAwayOnScreenAndNeverFarInTotal) {
