@@ -4,6 +4,7 @@
 // it stands. A swap without combo plays out and back and keeps the turn.
 #include "tests/view/ViewFixture.h"
 
+#include "match/MatchSetup.h"
 #include "opponent/BotLevels.h"
 #include "opponent/BotPlayer.h"
 #include "tests/support/FakeRandom.h"
@@ -168,6 +169,30 @@ TEST_F(MatchFlowTest, SwapWithoutComboShowsOutAndBackAndKeepsTheTurn) {
     ASSERT_EQ(view->Fingers().size(), 1u);
     EXPECT_TRUE(view->Fingers().front()->tutorial);
     board->tutorial = false;
+}
+
+TEST_F(MatchFlowTest, TheGamesSetUpBuildsTheViewMirrorsItForTheSecondPlayerAndTheResetClearsIt) {
+    MatchSetup setup(*manager, *outlets, screen, room, levels, loader, scheduler, log, bot.get());
+    Rewire([&](SceneParts& parts) { parts.setup = &setup; });
+    for (const bool second : {false, true}) {
+        // A filler match outside any room, then the second player of a room.
+        room.inRoom = room.turnManager = second;
+        room.master = !second;
+        ASSERT_TRUE(board->GameSetup(true, -1));
+        EXPECT_EQ(view->flipped, second);
+        EXPECT_EQ(Grid::viewLayout.flipped, second);
+        ASSERT_EQ(view->blockVisuals.size(), 81u);
+        Step(120);  // the opening pop-in
+        ExpectViewShowsTheBoard();
+        for (auto& block : view->blockVisuals) EXPECT_EQ(block->Object().scale, block->defScale);
+        manager->ResetGame();
+        EXPECT_FALSE(view->flipped);
+        EXPECT_FALSE(Grid::viewLayout.flipped);
+        EXPECT_TRUE(view->blockVisuals.empty());
+        EXPECT_EQ(view->tileParent, nullptr);
+        Step();
+    }
+    Rewire([](SceneParts& parts) { parts.setup = nullptr; });
 }
 
 }  // namespace
