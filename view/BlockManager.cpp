@@ -118,9 +118,9 @@ void BlockManager::LoadUpGameVisuals() {
     m *= kDesignColumns / static_cast<float>(Grid::width);
     scaleMultiplier = m;
 
-    tileAnims.clear();
-    blockVisuals.clear();
-    tickListeners_.clear();
+    // A view left from an earlier board goes first; the build starts unmirrored.
+    ResetFlip();
+    RemoveViewObjects();
     Scene& scene = BoardScene();
     BuildBlocks(scene);
     BuildTiles(scene);
@@ -250,6 +250,10 @@ void BlockManager::CleanBlocks() {
 
 void BlockManager::CleanViewObjects() {
     winHitDone = false;
+    RemoveViewObjects();
+}
+
+void BlockManager::RemoveViewObjects() {
     Scene& scene = BoardScene();
     CleanAnimTiles();
     std::vector<SceneObject*> children;

@@ -182,6 +182,8 @@ public:
     void Update(Engine& engine) override;
 
 private:
+    // Destroys the block visuals, the tiles and their fills at once.
+    void RemoveViewObjects();
     void BuildBlocks(Scene& scene);
     void BuildTiles(Scene& scene);
     // Sizes the background to the tiles around the board's middle and puts the mask's

@@ -55,6 +55,21 @@ TEST_F(BoardGeometryTest, SpritesShrinkAsTheBoardGrowsAndTilesAreSqueezed) {
     }
 }
 
+TEST_F(BoardGeometryTest, BuildingAgainReplacesTheViewEvenMirrored) {
+    StartMatch(kNine);
+    view->FlipVisuals();
+    StartMatch(kEight);
+    Step();
+    EXPECT_FALSE(view->flipped);
+    EXPECT_GT(view->ViewObject().scale.x, 0);
+    EXPECT_EQ(view->ViewObject().Children().size(), 64u);
+    const SceneObject& mask = *view->ViewObject().Parent();
+    int tileParents = 0;
+    for (auto& child : mask.Children()) tileParents += child->name == BlockManager::kTileParentName ? 1 : 0;
+    EXPECT_EQ(tileParents, 1);
+    EXPECT_GT(view->tileParent->scale.x, 0);
+}
+
 TEST_F(BoardGeometryTest, PointsMapToCellsAndPastTheRightEdgeToTheWidth) {
     StartMatch(kNine);
     const float step = Grid::viewLayout.gridStep;
