@@ -87,6 +87,16 @@ TEST_F(BlockVisualTest, RefilledBlockJumpsUpBeforeItFallsOthersGoOnFromTheirTarg
     EXPECT_NEAR(raised.y - cell.y, 3 * Grid::viewLayout.gridStep, 1e-5f);  // full steps, not squeezed ones
 }
 
+TEST_F(BlockVisualTest, CleanedBlocksStartTheirNextMoveWhereTheyStand) {
+    BlockVisual& dragged = At(1, 1);
+    const Vec2 nudged = dragged.targetPosition + Vec2{0.2f, 0};
+    dragged.Object().position = nudged;  // a block the player is dragging
+    view->CleanBlocks();
+    EXPECT_EQ(dragged.lastPosition, nudged);
+    EXPECT_EQ(dragged.targetPosition, nudged);
+    EXPECT_EQ(At(2, 2).lastPosition, At(2, 2).Object().position);
+}
+
 TEST_F(BlockVisualTest, TurningSpecialShrinksAfterThePopInButNotDuringIt) {
     BlockData special = Record(3, 3);
     special.specialType = kSpecialSquareBomb;

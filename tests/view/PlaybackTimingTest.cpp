@@ -88,6 +88,26 @@ TEST_F(PlaybackTimingTest, StepFactorsFollowTheStateAndTheFirstTransitionIsFaste
     EXPECT_TRUE(log.Has("Vis turn changed1 1"));  // and the turn change was shown
 }
 
+TEST_F(PlaybackTimingTest, FastModeRunsEveryStepAndPauseFaster) {
+    view->ToggleSpeedMode(true);
+    Record();
+    Record();
+    Record([](Grid& g) { g.Block(2, 3).fallAmount = 1; });
+    Record([](Grid& g) { g.Block(1, 1).specialExploded = kSpecialColorBlock; });
+    Record();
+    Record();
+    const std::vector<Transition> shown = Play();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_NEAR(shown[1].rate, 2.8f * BlockManager::kFastAnimSpeed, 1e-3f);  // falling
+    EXPECT_NEAR(shown[3].rate, BlockManager::kFastAnimSpeed, 1e-3f);         // plain
+    // The colour block's state waits 1 / 5 s plus its own share.
+    const float pause = 1 / BlockManager::kFastSpecSpeed + 0.075f;
+    EXPECT_NEAR(shown[2].waited, static_cast<int>(std::floor(pause / kFrame)) + 1, 1);
+    view->ToggleSpeedMode(false);
+    EXPECT_EQ(view->animSpeed, BlockManager::defAnimSpeed);
+    EXPECT_EQ(view->specialsSpeed, BlockManager::defSpecSpeed);
+}
+
 TEST_F(PlaybackTimingTest, SpecialExplosionsPauseByTheirKindAndFiveOrMoreDoNot) {
     struct Case {
         int32_t special;
