@@ -78,6 +78,20 @@ TEST_F(ControlsTest, ASwipeIsMoreThanAThirdOfAStepAlongAnAxis) {
     EXPECT_EQ(board->endPos, (Cell{2, 1}));
 }
 
+TEST_F(ControlsTest, AScriptedDragSwipesAsAHandDoes) {
+    const Vec2 press = WholePixel(Shown(1, 1));
+    const Vec2 right = press + Vec2{std::round(0.5f * Grid::viewLayout.gridStep * 32), 0};
+    auto at = [](Vec2 p) {
+        return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+    };
+    const InputScript script = InputScript::Parse(
+        "0 down " + at(press) + "\n3 move " + at(right) + "\n8 up " + at(right) + "\n", "swipe.txt");
+    EXPECT_EQ(engine->RunHeadless(10, &script, ""), 0);
+    EXPECT_TRUE(Swapped());
+    EXPECT_EQ(board->startPos, (Cell{1, 1}));
+    EXPECT_EQ(board->endPos, (Cell{2, 1}));
+}
+
 TEST_F(ControlsTest, AnEqualDiagonalAsksForNoMoveButStillSounds) {
     const Vec2 press = WholePixel(Shown(1, 1));
     const Vec2 corner = press + Vec2{20, -20};  // right and up by the same world distance
