@@ -240,14 +240,22 @@ CampaignData CampaignData::Read(std::string_view text, const std::string& file, 
     return campaign;
 }
 
-CampaignData CampaignData::Load(const std::filesystem::path& file,
-                                const std::optional<std::filesystem::path>& artDir) {
+CampaignData CampaignData::ReadFile(const std::filesystem::path& file, std::vector<std::string>& problems,
+                                    const std::optional<std::filesystem::path>& artDir) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": file: cannot be read");
+    if (!in) {
+        problems.push_back(file.string() + ": file: cannot be read");
+        return {};
+    }
     std::stringstream text;
     text << in.rdbuf();
+    return Read(text.str(), file.string(), problems, artDir);
+}
+
+CampaignData CampaignData::Load(const std::filesystem::path& file,
+                                const std::optional<std::filesystem::path>& artDir) {
     std::vector<std::string> problems;
-    CampaignData campaign = Read(text.str(), file.string(), problems, artDir);
+    CampaignData campaign = ReadFile(file, problems, artDir);
     if (!problems.empty()) {
         std::string all;
         for (const std::string& p : problems) all += (all.empty() ? "" : "\n") + p;

@@ -64,6 +64,9 @@ public:
     static CampaignData Read(std::string_view text, const std::string& file,
                              std::vector<std::string>& problems,
                              const std::optional<std::filesystem::path>& artDir = std::nullopt);
+    // Reads a campaign file the same way (a file that cannot be read is one problem).
+    static CampaignData ReadFile(const std::filesystem::path& file, std::vector<std::string>& problems,
+                                 const std::optional<std::filesystem::path>& artDir = std::nullopt);
     // Reads a campaign file; throws std::runtime_error listing every problem, one per line.
     static CampaignData Load(const std::filesystem::path& file,
                              const std::optional<std::filesystem::path>& artDir = std::nullopt);

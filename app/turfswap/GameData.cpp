@@ -2,6 +2,7 @@
 
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
+#include "meta/CampaignData.h"
 
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
@@ -13,6 +14,15 @@
 #include <sstream>
 
 namespace turfswap {
+
+namespace {
+// Fails a check with every problem it found, one per line.
+void ThrowProblems(const std::vector<std::string>& problems) {
+    std::string all;
+    for (const std::string& p : problems) all += (all.empty() ? "" : "\n") + p;
+    if (!all.empty()) throw std::runtime_error(all);
+}
+}  // namespace
 
 GamePaths GamePaths::Resolve(const std::string& assetsFlag, const std::string& soundsFlag) {
     auto pick = [](const std::string& flag, const char* env, const char* built) {
@@ -37,6 +47,22 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     DataCheck check(paths.assets, components);
     // Every screen controller's bindings and operations, against the screens.
     check.Declare(Gallery::Declaration());
+    // The campaign's levels: every problem of every record, each with its entry.
+    const std::filesystem::path campaign = paths.assets / "levels" / "campaign.json";
+    const std::filesystem::path art = paths.assets / "art";
+    const std::filesystem::path startLayouts = paths.assets / "layouts" / "start_layouts.txt";
+    check.Add("levels", [campaign, art, startLayouts] {
+        std::vector<std::string> problems;
+        const CampaignData levels = CampaignData::ReadFile(campaign, problems, art);
+        std::ifstream in(startLayouts);
+        std::stringstream text;
+        text << in.rdbuf();
+        TileFormats formats;
+        formats.InitAndLoad(text.str());
+        for (std::string& p : levels.MissingStartLayouts(formats, campaign.string()))
+            problems.push_back(std::move(p));
+        ThrowProblems(problems);
+    });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";
     check.Add("sounds", [recipes] { soundgen::LoadRecipes(recipes); });
     // The board's start layouts: every problem of a file, each with its line.
