@@ -93,8 +93,8 @@ struct Position {
 struct Bench {
     RandomGenerator generator;
     Grid live;
-    SceneWiring wiring{{.board = &live, .generator = &generator}};
     SeededPlatformRandom random{kChoiceSeed};
+    SceneWiring wiring{{.board = &live, .generator = &generator, .random = &random}};
     EmptyStore store;
     SimulatedFrameScheduler loop;
     IdleBotView view;

@@ -6,6 +6,7 @@
 //   BM_ScratchTrial: what the computer does per candidate: copy the live
 //     board to a scratch board, try the swap and run its cascade.
 #include "app/turfswap/SceneWiring.h"
+#include "platform/core/SeededPlatformRandom.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 
@@ -62,7 +63,8 @@ public:
 
     RandomGenerator generator;
     Grid live;
-    SceneWiring wiring{{.board = &live, .generator = &generator}};
+    SeededPlatformRandom random{kMatchSeed};
+    SceneWiring wiring{{.board = &live, .generator = &generator, .random = &random}};
     std::vector<Position> positions;
 };
 

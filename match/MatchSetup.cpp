@@ -7,6 +7,7 @@
 #include "match/MoveManager.h"
 #include "opponent/BotPlayer.h"
 #include "opponent/FrameScheduler.h"
+#include "profile/Prefs.h"
 #include "rules/Grid.h"
 
 namespace turfswap {
@@ -107,6 +108,10 @@ void MatchSetup::SetSpawnAnims() {
 
 void MatchSetup::ActivateLateGame() {
     screen_.ActivateLateGame();
+}
+
+float MatchSetup::WaitTillHelp() {
+    return Prefs::waitTillHelp;
 }
 
 void MatchSetup::GetHelpersAfter(float seconds) {

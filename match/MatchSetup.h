@@ -46,6 +46,7 @@ public:
     void GameStarted() override;
     void SetSpawnAnims() override;
     void ActivateLateGame() override;
+    float WaitTillHelp() override;
     void GetHelpersAfter(float seconds) override;
     void StartBotMove() override;
 

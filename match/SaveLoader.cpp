@@ -19,19 +19,27 @@ std::string SaveLoader::Key(int32_t index) {
     return Prefs::Key(Prefs::SavedGames, index);
 }
 
-void SaveLoader::SaveGame(int32_t index) {
-    if (index < 0) return;
+bool SaveLoader::SaveGame(int32_t index) {
+    if (index < 0) return true;
     const Grid* grid = Grid::instance;
     const RandomGenerator* generator = RandomGenerator::instance;
     if (!grid || !grid->HasArrays() || !generator) {
         log_.LogError("Saving error... Didn't save");
-        return;
+        return false;
     }
     try {
         store_.SetString(Key(index), SavedGameText::Build(*grid, match_.WinIntCond(), *generator));
     } catch (const std::exception& error) {
         log_.LogError(std::string("Saving error... Didn't save (") + error.what() + ")");
+        return false;
     }
+    if (store_.LastWriteFailed()) {
+        // The store keeps it for this session only; the slot's last lasting save comes back at the next
+        // start.
+        log_.LogError("Saving error... Didn't save (the store could not keep it past this session)");
+        return false;
+    }
+    return true;
 }
 
 bool SaveLoader::LoadGame(int32_t index) {

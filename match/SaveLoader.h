@@ -32,8 +32,10 @@ public:
 
     // The store key of the level's slot.
     static std::string Key(int32_t index);
-    // Stores the live match in the level's slot; matches without a level are not saved.
-    void SaveGame(int32_t index);
+    // Stores the live match in the level's slot; matches without a level are not saved. False, with
+    // "Saving error" in the log, when the match could not be stored so that it lasts: the caller
+    // then still holds the only whole copy of it.
+    bool SaveGame(int32_t index);
     // Restores the live match from the level's slot and empties the slot; false (nothing
     // changed) when the slot's text is damaged.
     bool LoadGame(int32_t index);

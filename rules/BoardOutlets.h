@@ -143,7 +143,9 @@ public:
     // Step 13: the board view is built for the new board.
     virtual void LoadUpGameVisuals() {}
     // Step 14: resumes the level's saved game or starts it afresh (rule set start,
-    // the computer's free moves); true when a saved game was resumed.
+    // the computer's free moves); true when a saved game was resumed. After a
+    // resume the set-up itself works out whether grey tiles remain and, when
+    // none does, calls ActivateLateGame.
     virtual bool ResumeOrStartFresh(Grid& board, bool online) { return (void)board, (void)online, false; }
     // Step 15: the view's per-frame event; the mirror for the second online player.
     virtual void SetUpVisualEvent() {}
@@ -158,6 +160,8 @@ public:
     virtual void ActivateLateGame() {}
     virtual void TutorialGameSet() {}
     // Step 17: hints for the local player after `seconds`, or the computer's first move.
+    // WaitTillHelp is the tuning value of that wait (the player profile's waitTillHelp).
+    virtual float WaitTillHelp() { return 0.0f; }
     virtual void GetHelpersAfter(float seconds) { (void)seconds; }
     virtual void StartBotMove() {}
 };

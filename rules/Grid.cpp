@@ -1,16 +1,12 @@
-// Board set-up, copies, counts and the view's coordinate helpers.
+// The board's cells, copies, counts and the view's coordinate helpers.
 #include "rules/Grid.h"
 
-#include "rules/CustomRules.h"
-#include "rules/RandomGenerator.h"
 #include "rules/Services.h"
-#include "rules/TileFormats.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
-#include <utility>
 
 namespace turfswap {
 
@@ -26,19 +22,6 @@ BoardTutorial gNoTutorial;
 BoardView* gView = &gIdleView;
 BoardMatch* gMatch = &gNoMatch;
 BoardTutorial* gTutorial = &gNoTutorial;
-
-// The tutorial board's fixed size and where the view places it.
-constexpr int32_t kTutorialWidth = 5;
-constexpr int32_t kTutorialHeight = 3;
-constexpr float kTutorialSideOffset = 0.53f;
-// Where the view places a board of the given width (the narrower boards sit further in).
-constexpr float kDefaultSideOffset = 0.27f;
-constexpr std::array<std::pair<int32_t, float>, 3> kSideOffsetByWidth{{{8, 0.31f}, {7, 0.36f}, {6, 0.43f}}};
-float SideOffsetForWidth(int32_t boardWidth) {
-    for (const auto& [boardColumns, offset] : kSideOffsetByWidth)
-        if (boardColumns == boardWidth) return offset;
-    return kDefaultSideOffset;
-}
 }  // namespace
 
 Grid::Grid() {
@@ -75,66 +58,6 @@ void Grid::CreateArrays() {
     tileTypes.assign(cells, kTileGrey);
     // References into the old records are gone with them.
     startType = endType = nullptr;
-}
-
-void Grid::SetUpBoard(int32_t size, int64_t seed, int32_t tileAdvantage, int32_t rules) {
-    custom1handled = false;
-    startType = endType = nullptr;
-    ruleSet = rules;
-    turn = 1;
-    emptysExist = true;
-    if (tutorial) {
-        width = kTutorialWidth;
-        heigth = kTutorialHeight;
-        viewLayout.sideOffset = kTutorialSideOffset;
-    } else {
-        width = heigth = size;
-        viewLayout.sideOffset = SideOffsetForWidth(width);
-    }
-    if (RandomGenerator::instance) RandomGenerator::instance->SetSeed(seed);
-    CreateBlocks();
-    CreateTileGrid();
-    ProcessBoardEvents(false, false, false);
-    InitTiles(tileAdvantage);
-}
-
-void Grid::CreateBlocks() {
-    CreateArrays();
-    const int32_t colors = CustomRules::GetStartColorCount(*this);
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < heigth; ++y) {
-            BlockData& block = Block(x, y);
-            do {
-                block.Randomize(kColorCount, 0);
-            } while (block.colorType > colors);
-            if (tutorial) block.colorType = Tutorial().BlockColor(x, y);
-            block.id = y + heigth * x;
-            block.positionX = x;
-            block.positionY = y;
-        }
-    }
-}
-
-void Grid::CreateTileGrid() {
-    tileTypes.assign(static_cast<size_t>(width) * static_cast<size_t>(heigth), kTileGrey);
-}
-
-void Grid::InitTiles(int32_t tileAdvantage) {
-    if (tutorial) {
-        for (int32_t x = 0; x < width; ++x)
-            for (int32_t y = 0; y < heigth; ++y) Tile(x, y) = Tutorial().TileColor(x, y);
-        return;
-    }
-    // A level may bring its own start layout.
-    if (CustomRules::LevelStartTiles(*this)) return;
-    std::fill(tileTypes.begin(), tileTypes.end(), kTileGrey);
-    if (width != heigth) RulesServices::Log().LogError("Width and height not the same");
-    if (!TileFormats::instance) return;
-    TileLayout layout = TileFormats::instance->GetGrid(tileAdvantage, width, RulesServices::Random());
-    if (Match().SwapStarterInFiller()) layout = TileFormats::HorizontalFlip(layout);
-    // Copy what fits: layouts are square and only match square boards.
-    for (int32_t x = 0; x < std::min(width, layout.width); ++x)
-        for (int32_t y = 0; y < std::min(heigth, layout.height); ++y) Tile(x, y) = layout.At(x, y);
 }
 
 void Grid::CopyStateFromGrid(const Grid& target) {

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,12 +113,24 @@ public:
     // (DelayGame), then GameDelayedSetup runs it. False, with the reason in the
     // log, when the set-up cannot run (a missing service or level record).
     bool GameSetup(bool online, int32_t adventure);
+    // Stores the level waiting for the delayed set-up and has BoardSetup run
+    // GameDelayedSetup behind the screen transition.
     void DelayGame(int32_t adv);
+    // Sets up the waiting level, then hides the level pop-up.
     void GameDelayedSetup();
+    // The generator seed ranges of matches outside a room (min included, end excluded).
+    static constexpr int32_t kOfflineSeedMin = 12345;
+    static constexpr int32_t kOfflineSeedEnd = 56789;
+    static constexpr int32_t kFillerSeedMin = 64513;
+    static constexpr int32_t kFillerSeedEnd = 123424;
+    // The seed of a room: the sum of the UTF-16 code units of its name (given as UTF-8).
+    static int64_t RoomSeed(std::string_view roomName);
     // Sets up a fresh offline board as a match start does: size x size (the
     // tutorial board 5 x 3) with the view's side offset for that width, turn 1,
     // seed, random fill, quiet set-up cascade and the start tiles for the
-    // advantage, all under the rule set rules (-1 for none).
+    // advantage, all under the rule set rules (-1 for none). For the tools and
+    // tests: without the shared generator or a platform random source it logs
+    // the reason and throws std::runtime_error.
     void SetUpBoard(int32_t size, int64_t seed, int32_t tileAdvantage, int32_t rules = -1);
     // A new block array of width x height, filled at random.
     void CreateBlocks();
@@ -238,6 +251,14 @@ public:
 
 private:
     void CreateArrays();
+    // What a set-up needs and is not plugged in, if anything.
+    static std::optional<std::string> MissingService();
+    // The per-match fields of a new board, under the rule set.
+    void ResetMatchFields(int32_t rules);
+    // The board size (the tutorial's always 5 x 3) and where the view places it.
+    void SetSize(int32_t columns, int32_t rows);
+    // The random fill, the quiet set-up cascade and the start tiles.
+    void BuildBoard(int32_t tileAdvantage);
     // Appends a special's targets straight into an explode list.
     void AppendLineTargets(int32_t x, int32_t y, bool horizontal, std::vector<Cell>& out) const;
     void AppendSquareTargets(int32_t x, int32_t y, std::vector<Cell>& out) const;

@@ -37,4 +37,8 @@ PlatformRandom& RulesServices::Random() {
     return *gRandom;
 }
 
+bool RulesServices::HasRandom() {
+    return gRandom != &gLowEndRandom;
+}
+
 }  // namespace turfswap

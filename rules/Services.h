@@ -45,17 +45,24 @@ public:
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
+    // The last set or delete did not last: it holds for this session only and is gone at the
+    // next start. A store whose writes cannot fail keeps this default.
+    virtual bool LastWriteFailed() const { return false; }
 };
 
 // The log and random source the rules reach, registered once by the layer
 // that owns them. Until then the log is silent and the random source always
-// answers the low end of a range.
+// answers the low end of a range; a board set-up refuses to run on that
+// stand-in (HasRandom), as the rule sets' surprises and the layout pick would
+// all come out the same.
 class RulesServices {
 public:
     // Registers the services; null restores the default.
     static void Set(DebugLog* log, PlatformRandom* random);
     static DebugLog& Log();
     static PlatformRandom& Random();
+    // A real random source is plugged in (not the low-end stand-in).
+    static bool HasRandom();
 };
 
 }  // namespace turfswap

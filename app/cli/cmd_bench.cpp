@@ -43,10 +43,9 @@ struct BenchTotals {
     int32_t won = 0;
 };
 
-void RunBench(const std::string& layoutPath) {
+void RunBench(const LayoutOptions& layoutOptions) {
     TileFormats layouts;
-    const auto path = layoutPath.empty() ? LayoutFile::Find() : std::filesystem::path(layoutPath);
-    if (!LayoutFile::Load(path, layouts, std::cerr)) throw ExitStatus{1};
+    if (!layoutOptions.Load(layouts, std::cerr)) throw ExitStatus{1};
     uint64_t hash = kFnvOffset;
     static SpdlogDebugLog log;  // problems in the data go to standard error
     SceneWiring wiring({.layouts = &layouts, .log = &log});
@@ -81,7 +80,7 @@ void RunBench(const std::string& layoutPath) {
 }
 
 const CliRegistrar registrar([](CLI::App& root) {
-    auto layouts = std::make_shared<std::string>();
+    auto layouts = std::make_shared<LayoutOptions>();
     CLI::App* cmd =
         root.add_subcommand("bench", "Play fixed seeded matches and print one signature of every state");
     cmd->footer(
@@ -90,7 +89,7 @@ const CliRegistrar registrar([](CLI::App& root) {
         "one 64-bit signature (16 hex digits) over the saved-game text of every board\n"
         "state they pass through. Totals go to standard error. The signature is the\n"
         "same on every build; a different one means the rules behave differently.");
-    cmd->add_option("--layouts", *layouts, "Start layout file (default: assets/layouts/start_layouts.txt)");
+    layouts->AddTo(*cmd);
     cmd->callback([layouts] { RunBench(*layouts); });
 });
 

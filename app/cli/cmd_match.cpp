@@ -60,7 +60,7 @@ number, and the command exits with status 2. End of input ends the match.)";
 struct MatchOptions {
     int32_t size = 0;
     int64_t seed = 0;
-    std::string layouts;
+    LayoutOptions layouts;
     int32_t platformSeed = 0;
     bool platformSeedGiven = false;
     int32_t rules = -1;
@@ -74,11 +74,8 @@ constexpr int32_t kMostRules = 6;
 
 void RunMatch(const MatchOptions& options) {
     TileFormats layouts;
-    if (options.size == TileFormats::kLayoutSize) {
-        const auto path =
-            options.layouts.empty() ? LayoutFile::Find() : std::filesystem::path(options.layouts);
-        if (!LayoutFile::Load(path, layouts, std::cerr)) throw ExitStatus{1};
-    }
+    if (options.size == TileFormats::kLayoutSize && !options.layouts.Load(layouts, std::cerr))
+        throw ExitStatus{1};
     const int32_t platformSeed =
         options.platformSeedGiven ? options.platformSeed : static_cast<int32_t>(std::random_device{}());
     SeededPlatformRandom platformRandom(platformSeed);
@@ -123,8 +120,7 @@ const CliRegistrar registrar([](CLI::App& root) {
     cmd->add_option("--seed", options->seed, "Seed S of the shared board generator")
         ->required()
         ->check(CLI::Range(int64_t{0}, int64_t{2147483647}));
-    cmd->add_option("--layouts", options->layouts,
-                    "Start layout file (default: assets/layouts/start_layouts.txt)");
+    options->layouts.AddTo(*cmd);
     cmd->add_option("--platform-seed,--layout-seed", options->platformSeed,
                     "Seed of the platform random source (7 x 7 layout pick, rule sets 1 and 4)")
         ->each([options](const std::string&) { options->platformSeedGiven = true; });

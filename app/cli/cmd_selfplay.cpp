@@ -56,7 +56,7 @@ struct SelfplayOptions {
     bool summary = false;
     int32_t depth = 2;
     int32_t maxMoves = kDefaultMaxMoves;
-    std::string layouts;
+    LayoutOptions layouts;
     bool log = false;
 };
 
@@ -134,11 +134,8 @@ std::string Fixed(double value) {
 
 void RunSelfplay(const SelfplayOptions& options) {
     TileFormats layouts;
-    if (options.size == TileFormats::kLayoutSize) {
-        const auto path =
-            options.layouts.empty() ? LayoutFile::Find() : std::filesystem::path(options.layouts);
-        if (!LayoutFile::Load(path, layouts, std::cerr)) throw ExitStatus{1};
-    }
+    if (options.size == TileFormats::kLayoutSize && !options.layouts.Load(layouts, std::cerr))
+        throw ExitStatus{1};
     std::unique_ptr<DebugLog> spdlog;
     if (options.log) spdlog = std::make_unique<SpdlogDebugLog>();
     DebugLog& log = spdlog ? *spdlog : RulesServices::Log();
@@ -193,7 +190,7 @@ const CliRegistrar registrar([](CLI::App& root) {
         ->check(CLI::IsMember({1, 2}));
     cmd->add_option("--max-moves", options->maxMoves, "Moves after which a game ends without a winner")
         ->check(CLI::Range(1, 1000000));
-    cmd->add_option("--layouts", options->layouts, "Start layout file for 7 x 7 boards");
+    options->layouts.AddTo(*cmd);
     cmd->add_flag("--log", options->log, "Write the computers' debug log to standard error");
     cmd->callback([options] { RunSelfplay(*options); });
 });

@@ -1,6 +1,7 @@
 // turfswap-cli: the developer tools (text match, benchmarks, search, selfplay).
 #include "app/cli/Command.h"
 
+#include <exception>
 #include <iostream>
 
 namespace turfswap::cli {
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     } catch (const turfswap::cli::ExitStatus& s) {
         return s.code;
+    } catch (const std::exception& e) {
+        // A tool that cannot run (a board set-up refused) says why instead of aborting.
+        std::cerr << "turfswap-cli: " << e.what() << '\n';
+        return 1;
     }
     return 0;
 }

@@ -1,38 +1,31 @@
 // Finding and loading the start layout file for the text match tools. The
-// file sits in the source tree's assets folder; the tools look for it above
-// their own executable, so every build folder finds the same file.
+// file is the one in the game's assets folder, found as the game finds it
+// (GamePaths: --assets, $TURFSWAP_ASSETS, or where the build or the install
+// keeps the data); --layouts names another file outright.
 #pragma once
 
+#include "app/paths/GamePaths.h"
 #include "rules/TileFormats.h"
+
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 namespace turfswap::cli {
 
 class LayoutFile {
 public:
-    // The layout file, relative to the folder that holds assets/.
-    static constexpr const char* kRelativePath = "assets/layouts/start_layouts.txt";
-    // How many folders above the executable are searched.
-    static constexpr int kSearchDepth = 6;
+    // The layout file inside the assets folder.
+    static constexpr const char* kInAssets = "layouts/start_layouts.txt";
 
-    // The default layout file: the first assets/ above the executable, or empty.
-    static std::filesystem::path Find() {
-        std::error_code error;
-        std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-        if (error) dir = std::filesystem::current_path(error);
-        for (int i = 0; i < kSearchDepth && !dir.empty(); ++i) {
-            const auto candidate = dir / kRelativePath;
-            if (std::filesystem::is_regular_file(candidate, error)) return candidate;
-            if (dir == dir.parent_path()) break;
-            dir = dir.parent_path();
-        }
-        return {};
+    // The layout file: the flag's when given, else the one in the assets folder.
+    static std::filesystem::path Find(const std::string& layoutsFlag, const std::string& assetsFlag) {
+        if (!layoutsFlag.empty()) return layoutsFlag;
+        return GamePaths::Resolve(assetsFlag, "").assets / kInAssets;
     }
 
     // Loads the file into layouts; writes "file:line: problem" for each bad entry.
@@ -40,8 +33,7 @@ public:
     static bool Load(const std::filesystem::path& path, TileFormats& layouts, std::ostream& errors) {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            errors << "cannot read layout file "
-                   << (path.empty() ? std::string(kRelativePath) : path.string()) << "\n";
+            errors << "cannot read layout file " << path.string() << "\n";
             return false;
         }
         std::ostringstream text;
@@ -49,6 +41,25 @@ public:
         for (const LayoutProblem& problem : layouts.InitAndLoad(text.str()))
             errors << path.string() << ":" << problem.line << ": " << problem.message << "\n";
         return true;
+    }
+};
+
+// The options of a command that reads the start layouts.
+struct LayoutOptions {
+    std::string layouts;  // --layouts FILE
+    std::string assets;   // --assets FOLDER
+
+    void AddTo(CLI::App& command) {
+        command.add_option(
+            "--layouts", layouts,
+            std::string("Start layout file (default: ") + LayoutFile::kInAssets + " in the assets folder)");
+        command.add_option("--assets", assets,
+                           "Folder of the game's data files (default: $TURFSWAP_ASSETS, else where the build "
+                           "or the install keeps them)");
+    }
+    // Loads the layout file into layouts, its problems to errors; false when it cannot be read.
+    bool Load(TileFormats& into, std::ostream& errors) const {
+        return LayoutFile::Load(LayoutFile::Find(layouts, assets), into, errors);
     }
 };
 

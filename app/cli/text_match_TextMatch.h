@@ -34,7 +34,7 @@ public:
     // 7 x 7 board draws its start layout from layouts with the platform random source,
     // which the rule sets draw from too. The match wires itself into the scene in force
     // (its board, generator, layouts and random source, itself as the match controller, no
-    // view or tutorial) and puts that scene back when it goes.
+    // view, tutorial or match set-up steps) and puts that scene back when it goes.
     TextMatch(int32_t size, int64_t seed, TileFormats* layouts, PlatformRandom& platformRandom,
               int32_t ruleSet = -1)
         : wiring_(SceneWiring::CurrentWith([&](SceneParts& parts) {
@@ -44,6 +44,7 @@ public:
               parts.view = nullptr;
               parts.match = this;
               parts.tutorial = nullptr;
+              parts.setup = nullptr;
               parts.random = &platformRandom;
           })) {
         grid_.SetUpBoard(size, seed, 0, ruleSet);

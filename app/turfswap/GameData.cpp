@@ -9,7 +9,6 @@
 #include "rules/TileFormats.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,16 +22,6 @@ void ThrowProblems(const std::vector<std::string>& problems) {
     if (!all.empty()) throw std::runtime_error(all);
 }
 }  // namespace
-
-GamePaths GamePaths::Resolve(const std::string& assetsFlag, const std::string& soundsFlag) {
-    auto pick = [](const std::string& flag, const char* env, const char* built) {
-        if (!flag.empty()) return std::filesystem::path(flag);
-        if (const char* v = std::getenv(env); v && *v) return std::filesystem::path(v);
-        return std::filesystem::path(built);
-    };
-    return {pick(assetsFlag, "TURFSWAP_ASSETS", TURFSWAP_ASSETS_DIR),
-            pick(soundsFlag, "TURFSWAP_SOUNDS", TURFSWAP_SOUNDS_DIR)};
-}
 
 std::vector<Registration> AddGameKinds(ComponentRegistry&) {
     // No layer above the engine has a component kind of its own yet; the

@@ -1,8 +1,9 @@
-// Where the game finds its data, and the full data check of --check-data:
+// The game's component kinds and the full data check of --check-data:
 // the engine's files, the screen controllers' declarations against the
 // screens, the sound recipes and the board layouts.
 #pragma once
 
+#include "app/paths/GamePaths.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Registration.h"
 
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace turfswap {
-
-struct GamePaths {
-    std::filesystem::path assets;  // assets/ of the source tree, or --assets, or $TURFSWAP_ASSETS
-    std::filesystem::path sounds;  // the build's synthesised sounds, or --sounds, or $TURFSWAP_SOUNDS
-    // Picks each folder: the flag if given, else the environment, else the build's.
-    static GamePaths Resolve(const std::string& assetsFlag, const std::string& soundsFlag);
-};
 
 // Adds the component kinds of the game's layers to a registry that holds the
 // engine's, each until its handle is released. The game adds them to its

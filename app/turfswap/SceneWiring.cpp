@@ -29,6 +29,7 @@ SceneParts SceneWiring::Current() {
         .view = &Grid::View(),
         .match = &Grid::Match(),
         .tutorial = &Grid::Tutorial(),
+        .setup = &Grid::Setup(),
         .levels = CustomRules::Levels(),
         .loader = CustomRules::Loader(),
         .log = &RulesServices::Log(),
@@ -43,6 +44,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Wallet::instance = parts.wallet;
     BotPlayer::instance = parts.bot;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
+    Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);
     RulesServices::Set(parts.log, parts.random);
 }

@@ -3,7 +3,8 @@
 // The controllers of a scene are reached through class-wide `instance`
 // pointers (the live board, the shared generator, the layout library, the
 // wallet, the computer player), the live board calls outward through its
-// outlets (view, match, tutorial), the rule sets through theirs (level
+// outlets (view, match, tutorial, and the match set-up's steps above the
+// rules), the rule sets through theirs (level
 // records, position loader), and the rules reach the debug log and the
 // platform random source through RulesServices. A SceneWiring sets all of
 // them from one SceneParts when it is made and puts back what was in force
@@ -20,6 +21,7 @@ namespace turfswap {
 
 class BotPlayer;
 class BoardMatch;
+class BoardSetup;
 class BoardTutorial;
 class BoardView;
 class DebugLog;
@@ -33,7 +35,8 @@ class Wallet;
 
 // The pieces of a scene. A null instance is no instance; a null outlet or
 // service is the do-nothing default (idle view, offline match, no tutorial,
-// no level data, silent log, low-end random source).
+// set-up steps that do nothing, no level data, silent log, low-end random
+// source; a board set-up refuses to run on the last).
 struct SceneParts {
     Grid* board = nullptr;                 // Grid::instance, the live board
     RandomGenerator* generator = nullptr;  // RandomGenerator::instance
@@ -43,6 +46,7 @@ struct SceneParts {
     BoardView* view = nullptr;             // the live board's outlets
     BoardMatch* match = nullptr;
     BoardTutorial* tutorial = nullptr;
+    BoardSetup* setup = nullptr;
     LevelRecords* levels = nullptr;  // the rule sets' outlets
     PositionLoader* loader = nullptr;
     DebugLog* log = nullptr;  // the rules' services

@@ -159,6 +159,18 @@ void SqliteStore::ReportFailure(int code, std::string_view action) {
                   "); the change lasts only this session");
 }
 
+bool SqliteStore::Write(SqliteStatement& statement, std::string_view action) {
+    lastWriteFailed_ = true;
+    if (!db_.IsOpen()) return false;
+    const int code = statement.Run();
+    if (code != SQLITE_DONE) {
+        ReportFailure(code, action);
+        return false;
+    }
+    lastWriteFailed_ = false;
+    return true;
+}
+
 void SqliteStore::Put(std::string_view key, Value value) {
     if (db_.IsOpen()) {
         upsert_.BindText(1, key);
@@ -167,9 +179,8 @@ void SqliteStore::Put(std::string_view key, Value value) {
         } else {
             upsert_.BindText(2, std::get<std::string>(value));
         }
-        const int code = upsert_.Run();
-        if (code != SQLITE_DONE) ReportFailure(code, "save " + Quote(key));
     }
+    Write(upsert_, "save " + Quote(key));
     auto it = values_.find(key);
     if (it != values_.end()) {
         it->second = std::move(value);
@@ -205,20 +216,14 @@ bool SqliteStore::HasKey(std::string_view key) {
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
-    if (db_.IsOpen()) {
-        remove_.BindText(1, key);
-        const int code = remove_.Run();
-        if (code != SQLITE_DONE) ReportFailure(code, "delete " + Quote(key));
-    }
+    if (db_.IsOpen()) remove_.BindText(1, key);
+    Write(remove_, "delete " + Quote(key));
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }
 
 void SqliteStore::DeleteAll() {
-    if (db_.IsOpen()) {
-        const int code = removeAll_.Run();
-        if (code != SQLITE_DONE) ReportFailure(code, "delete every key");
-    }
+    Write(removeAll_, "delete every key");
     values_.clear();
 }
 

@@ -59,6 +59,8 @@ public:
     void DeleteKey(std::string_view key) override;
     // Removes every key.
     void DeleteAll() override;
+    // The last set or delete did not reach the file (also when the store only lasts this session).
+    bool LastWriteFailed() const override { return lastWriteFailed_; }
 
     // True while values reach the file; false when the store only lasts this session.
     bool IsPersistent() const { return db_.IsOpen(); }
@@ -86,6 +88,9 @@ private:
     void CloseFile();
     // Logs a write that did not reach the file and counts it.
     void ReportFailure(int code, std::string_view action);
+    // Runs a write statement on the open file; false, logged and counted, when it did not reach the
+    // file. A store that lasts only this session writes nothing and says false too.
+    bool Write(SqliteStatement& statement, std::string_view action);
     void Put(std::string_view key, Value value);
 
     std::filesystem::path file_;
@@ -97,6 +102,7 @@ private:
     SqliteStatement removeAll_;
     ValueMap values_;
     int failedWrites_ = 0;
+    bool lastWriteFailed_ = false;
 };
 
 }  // namespace turfswap

@@ -27,7 +27,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 12> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 13> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -36,6 +36,7 @@ std::array<std::pair<const char*, const void*>, 12> Pieces(const SceneParts& p) 
              {"view", p.view},
              {"match", p.match},
              {"tutorial", p.tutorial},
+             {"setup", p.setup},
              {"levels", p.levels},
              {"loader", p.loader},
              {"log", p.log},
@@ -58,8 +59,8 @@ public:
 struct Scene {
     Scene() : bot(BotServices{log, random, store, loop, botMatch, botView, botLevels}) {}
     SceneParts Parts() {
-        return {&board, &generator, &layouts, &wallet, &bot, &view,
-                &match, &tutorial,  &levels,  &loader, &log, &random};
+        return {&board,    &generator, &layouts, &wallet, &bot, &view,  &match,
+                &tutorial, &setup,     &levels,  &loader, &log, &random};
     }
 
     RandomGenerator generator;
@@ -77,6 +78,7 @@ struct Scene {
     BoardView view;
     CountingMatch match;
     BoardTutorial tutorial;
+    BoardSetup setup;
     LevelTable<> levels;
     NoLoader loader;
 };
@@ -97,6 +99,7 @@ TEST(SceneWiring, SetsEveryPieceAndPutsBackWhatWasThere) {
                 ExpectWired(inner.Parts());
                 // What the rules reach is what was given.
                 EXPECT_EQ(&Grid::Match(), &inner.match);
+                EXPECT_EQ(&Grid::Setup(), &inner.setup);
                 EXPECT_EQ(&RulesServices::Log(), &inner.log);
                 EXPECT_EQ(CustomRules::Levels(), &inner.levels);
             }
@@ -125,11 +128,14 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.view, before.view);
         EXPECT_EQ(now.match, before.match);
         EXPECT_EQ(now.tutorial, before.tutorial);
+        EXPECT_EQ(now.setup, before.setup);
         EXPECT_EQ(now.log, before.log);
         EXPECT_EQ(now.random, before.random);
         EXPECT_EQ(RulesServices::Random().Range(3, 9), 3);  // the low-end source
+        EXPECT_FALSE(RulesServices::HasRandom());
     }
     ExpectWired(scene.Parts());
+    EXPECT_TRUE(RulesServices::HasRandom());
 }
 
 TEST(SceneWiring, ScratchBoardsNeverRegister) {
@@ -171,6 +177,7 @@ TEST(SceneWiring, AToolInsideATestPutsBackTheTestsWiring) {
         EXPECT_EQ(now.match, static_cast<BoardMatch*>(&match));
         EXPECT_NE(now.view, &test.view);
         EXPECT_NE(now.tutorial, &test.tutorial);
+        EXPECT_NE(now.setup, &test.setup);
         EXPECT_EQ(now.random, &random);
         EXPECT_EQ(now.log, &test.log);
         EXPECT_EQ(now.levels, &test.levels);

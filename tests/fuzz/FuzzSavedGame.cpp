@@ -12,6 +12,7 @@
 #include "rules/Services.h"
 #include "rules/TextParse.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/support/FakeRandom.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
 
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::RecordingLog log;
     RandomGenerator generator;
     Grid live;
-    SceneWiring wiring({.board = &live, .generator = &generator, .log = &log});
+    test::ScriptedRandom random;  // the set-up draws nothing from it on these boards
+    SceneWiring wiring({.board = &live, .generator = &generator, .log = &log, .random = &random});
     live.SetUpBoard(boardSize, kSeed, 0);
     test::MemoryStore store;
     Values values;

@@ -89,11 +89,21 @@ TEST_F(SaveLoaderTest, SlotsBelongToLevelsOnly) {
 
     // Without a live board nothing is stored and the log says so.
     Rewire([](SceneParts& parts) { parts.board = nullptr; });
-    loader.SaveGame(13);
+    EXPECT_FALSE(loader.SaveGame(13));
     Rewire([&](SceneParts& parts) { parts.board = board.get(); });
     EXPECT_EQ(store.strings.count("savedgames13"), 0u);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(log.errors[0], "Saving error... Didn't save");
+}
+
+TEST_F(SaveLoaderTest, AWriteTheStoreCannotKeepIsASavingError) {
+    board->SetUpBoard(3, 99, 0);
+    EXPECT_TRUE(loader.SaveGame(5));
+    EXPECT_TRUE(log.errors.empty());
+    store.failWrites = true;
+    EXPECT_FALSE(loader.SaveGame(5));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0].rfind("Saving error... Didn't save", 0), 0u) << log.errors[0];
 }
 
 TEST_F(SaveLoaderTest, ASlotIsResumedAboveOneCharacterAndOfferedAboveFour) {

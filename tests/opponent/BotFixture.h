@@ -27,7 +27,8 @@ protected:
         ASSERT_EQ(Grid::instance, &live);
         ASSERT_EQ(RandomGenerator::instance, &generator);
         bot = std::make_unique<BotPlayer>(BotServices{log, random, store, loop, match, view, levels});
-        wiring.emplace(SceneParts{.board = &live, .generator = &generator, .bot = bot.get()});
+        wiring.emplace(
+            SceneParts{.board = &live, .generator = &generator, .bot = bot.get(), .random = &random});
     }
     void TearDown() override {
         wiring.reset();

@@ -1,12 +1,14 @@
 // The board fixture of the rules, rule-set and match tests: a shared board
-// generator and a live board built fresh for every test and wired as the
-// scene, with the wiring and the board size put back afterwards.
+// generator, a seeded platform random source and a live board built fresh for
+// every test and wired as the scene, with the wiring and the board size put
+// back afterwards.
 #pragma once
 
 #include "app/turfswap/SceneWiring.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "tests/support/BoardPicture.h"
+#include "tests/support/FakeRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,8 @@ protected:
         generator = std::make_unique<RandomGenerator>();
         generator->SetSeed(12345);
         board = std::make_unique<Grid>();
-        wiring.emplace(SceneParts{.board = board.get(), .generator = generator.get()});
+        wiring.emplace(
+            SceneParts{.board = board.get(), .generator = generator.get(), .random = &platformRandom});
         ASSERT_TRUE(board->IsLive());
     }
     void TearDown() override {
@@ -40,6 +43,7 @@ protected:
 
     std::unique_ptr<RandomGenerator> generator;
     std::unique_ptr<Grid> board;
+    SeededRandom platformRandom;
     std::optional<SceneWiring> wiring;
 };
 

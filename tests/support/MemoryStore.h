@@ -1,5 +1,7 @@
 // The player's key-value store kept in memory, for tests of code that reads
-// and writes stored settings without a database file.
+// and writes stored settings without a database file. `failWrites` makes
+// every write one that lasts only the session, as a store whose file cannot
+// be written reports it.
 #pragma once
 
 #include "rules/Services.h"
@@ -36,7 +38,9 @@ public:
         ints.clear();
         strings.clear();
     }
+    bool LastWriteFailed() const override { return failWrites; }
 
+    bool failWrites = false;
     std::map<std::string, int32_t> ints;
     std::map<std::string, std::string> strings;
 };

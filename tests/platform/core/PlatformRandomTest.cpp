@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -50,6 +51,20 @@ TEST(SeededPlatformRandom, SameSeedSameNumbers) {
     std::vector<int32_t> draws;
     for (int i = 0; i < 4; ++i) draws.push_back(pinned.Range(0, 1000000));
     EXPECT_EQ(draws, (std::vector<int32_t>{939621, 293313, 277801, 680318}));
+}
+
+// Both peers of a room draw the same layout only if every build splits a draw alike: the
+// first engine draw is the high word, the second the low word.
+TEST(SeededPlatformRandom, FirstEngineDrawIsTheHighWord) {
+    constexpr int64_t kSpan = 1000000007;
+    SeededPlatformRandom random(64513);
+    std::mt19937 engine(64513);
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t high = engine();
+        const uint64_t low = engine();
+        EXPECT_EQ(random.Range(0, static_cast<int32_t>(kSpan)),
+                  static_cast<int32_t>(((high << 32) | low) % kSpan));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/store/DataFolder.h"
+#include "tests/support/FakeEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,7 @@
 namespace turfswap {
 namespace {
 
-DataFolder::Environment FakeEnvironment(std::map<std::string, std::string> values) {
-    return [values = std::move(values)](const char* name) -> std::optional<std::string> {
-        auto it = values.find(name);
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    };
-}
+using test::FakeEnvironment;
 
 TEST(DataFolder, FlagThenEnvironmentThenPlatformFolder) {
     struct Case {

@@ -277,15 +277,22 @@ TEST(SqliteStore, WriteThatCannotReachTheFileIsReportedAndKeptForTheSession) {
     StoreOptions options;
     options.busyTimeout = std::chrono::milliseconds(20);
     auto store = SqliteStore::Open(file, log, options);
+    // The caller learns of a lost write through the store's interface.
+    const KeyValueStore& kept = *store;
     store->SetInt("coins", 100);
+    EXPECT_FALSE(kept.LastWriteFailed());
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     store->SetInt("coins", 150);
+    EXPECT_TRUE(kept.LastWriteFailed());
     store->DeleteKey("coins");
+    EXPECT_TRUE(kept.LastWriteFailed());
+    store->SetString("savedgames2", "a saved game");
+    EXPECT_TRUE(kept.LastWriteFailed());
     store->SetInt("coins", 175);
-    EXPECT_EQ(store->FailedWrites(), 3);
+    EXPECT_EQ(store->FailedWrites(), 4);
     EXPECT_TRUE(log.HasError("could not save \"coins\""));
     EXPECT_TRUE(log.HasError("could not delete \"coins\""));
     EXPECT_EQ(store->GetInt("coins"), 175);
@@ -293,11 +300,13 @@ TEST(SqliteStore, WriteThatCannotReachTheFileIsReportedAndKeptForTheSession) {
     sqlite3_close(other);
 
     store->SetInt("tickets", 3);  // writes reach the file again once it is free
-    EXPECT_EQ(store->FailedWrites(), 3);
+    EXPECT_FALSE(kept.LastWriteFailed());
+    EXPECT_EQ(store->FailedWrites(), 4);
     store.reset();
     auto reopened = SqliteStore::Open(file, log, options);
     EXPECT_EQ(reopened->GetInt("coins"), 100);
     EXPECT_EQ(reopened->GetInt("tickets"), 3);
+    EXPECT_EQ(reopened->GetString("savedgames2"), "");
 }
 
 TEST(SqliteStore, UnusableFolderGivesAStoreForThisSession) {
@@ -309,6 +318,7 @@ TEST(SqliteStore, UnusableFolderGivesAStoreForThisSession) {
     EXPECT_TRUE(log.HasError("only this session"));
     store->SetString("nickname", "still here");
     EXPECT_EQ(store->GetString("nickname"), "still here");
+    EXPECT_TRUE(store->LastWriteFailed());  // gone at the next start
     EXPECT_EQ(ReadFile(folder.path() / "a file"), "in the way");
 }
 
