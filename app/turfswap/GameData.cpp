@@ -2,10 +2,12 @@
 
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
+#include "match/UIManager.h"
 #include "meta/CampaignData.h"
 
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
+#include "platform/engine/TextTable.h"
 #include "rules/TileFormats.h"
 
 #include <algorithm>
@@ -36,6 +38,19 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     DataCheck check(paths.assets, components);
     // Every screen controller's bindings and operations, against the screens.
     check.Declare(Gallery::Declaration());
+    check.Declare(UIManager::Declaration());
+    // The texts the match screen shows from code.
+    const std::filesystem::path texts = paths.assets / "texts";
+    check.Add("texts", [texts] {
+        TextTable table;
+        table.LoadFolder(texts);
+        std::vector<std::string> missing;
+        for (const std::string& key : UIManager::TextKeys())
+            if (!table.Has(key))
+                missing.push_back(texts.string() + ": key \"" + key +
+                                  "\": the match screen shows it, no text file defines it");
+        ThrowProblems(missing);
+    });
     // The campaign's levels: every problem of every record, each with its entry.
     const std::filesystem::path campaign = paths.assets / "levels" / "campaign.json";
     const std::filesystem::path art = paths.assets / "art";
