@@ -2,9 +2,12 @@
 
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
+#include "match/UIManager.h"
+#include "meta/CampaignData.h"
 
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
+#include "platform/engine/TextTable.h"
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/BoardLook.h"
@@ -14,6 +17,15 @@
 #include <sstream>
 
 namespace turfswap {
+
+namespace {
+// Fails a check with every problem it found, one per line.
+void ThrowProblems(const std::vector<std::string>& problems) {
+    std::string all;
+    for (const std::string& p : problems) all += (all.empty() ? "" : "\n") + p;
+    if (!all.empty()) throw std::runtime_error(all);
+}
+}  // namespace
 
 std::vector<Registration> AddGameKinds(ComponentRegistry& components) {
     return AddViewKinds(components);
@@ -26,7 +38,36 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     DataCheck check(paths.assets, components);
     // Every screen controller's bindings and operations, against the screens.
     check.Declare(Gallery::Declaration());
+    check.Declare(UIManager::Declaration());
     check.Declare(BlockManager::Declaration());
+    // The texts the match screen shows from code.
+    const std::filesystem::path texts = paths.assets / "texts";
+    check.Add("texts", [texts] {
+        TextTable table;
+        table.LoadFolder(texts);
+        std::vector<std::string> missing;
+        for (const std::string& key : UIManager::TextKeys())
+            if (!table.Has(key))
+                missing.push_back(texts.string() + ": key \"" + key +
+                                  "\": the match screen shows it, no text file defines it");
+        ThrowProblems(missing);
+    });
+    // The campaign's levels: every problem of every record, each with its entry.
+    const std::filesystem::path campaign = paths.assets / "levels" / "campaign.json";
+    const std::filesystem::path art = paths.assets / "art";
+    const std::filesystem::path startLayouts = paths.assets / "layouts" / "start_layouts.txt";
+    check.Add("levels", [campaign, art, startLayouts] {
+        std::vector<std::string> problems;
+        const CampaignData levels = CampaignData::ReadFile(campaign, problems, art);
+        std::ifstream in(startLayouts);
+        std::stringstream text;
+        text << in.rdbuf();
+        TileFormats formats;
+        formats.InitAndLoad(text.str());
+        for (std::string& p : levels.MissingStartLayouts(formats, campaign.string()))
+            problems.push_back(std::move(p));
+        ThrowProblems(problems);
+    });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";
     check.Add("sounds", [recipes] { soundgen::LoadRecipes(recipes); });
     // The board's start layouts: every problem of a file, each with its line.

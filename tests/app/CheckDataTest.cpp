@@ -91,5 +91,22 @@ TEST_F(CheckData, EveryFaultOfAScreenIsNamedWithItsFileAndEntry) {
     EXPECT_NE(result.err.find("problems in the data files"), std::string::npos) << result.err;
 }
 
+TEST_F(CheckData, BadCampaignRecordsAndMissingMatchTextsAreNamed) {
+    const auto campaign = assets() / "levels" / "campaign.json";
+    Break(campaign, "\"gridX\": 6, \"gridY\": 6", "\"gridX\": 6, \"gridY\": 11");
+    Break(campaign, "\"tileAdvantage\": 2", "\"tileAdvantage\": 15");
+    Break(assets() / "texts" / "match.json", "\"match.toWin\"", "\"match.toWinn\"");
+
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             campaign.string() + ": levels[0].gridY: must be 5..9, not 11",
+             campaign.string() +
+                 ": levels[1].tileAdvantage: the layout library has no start layout of advantage 15",
+             (assets() / "texts").string() + ": key \"match.toWin\": the match screen shows it",
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 }  // namespace
 }  // namespace turfswap::test

@@ -33,6 +33,12 @@ protected:
         check.Add("extra", [] {});
         return check.Run();
     }
+    // Leaves the gallery the only screen: the game's others name operations of
+    // controllers that a fixture's declaration does not stand for.
+    void KeepOnlyTheGallery() {
+        for (auto& e : std::filesystem::directory_iterator(dir / "screens"))
+            if (e.path().stem() != "gallery") std::filesystem::remove_all(e.path());
+    }
     ComponentRegistry kinds;
     std::vector<Registration> gameKinds;
     TempAssets assets{"datacheck"};
@@ -108,6 +114,7 @@ struct Fixture {
 
 class DeclarationCheckTest : public DataCheckTest {
 protected:
+    DeclarationCheckTest() { KeepOnlyTheGallery(); }
     // The fixture's declaration on a screen, without the operations in `skip`.
     static ScreenBindings<Fixture> Declaration(const std::string& screen,
                                                const std::set<std::string>& skip = {}) {
@@ -240,6 +247,7 @@ struct Placed {
 class PlacedCheckTest : public DataCheckTest {
 protected:
     PlacedCheckTest() {
+        KeepOnlyTheGallery();
         for (auto& [name, text] : kPlacedFiles) std::ofstream(dir / name) << text;
     }
     // A declaration of every operation but those in `skip`, binding paths

@@ -1,0 +1,72 @@
+#include "match/HudRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace turfswap {
+
+std::string HudRules::TimerText(float secondsLeft) {
+    if (!(secondsLeft < kTimerShownBelow)) return {};
+    const int32_t shown = static_cast<int32_t>(std::ceil(secondsLeft)) - 1;
+    return std::to_string(std::max(0, shown));
+}
+
+int32_t HudRules::MoverSlot(int32_t turn, bool flipped) {
+    if (flipped) return turn == 2 ? 1 : 2;
+    return turn == 0 ? 1 : turn;
+}
+
+int32_t HudRules::TilesToWin(int32_t winIntCond, int32_t ownTiles) {
+    return std::max(0, winIntCond - ownTiles);
+}
+
+Color HudRules::ShadeColor(float ownShare, float otherShare, float winCondition, bool greyLeft,
+                           Color p1shadeColor, Color p2shadeColor) {
+    if (greyLeft) return Color{1, 1, 1, 0};
+    const float total = ownShare + otherShare;
+    const float ratio = total > 0 ? ownShare / total : 0.5f;
+    const float strength = winCondition > 0 ? std::clamp(ratio / winCondition, 0.0f, 1.0f) : 1.0f;
+    Color tint = ownShare >= otherShare ? p1shadeColor : p2shadeColor;
+    tint.a = kShadeAlpha * (ownShare >= otherShare ? strength : 1.0f - strength);
+    return tint;
+}
+
+std::string HudRules::RuleTitle(std::string_view levelName, int32_t wins, std::string_view easy,
+                                std::string_view medium, std::string_view hard) {
+    std::string title(kTitleOpen);
+    title += levelName;
+    title += kTitleSeparator;
+    if (wins >= 2)
+        (title += kHardColor) += hard;
+    else if (wins == 1)
+        (title += kMediumColor) += medium;
+    else
+        (title += kEasyColor) += easy;
+    title += kClose;
+    return title;
+}
+
+std::string HudRules::RuleLines(std::string_view text) {
+    std::string lines(text);
+    std::replace(lines.begin(), lines.end(), ';', '\n');
+    return lines;
+}
+
+float HudRules::Approach(float value, float target, float rate, float dt) {
+    const float t = std::clamp(rate * dt, 0.0f, 1.0f);
+    return value + (target - value) * t;
+}
+
+Color HudRules::Approach(const Color& value, const Color& target, float rate, float dt) {
+    return Color{Approach(value.r, target.r, rate, dt), Approach(value.g, target.g, rate, dt),
+                 Approach(value.b, target.b, rate, dt), Approach(value.a, target.a, rate, dt)};
+}
+
+std::string HudRules::Fill(std::string_view text, std::string_view value) {
+    std::string out(text);
+    const size_t at = out.find("{0}");
+    if (at != std::string::npos) out.replace(at, 3, value);
+    return out;
+}
+
+}  // namespace turfswap

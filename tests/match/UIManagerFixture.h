@@ -1,0 +1,160 @@
+// The in-match interface on the real "match" screen, headless on the
+// simulated clock: a live board, a real match controller, a board view whose
+// counts, shares, flyers and mirror the test sets, and a room that can play
+// the master or the other client.
+#pragma once
+
+#include "match/MoveManager.h"
+#include "match/UIManager.h"
+#include "opponent/SimulatedFrameScheduler.h"
+#include "platform/engine/Engine.h"
+#include "tests/match/MatchFakes.h"
+#include "tests/match/MoveManagerFakes.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace turfswap::test {
+
+// A board view whose visible state the test sets.
+class ScriptedMatchView final : public MatchView {
+public:
+    void LoadUpGameVisuals() override {}
+    void SetUpVisualEvent() override {}
+    void FlipVisuals() override {}
+    void LinkVisualsToCurrentState(bool) override {}
+    void SetSpawnAnims() override {}
+    TileCount GetTileCounts() override { return counts; }
+    std::array<float, 2> GetDominance() override { return dominance; }
+    int32_t TileFlyers() const override { return greyFlying; }
+    int32_t OwnTileFlyers() const override { return ownFlying; }
+    int32_t EnemyTileFlyers() const override { return enemyFlying; }
+    bool Flipped() const override { return flipped; }
+    int32_t VisualTurn() const override { return visualTurn; }
+    void SetVisualTurn(int32_t turn) override { visualTurn = turn; }
+    void SetDidWonnered(bool) override {}
+    void StartShowingTurnChange(bool) override {}
+    void UpdateTileVisuals(bool) override {}
+    void ClearFingers(bool) override {}
+    void ResetFlip() override {}
+    void CleanViewObjects() override {}
+    bool QueueExists() const override { return false; }
+    void ClearQueue() override {}
+    void LockControls(bool) override {}
+    void ControlsTurnChanged() override {}
+
+    TileCount counts{0, 0, 49};
+    std::array<float, 2> dominance{0, 0};
+    int32_t greyFlying = 0, ownFlying = 0, enemyFlying = 0;
+    bool flipped = false;
+    int32_t visualTurn = 1;
+};
+
+// A room the local client is in, as its master or as the other player.
+class ScriptedRoom final : public MatchRoom {
+public:
+    bool InRoom() const override { return inRoom; }
+    bool IsMasterClient() const override { return master; }
+    bool HasTurnManager() const override { return inRoom; }
+    int32_t TurnNumber() const override { return turnNumber; }
+    bool IsMyTurn() const override { return (turnNumber % 2 + 1 == 1) == master; }
+    std::string MasterName() const override { return "Mira"; }
+    std::string SlaveName() const override { return "Oskar"; }
+    std::optional<PlayerProperties> MasterProperties() const override { return masterProperties; }
+    std::optional<PlayerProperties> SlaveProperties() const override { return slaveProperties; }
+
+    bool inRoom = false;
+    bool master = true;
+    int32_t turnNumber = 0;
+    std::optional<PlayerProperties> masterProperties = PlayerProperties{{"elo", "1420"}};
+    std::optional<PlayerProperties> slaveProperties = PlayerProperties{{"elo", "1310"}};
+};
+
+// The board set-up's steps, recording the delayed start of a level.
+class RecordingSetup final : public BoardSetup {
+public:
+    void DelayGame(float seconds) override { delays.push_back(seconds); }
+    std::optional<LevelBoard> Level(int32_t adventure) override {
+        levelsAsked.push_back(adventure);
+        return LevelBoard{7, 7, 0, -1};
+    }
+    std::vector<float> delays;
+    std::vector<int32_t> levelsAsked;
+};
+
+class UIManagerTest : public SavedGameTest {
+protected:
+    void SetUp() override {
+        SavedGameTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::filesystem::path assets = TURFSWAP_TEST_ASSETS_DIR;
+        engine =
+            std::make_unique<Engine>(EngineSettings::Load(assets / "engine.json"), assets, EngineServices{});
+        std::string error;
+        ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
+        engine->LoadScene("match");
+        ui = std::make_unique<UIManager>(*engine, UIManagerServices{view, levels, store});
+        manager = std::make_unique<MoveManager>(
+            MoveManagerServices{*board, log, store, scheduler, view, *ui, room, analytics, loader, levels});
+        Rewire([&](SceneParts& parts) { parts.match = manager.get(); });
+        store.SetString("nickname", "Ada");
+    }
+    void TearDown() override {
+        Rewire([](SceneParts& parts) {
+            parts.match = nullptr;
+            parts.setup = nullptr;
+        });
+        manager.reset();
+        ui.reset();
+        engine.reset();
+        SavedGameTest::TearDown();
+    }
+    // An offline level on a 7 x 7 board, started and on screen.
+    void StartOffline(int32_t level) {
+        board->SetUpBoard(7, 4242, 0);
+        board->adventureIndex = level;
+        manager->PreGameSetup(false);
+        manager->StartTheGame();
+        ui->GameStarted();
+    }
+    // An online match in a room, as the master or as the other player.
+    void StartOnline(bool master) {
+        room.inRoom = true;
+        room.master = master;
+        view.flipped = !master;
+        board->SetUpBoard(7, 4242, 0);
+        manager->PreGameSetup(true);
+        manager->StartTheGame();
+        ui->GameStarted();
+    }
+    // The interface's per-frame work alone, for frames of 1/60 s.
+    void Tick(int frames) {
+        for (int i = 0; i < frames; ++i) ui->Tick(1.0f / 60);
+    }
+    // Whole engine frames of 1/60 s: input, the interface, widgets, animations, drawing.
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine->GetInput().BeginFrame();
+            engine->Frame(1.0f / 60);
+        }
+    }
+
+    // The board's set-up steps record what a new start asks for.
+    void RecordSetUps() {
+        Rewire([&](SceneParts& parts) { parts.setup = &setup; });
+    }
+
+    std::unique_ptr<Engine> engine;
+    RecordingSetup setup;
+    ScriptedMatchView view;
+    ScriptedRoom room;
+    RecordingAnalytics analytics;
+    SimulatedFrameScheduler scheduler;
+    std::unique_ptr<UIManager> ui;
+    std::unique_ptr<MoveManager> manager;
+};
+
+}  // namespace turfswap::test
