@@ -40,17 +40,16 @@ constexpr Vec2 kHintAcrossOffset{-0.33f, 0};
 // The mask's lower edge of what it hides stands this far above the board.
 constexpr float kMaskAboveBoard = 0.05f;
 
-// Names the template's file for a clear error.
+// The file that places the board, for clear errors.
 std::string BoardFile(Engine& engine) {
-    return (engine.AssetsDir() / "screens" / "match" / "board.json").string();
+    return (engine.AssetsDir() / BoardLook::kFile).string();
 }
 }  // namespace
 
 const ScreenBindings<BlockManager>& BlockManager::Declaration() {
     static const ScreenBindings<BlockManager> declaration = [] {
         ScreenBindings<BlockManager> d("BlockManager", "match");
-        d.Bind("World/BoardMask/Board", &BlockManager::board_)
-            .Bind("World/BoardMask/Board", &BlockManager::look_)
+        d.Bind(BoardLook::kBoardPath, &BlockManager::board_)
             .Bind("World/BoardMask", &BlockManager::mask_)
             .Bind("World/BoardBg", &BlockManager::background_)
             .CodeOperation("BlockManager.LaunchWin", &BlockManager::LaunchWin)
@@ -70,8 +69,11 @@ BlockManager::BlockManager(Engine& engine, VisualQueue& queue) : engine_(engine)
         if (!scene.HasTemplate(name))
             throw DataError(BoardFile(engine), std::string("template \"") + name + "\"",
                             "is missing; the board view copies it");
-    extraWaitBetweenExpl = look_->extraWaitBetweenExpl;
-    teamColors = look_->teamColors;
+    look_ = BoardLook::Read(board_->values, BoardFile(engine),
+                            std::string("object \"") + BoardLook::kBoardPath + "\".values",
+                            engine.AssetsDir() / "art");
+    extraWaitBetweenExpl = look_.extraWaitBetweenExpl;
+    teamColors = look_.teamColors;
     ToggleSpeedMode(false);
     visualsHook_ = engine.AddBehaviour(*this);
     driverHook_ = engine.AddBehaviour(driver_, Engine::kLastOrder);
@@ -114,7 +116,7 @@ void BlockManager::LoadUpGameVisuals() {
     float m = layout.gridWorldWidth / kDesignWidth;
     // The board set-up sets the side offset before every build; the up offset comes from the data.
     layout.sideOffset *= m;
-    layout.upOffset = look_->upOffset * m;
+    layout.upOffset = look_.upOffset * m;
     m *= kDesignColumns / static_cast<float>(Grid::width);
     scaleMultiplier = m;
 
@@ -174,7 +176,7 @@ void BlockManager::BuildTiles(Scene& scene) {
             tile->position = CellPosition(static_cast<float>(x), static_cast<float>(y), 0);
             SpriteRenderer* renderer = tile->Get<SpriteRenderer>();
             if (!renderer) renderer = &tile->Add(std::make_unique<SpriteRenderer>());
-            renderer->image = look_->tileSprite;
+            renderer->image = look_.tileSprite;
             renderer->color = TeamColor(board.Tile(x, y));
             const size_t i = static_cast<size_t>(Grid::Index(x, y));
             tileRenderers[i] = renderer;

@@ -18,6 +18,7 @@
 #include "rules/BoardTypes.h"
 #include "view/BlockVisual.h"
 #include "view/BoardEffects.h"
+#include "view/BoardLook.h"
 #include "view/PlaybackDriver.h"
 #include "view/SoloFinger.h"
 #include "view/TileOverlay.h"
@@ -30,7 +31,6 @@
 
 namespace turfswap {
 
-class BoardLook;
 class MatchScreen;
 class RectMask;
 class Scene;
@@ -173,7 +173,7 @@ public:
     // ---- for the visuals, the driver and the input ----
     Engine& GetEngine() { return engine_; }
     VisualQueue& Queue() { return queue_; }
-    const BoardLook& Look() const { return *look_; }
+    const BoardLook& Look() const { return look_; }
     SceneObject& ViewObject() { return *board_; }
     // The local player's number (1 while no match controller exists).
     int32_t OwnPlayer() const;
@@ -200,11 +200,11 @@ private:
     BoardEffects* effects_ = &noEffects_;
     std::vector<BlockVisual*> tickListeners_;  // the visuals SetUpVisualEvent hooked
     std::vector<std::unique_ptr<SoloFinger>> fingers_;
+    BoardLook look_;  // from the board's values
     PlaybackDriver driver_{*this};
 
     // Bound from the screen by Declaration().
     SceneObject* board_ = nullptr;
-    BoardLook* look_ = nullptr;
     RectMask* mask_ = nullptr;  // hides blocks above the board
     SceneObject* background_ = nullptr;
 

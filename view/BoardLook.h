@@ -1,23 +1,23 @@
 // How the board looks and paces itself, as the match screen's data gives it
-// on the board's object under the "board" key: the tile colours per tile
-// code, the tile sprite, the block sprites (one per colour, the specials of
-// the local player's set and of the opponent's set, the glows), the glow
-// colours, the block curves, the pause before each step of a move and the
-// speed of the block pieces. Read strictly: a missing entry, a wrong count or
-// an image that is not in the art folder fails with the file and the entry.
+// in the values of the board's object: the tile colours per tile code, the
+// tile sprite, the block sprites (one per colour, the specials of the local
+// player's set and of the opponent's set, the glows), the glow colours, the
+// block curves, the pause before each step of a move and the speed of the
+// block pieces. Read strictly: a missing entry, a wrong count or an image
+// that is not in the art folder fails with the file and the entry.
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "platform/core/Color.h"
 #include "platform/engine/Curve.h"
-#include "platform/engine/Registration.h"
+
+#include <nlohmann/json.hpp>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace turfswap {
-
-class ComponentRegistry;
 
 // One player's set of special sprites.
 struct SpecialSprites {
@@ -33,14 +33,16 @@ struct BlockCurves {
     Curve dropSqueezeXCurve;  // width of a falling block
     Curve dropSqueezeYCurve;  // height of a falling block
     Curve spawnCurve;         // size during the opening pop-in
-    Curve bumbCurve;          // size of a hinted block over time
+    Curve bumbCurve;          // size of a hinted block over time (played over and over)
     Curve explodeSizeCurve;   // size of the pieces of an exploding block
     Curve swingCurve;         // turn of a flyer
     Curve flySizeCurve;       // size of a flyer
 };
 
-class BoardLook : public Component {
-public:
+struct BoardLook {
+    // The match screen's file that places the board, and the board's path in the screen.
+    static constexpr const char* kFile = "screens/match/board.json";
+    static constexpr const char* kBoardPath = "World/BoardMask/Board";
     // Index of the tile colours: 0 grey, 1 player 1, 2 player 2.
     static constexpr size_t kTileColorCount = 3;
 
@@ -55,10 +57,13 @@ public:
     SpecialSprites p2;                       // the opponent's specials
     BlockCurves curves;
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<BoardLook>(*this); }
+    // Reads the board's values; every image must be a file of artDir. Throws
+    // DataError naming `file` and the entry below `entry`.
+    static BoardLook Read(const nlohmann::json& values, const std::string& file, const std::string& entry,
+                          const std::filesystem::path& artDir);
+    // Loads the match screen below `assets` and reads its board's values: the
+    // data check of the board. Throws DataError with the file and the entry.
+    static void Check(const std::filesystem::path& assets);
 };
-
-// Adds the view's component kinds ("board") to a registry; the handles keep them.
-std::vector<Registration> AddViewKinds(ComponentRegistry& components);
 
 }  // namespace turfswap

@@ -27,8 +27,10 @@ void ThrowProblems(const std::vector<std::string>& problems) {
 }
 }  // namespace
 
-std::vector<Registration> AddGameKinds(ComponentRegistry& components) {
-    return AddViewKinds(components);
+std::vector<Registration> AddGameKinds(ComponentRegistry&) {
+    // No layer above the engine has a component kind of its own yet; the
+    // board view's go here.
+    return {};
 }
 
 int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) {
@@ -40,6 +42,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(Gallery::Declaration());
     check.Declare(UIManager::Declaration());
     check.Declare(BlockManager::Declaration());
+    check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen shows from code.
     const std::filesystem::path texts = paths.assets / "texts";
     check.Add("texts", [texts] {

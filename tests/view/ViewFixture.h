@@ -10,7 +10,6 @@
 #include "platform/engine/Engine.h"
 #include "tests/match/MoveManagerFakes.h"
 #include "view/BlockManager.h"
-#include "view/BoardLook.h"
 #include "view/Controls.h"
 #include "view/ViewOutlets.h"
 #include "view/VisualQueue.h"
@@ -78,7 +77,6 @@ protected:
         engine = std::make_unique<Engine>(settings, TURFSWAP_TEST_ASSETS_DIR, EngineServices{.log = &log});
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
-        kinds = AddViewKinds(engine->Components());
         engine->LoadScene("match");
         queue = std::make_unique<VisualQueue>(*board, log);
         view = std::make_unique<BlockManager>(*engine, *queue);
@@ -102,7 +100,6 @@ protected:
         controls.reset();
         view.reset();
         queue.reset();
-        kinds.clear();
         engine.reset();
         Grid::viewLayout = GridViewLayout{};
         SavedGameTest::TearDown();
@@ -168,7 +165,6 @@ protected:
     int width = 180;
     int height = 320;
     std::unique_ptr<Engine> engine;
-    std::vector<Registration> kinds;
     SimulatedFrameScheduler scheduler;
     RecordingScreen screen;
     ViewRoom room;

@@ -5,9 +5,6 @@
 // placing entry, or the prefab's own file.
 #include "tests/platform/engine/EngineTestSupport.h"
 
-#ifdef TURFSWAP_TEST_HAVE_APP
-#include "app/turfswap/GameData.h"
-#endif
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/ScreenBindings.h"
 #include "platform/engine/Slider.h"
@@ -22,12 +19,7 @@ namespace {
 
 class DataCheckTest : public ::testing::Test {
 protected:
-    DataCheckTest() {
-        kinds.AddEngineKinds();
-#ifdef TURFSWAP_TEST_HAVE_APP
-        gameKinds = AddGameKinds(kinds);  // the game's screens use the kinds of its layers
-#endif
-    }
+    DataCheckTest() { kinds.AddEngineKinds(); }
     std::vector<std::string> Run() {
         DataCheck check(dir, kinds);
         check.Add("extra", [] {});
@@ -40,7 +32,6 @@ protected:
             if (e.path().stem() != "gallery") std::filesystem::remove_all(e.path());
     }
     ComponentRegistry kinds;
-    std::vector<Registration> gameKinds;
     TempAssets assets{"datacheck"};
     const std::filesystem::path& dir = assets.dir;
 };

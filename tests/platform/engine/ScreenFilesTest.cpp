@@ -5,9 +5,6 @@
 // entry of a screen, not only the first.
 #include "tests/platform/engine/EngineTestSupport.h"
 
-#ifdef TURFSWAP_TEST_HAVE_APP
-#include "app/turfswap/GameData.h"
-#endif
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -333,9 +330,6 @@ TEST(ScreenFilesDataCheck, ReportsEveryBadEntryOfAScreenAndAPrefabNoFileDefines)
         {"prefab": "Button", "name": "B", "sprite": {"color": "blue"}}]})";
     ComponentRegistry kinds;
     kinds.AddEngineKinds();
-#ifdef TURFSWAP_TEST_HAVE_APP
-    const std::vector<Registration> gameKinds = AddGameKinds(kinds);  // the game's screens use them
-#endif
     DataCheck check(assets.dir, kinds);
     auto problems = check.Run();
     const std::string broken = (assets.dir / "screens" / "broken.json").string();
