@@ -220,7 +220,7 @@ void Engine::Frame(float dt) {
     };
     while (clock_.TakeFixedStep()) each([this](Behaviour& b) { b.FixedUpdate(*this); });
     each([this](Behaviour& b) { b.Update(*this); });
-    scheduler_.Advance(clock_.DeltaTime(), ops_, [this](const std::string& op) {
+    scheduler_.Advance(ops_, [this](const std::string& op) {
         LogError("Delayed call of \"" + op + "\": no such operation");
     });
     UpdateComponents();
