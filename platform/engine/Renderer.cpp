@@ -92,6 +92,7 @@ void Renderer::DrawSolid(const Affine2& m, Vec2 min, Vec2 max, Color tint) {
     bool upright = std::fabs(a.x - c.x) < 0.01f && std::fabs(a.y - d.y) < 0.01f;
     if (!upright) {
         DrawTriangles({{a, tint}, {d, tint}, {b, tint}, {a, tint}, {b, tint}, {c, tint}});
+        ++counts_.transformed;
         return;
     }
     // Whole-pixel edges, so that neighbouring quads meet without a seam.

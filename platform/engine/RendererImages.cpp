@@ -151,7 +151,7 @@ SDL_Texture* Renderer::Make(const std::string& image, const ImageKey& key, const
     if (baked != raster) SDL_FreeSurface(baked);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, bakes_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     cache_.AddTexture(key, texture, bytes);
     ++counts_.baked;
     return texture;
