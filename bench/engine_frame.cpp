@@ -3,10 +3,7 @@
 // and the whole gallery. The gallery run also reports the process's peak
 // resident memory (run it alone with --benchmark_filter=Gallery for a clean figure).
 #include "app/turfswap/Gallery.h"
-
-#include "platform/engine/Animator.h"
-#include "platform/engine/ParticleEmitter.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "bench/frame_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,74 +14,16 @@
 namespace turfswap {
 namespace {
 
-constexpr int kBoardSide = 9;
-constexpr float kStep = 0.6f;
-constexpr int kParticles = 300;
+using bench::Board;
+using bench::BuildBoard;
+using bench::StartHeadlessEngine;
+
 constexpr float kDt = 1.0f / 60;
 
-std::unique_ptr<Engine> StartEngine() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    auto engine = std::make_unique<Engine>(EngineSettings{}, TURFSWAP_BENCH_ASSETS_DIR, EngineServices{});
-    std::string error;
-    if (!engine->Start(DisplayMode::Headless, &error)) return nullptr;
-    return engine;
-}
-
-// A board of breathing blocks on tiles, and an emitter holding 300 particles.
-void BuildBoard(Engine& engine, bool particles) {
-    auto scene = std::make_unique<Scene>();
-    AnimationClip breathe;
-    breathe.name = "Breathe";
-    breathe.length = 1.2f;
-    breathe.loop = true;
-    breathe.tracks.push_back(
-        {"", TrackProperty::Scale, {{0, {1, 1}}, {0.6f, {1.12f, 1.12f}}, {1.2f, {1, 1}}}});
-    breathe.tracks.push_back({"", TrackProperty::Rotation, {{0, {-6}}, {0.6f, {6}}, {1.2f, {-6}}}});
-    scene->AddClip(breathe);
-    SceneObject& board = scene->AddTopLevel(std::make_unique<SceneObject>("Board"));
-    for (int x = 0; x < kBoardSide; ++x)
-        for (int y = 0; y < kBoardSide; ++y) {
-            Vec2 at{(x - 4) * kStep, (y - 4) * kStep};
-            auto tile = std::make_unique<SceneObject>("Tile");
-            tile->position = at;
-            tile->size = {kStep * 0.97f, kStep * 0.97f};
-            tile->Add(std::make_unique<SpriteRenderer>()).image = "tile.svg";
-            board.AddChild(std::move(tile));
-            auto block = std::make_unique<SceneObject>("Block");
-            block->position = at;
-            block->size = {kStep * 0.85f, kStep * 0.85f};
-            auto& sprite = block->Add(std::make_unique<SpriteRenderer>());
-            sprite.image = "block.svg";
-            sprite.order = 1;
-            sprite.color = {0.3f + 0.07f * x, 0.9f - 0.08f * y, 0.6f, 1};
-            auto& animator = block->Add(std::make_unique<Animator>());
-            animator.defaultClip = "Breathe";
-            animator.speed = 0.8f + 0.05f * ((x + y) % 8);
-            board.AddChild(std::move(block));
-        }
-    if (particles) {
-        auto fx = std::make_unique<SceneObject>("Sparks");
-        auto& p = fx->Add(std::make_unique<ParticleEmitter>());
-        p.image = "glow.svg";
-        p.maxParticles = kParticles;
-        p.lifetime = {2, 2};
-        p.rate = kParticles;  // per second, with a 2 s life: the cap stays full
-        p.gravity = 0;
-        p.speed = {0.2f, 1.2f};
-        board.AddChild(std::move(fx));
-    }
-    engine.SetScene(std::move(scene));
-}
-
 void BoardFrame(benchmark::State& state, bool particles) {
-    auto engine = StartEngine();
-    if (!engine) {
-        state.SkipWithError("no headless engine");
-        return;
-    }
-    BuildBoard(*engine, particles);
+    auto engine = StartHeadlessEngine(state);
+    if (!engine) return;
+    Board board = BuildBoard(*engine, {.particles = particles});
     for (int i = 0; i < 150; ++i) engine->Frame(kDt);  // warm caches, fill the particles
     for (auto _ : state) engine->Frame(kDt);
     if (particles)
@@ -110,11 +49,8 @@ long PeakResidentKiB() {
 }
 
 void BM_GalleryFrame(benchmark::State& state) {
-    auto engine = StartEngine();
-    if (!engine) {
-        state.SkipWithError("no headless engine");
-        return;
-    }
+    auto engine = StartHeadlessEngine(state);
+    if (!engine) return;
     Gallery gallery(*engine);
     for (int i = 0; i < 120; ++i) engine->Frame(kDt);
     for (auto _ : state) engine->Frame(kDt);

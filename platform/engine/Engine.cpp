@@ -84,7 +84,8 @@ bool Engine::Start(DisplayMode mode, std::string* error) {
         if (!sdlRenderer_) return fail("No software renderer");
     }
     auto log = [this](const std::string& text) { Log(text); };
-    renderer_ = std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log);
+    renderer_ =
+        std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log, settings_.ImageCacheBytes());
     renderer_->Text().SetFonts(settings_.font, settings_.boldFont);
     camera_.SetScreen(renderer_->Width(), renderer_->Height(), settings_.designSize);
     audio_.Open(log);
@@ -220,7 +221,7 @@ void Engine::Frame(float dt) {
     };
     while (clock_.TakeFixedStep()) each([this](Behaviour& b) { b.FixedUpdate(*this); });
     each([this](Behaviour& b) { b.Update(*this); });
-    scheduler_.Advance(clock_.DeltaTime(), ops_, [this](const std::string& op) {
+    scheduler_.Advance(ops_, [this](const std::string& op) {
         LogError("Delayed call of \"" + op + "\": no such operation");
     });
     UpdateComponents();
@@ -409,7 +410,8 @@ void Engine::Resize(int widthPx, int heightPx) {
                                                   SDL_PIXELFORMAT_ARGB8888);
         sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
         auto log = [this](const std::string& text) { Log(text); };
-        renderer_ = std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log);
+        renderer_ =
+            std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log, settings_.ImageCacheBytes());
         renderer_->Text().SetFonts(settings_.font, settings_.boldFont);
     } else if (renderer_) {
         renderer_->ClearCaches();

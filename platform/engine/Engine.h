@@ -111,6 +111,13 @@ public:
     // cancelled when the game's state changes: the operation checks the state
     // when it runs. It goes with the operation's handle.
     void Invoke(const std::string& name, float seconds) { scheduler_.Invoke(name, seconds); }
+    // Calls a function once after seconds of unscaled time (whatever
+    // Clock().timeScale is), in a later frame than the one asking, until the
+    // handle is released: its owner keeps the handle, so nothing calls into
+    // an owner that is gone. `name` names the call for IsInvoking and the log.
+    Registration InvokeUnscaled(std::string name, float seconds, std::function<void()> call) {
+        return scheduler_.InvokeUnscaled(std::move(name), seconds, std::move(call));
+    }
     // Starts work that spans frames until it ends or the handle is released.
     Registration StartRoutine(Routine routine) { return scheduler_.Start(std::move(routine)); }
 
@@ -203,7 +210,7 @@ private:
     Input input_;
     Camera camera_;
     Operations ops_;
-    Scheduler scheduler_;
+    Scheduler scheduler_{clock_};
     Tweener tweens_;
     AudioSystem audio_;
     TextTable texts_;

@@ -57,6 +57,7 @@ void Engine::Draw() {
     targets_.clear();
     for (auto& w : widgets) targets_.push_back({w.component, w.clip});
 
+    renderer_->BeginFrame();
     renderer_->Clear(camera_.background);
     std::optional<PixelRect> currentClip;
     renderer_->SetClip(currentClip);

@@ -7,13 +7,14 @@ namespace turfswap {
 namespace {
 constexpr int kMaxRate = 1000;
 constexpr int kMaxWindowSide = 16384;
+constexpr int kMaxImageCacheMiB = 4096;
 }  // namespace
 
 EngineSettings EngineSettings::Load(const std::filesystem::path& file) {
     nlohmann::json doc = JsonReader::ParseFile(file);
     JsonReader r(file.string(), "settings", doc);
     r.ExpectKeys({"title", "window", "frameRate", "vsync", "fixedRate", "designSize", "cameraSize",
-                  "sortingLayers", "scenes", "font", "boldFont"});
+                  "sortingLayers", "scenes", "imageCacheMiB", "font", "boldFont"});
     EngineSettings s;
     s.title = r.String("title", s.title);
     if (r.Has("window")) {
@@ -56,6 +57,9 @@ EngineSettings EngineSettings::Load(const std::filesystem::path& file) {
             s.scenes.push_back(scenes.Value()[i].get<std::string>());
         }
     }
+    s.imageCacheMiB = r.Int("imageCacheMiB", s.imageCacheMiB);
+    if (s.imageCacheMiB < 1 || s.imageCacheMiB > kMaxImageCacheMiB)
+        r.At("imageCacheMiB").Fail("must be 1 to " + std::to_string(kMaxImageCacheMiB));
     s.font = r.String("font", s.font);
     s.boldFont = r.String("boldFont", s.boldFont);
     return s;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Math.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,11 +26,14 @@ struct EngineSettings {
     std::vector<std::string> scenes{"gallery"};  // screens by build index, for loading by number
     std::vector<std::string> sortingLayers{"Background", "Default", "Board", "UI",
                                            "Effects"};  // back to front
+    int imageCacheMiB = 64;  // memory for the renderer's cached images (art at its drawn size, baked)
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     // Reads a settings file; missing keys keep their defaults. Throws DataError.
     static EngineSettings Load(const std::filesystem::path& file);
+    // The renderer's image budget in bytes.
+    size_t ImageCacheBytes() const { return static_cast<size_t>(imageCacheMiB) << 20; }
     // Index of a sorting layer, -1 when unknown.
     int LayerIndex(const std::string& layer) const;
 };

@@ -1,6 +1,8 @@
 // Work that spans frames, written as a coroutine: `co_await NextFrame{}` waits
-// one frame and `co_await WaitSeconds{s}` waits game time. The Scheduler runs
-// routines after the frame's updates (scene loading, the computer's search).
+// one frame, `co_await WaitSeconds{s}` waits game time and
+// `co_await WaitUnscaledSeconds{s}` waits real time, whatever the time scale.
+// The Scheduler runs routines after the frame's updates (scene loading, the
+// computer's search).
 #pragma once
 
 #include <coroutine>
@@ -15,11 +17,16 @@ struct NextFrame {};
 struct WaitSeconds {
     float seconds = 0;
 };
+// Waits the given number of seconds of unscaled time (Clock().timeScale is ignored).
+struct WaitUnscaledSeconds {
+    float seconds = 0;
+};
 
 class Routine {
 public:
     struct promise_type {
-        float wait = 0;  // seconds left before the next resume
+        float wait = 0;         // seconds left before the next resume
+        bool unscaled = false;  // whether the wait counts unscaled time
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -29,10 +36,17 @@ public:
         void unhandled_exception() { std::terminate(); }
         std::suspend_always await_transform(NextFrame) {
             wait = 0;
+            unscaled = false;
             return {};
         }
         std::suspend_always await_transform(WaitSeconds w) {
             wait = w.seconds;
+            unscaled = false;
+            return {};
+        }
+        std::suspend_always await_transform(WaitUnscaledSeconds w) {
+            wait = w.seconds;
+            unscaled = true;
             return {};
         }
     };
@@ -50,11 +64,12 @@ public:
 
     // True once the routine has run to its end (or was never started).
     bool Done() const { return !handle_ || handle_.done(); }
-    // Counts down the wait and resumes when it is over; returns Done().
-    bool Step(float dt) {
+    // Counts down the wait by the frame's game time (dt) or unscaled time,
+    // whichever it waits on, and resumes when it is over; returns Done().
+    bool Step(float dt, float unscaledDt) {
         if (Done()) return true;
         auto& p = handle_.promise();
-        p.wait -= dt;
+        p.wait -= p.unscaled ? unscaledDt : dt;
         if (p.wait <= 0) handle_.resume();
         return Done();
     }

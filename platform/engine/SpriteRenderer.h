@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/engine/Drawable.h"
+#include "platform/engine/Renderer.h"
 
 namespace turfswap {
 
@@ -19,6 +20,10 @@ public:
     std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
     Color* TintColor() override { return &color; }
     void Draw(Renderer& r, const DrawPlacement& p) override;
+
+private:
+    DrawHistory
+        history_;  // what it drew last, so a colour or size that keeps changing is not baked every frame
 };
 
 }  // namespace turfswap

@@ -2,6 +2,7 @@
 // delayed calls and routines, tweens, input scripts and Perlin noise.
 #include "platform/engine/Curve.h"
 #include "platform/engine/DataError.h"
+#include "platform/engine/FrameClock.h"
 #include "platform/engine/InputScript.h"
 #include "platform/engine/PerlinNoise.h"
 #include "platform/engine/RichText.h"
@@ -93,56 +94,150 @@ TEST(SceneTree, WorldPositionFollowsParents) {
     EXPECT_FLOAT_EQ(child.position.y, 0);
 }
 
-TEST(Scheduler, DelayedCallsFireByNameAfterTheirTime) {
+// A scheduler on its own clock: each Frame moves the clock by dt seconds of
+// real time, scaled by the clock's time scale, and advances the scheduler.
+struct ScheduledFrames {
     Operations ops;
-    std::vector<std::string> calls, unknown;
-    Scheduler s;
-    Registration launch = ops.Add("LaunchWin", [&] {
+    FrameClock clock;
+    Scheduler scheduler{clock};
+    std::vector<std::string> unknown;
+    void Frame(float dt, int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            clock.Advance(dt);
+            scheduler.Advance(ops, [this](const std::string& op) { unknown.push_back(op); });
+        }
+    }
+};
+
+TEST(Scheduler, DelayedCallsFireByNameAfterTheirTime) {
+    ScheduledFrames f;
+    Scheduler& s = f.scheduler;
+    std::vector<std::string> calls;
+    Registration launch = f.ops.Add("LaunchWin", [&] {
         calls.push_back("LaunchWin");
         s.Invoke("Again", 0);  // made while firing: waits for the next frame
     });
-    Registration again = ops.Add("Again", [&] { calls.push_back("Again"); });
-    auto miss = [&](const std::string& op) { unknown.push_back(op); };
+    Registration again = f.ops.Add("Again", [&] { calls.push_back("Again"); });
     s.Invoke("LaunchWin", 0.9f);
     s.Invoke("Nobody", 0.1f);
     EXPECT_TRUE(s.IsInvoking("LaunchWin"));
-    for (int i = 0; i < 5; ++i) s.Advance(0.15f, ops, miss);  // 0.75 s
+    f.Frame(0.05f, 15);  // 0.75 s
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(unknown, std::vector<std::string>{"Nobody"});
-    s.Advance(0.2f, ops, miss);
+    EXPECT_EQ(f.unknown, std::vector<std::string>{"Nobody"});
+    f.Frame(0.1f, 2);
     EXPECT_EQ(calls, std::vector<std::string>{"LaunchWin"});
-    s.Advance(0.01f, ops, miss);
+    f.Frame(0.01f);
     EXPECT_EQ(calls, (std::vector<std::string>{"LaunchWin", "Again"}));
     s.Invoke("LaunchWin", 1);
     s.CancelInvoke("LaunchWin");
-    s.Advance(2, ops, miss);
+    f.Frame(0.1f, 20);
     EXPECT_EQ(calls.size(), 2u);
 }
 
+TEST(Scheduler, UnscaledCallsCountRealTimeFromTheNextFrameAndGoWithTheirHandles) {
+    for (float timeScale : {1.0f, 0.25f, 0.0f}) {
+        ScheduledFrames f;
+        f.clock.timeScale = timeScale;
+        Scheduler& s = f.scheduler;
+        std::vector<std::string> calls;
+        Registration late = s.InvokeUnscaled("late", 0.35f, [&] { calls.push_back("late"); });
+        Registration early = s.InvokeUnscaled("early", 0.15f, [&] {
+            calls.push_back("early");
+            // Asked while firing: counts from the next frame, so a nought wait
+            // still runs one frame later.
+            late = s.InvokeUnscaled("follow", 0, [&] { calls.push_back("follow"); });
+        });
+        Registration dropped = s.InvokeUnscaled("dropped", 0.05f, [&] { calls.push_back("dropped"); });
+        EXPECT_TRUE(s.IsInvoking("late"));
+        dropped.Release();
+        EXPECT_FALSE(s.IsInvoking("dropped"));
+        f.Frame(0.1f);
+        EXPECT_TRUE(calls.empty()) << timeScale;
+        f.Frame(0.1f);
+        EXPECT_EQ(calls, std::vector<std::string>{"early"}) << timeScale;
+        // Reassigning `late` released the first "late" call.
+        EXPECT_FALSE(s.IsInvoking("late")) << timeScale;
+        f.Frame(0.1f);
+        EXPECT_EQ(calls, (std::vector<std::string>{"early", "follow"})) << timeScale;
+        f.Frame(0.1f, 5);
+        EXPECT_EQ(calls.size(), 2u) << timeScale;
+    }
+}
+
+TEST(Scheduler, AnUnscaledCallAskedDuringAFrameWaitsForALaterOne) {
+    ScheduledFrames f;
+    int calls = 0;
+    f.clock.Advance(0.1f);  // a frame has begun, and its callbacks ask for a call
+    Registration now = f.scheduler.InvokeUnscaled("now", 0, [&] { ++calls; });
+    f.scheduler.Advance(f.ops, {});
+    EXPECT_EQ(calls, 0);
+    f.Frame(0.1f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Scheduler, ACallReleasedByAnEarlierCallOfTheSameFrameDoesNotRun) {
+    ScheduledFrames f;
+    std::vector<std::string> calls;
+    Registration second;
+    Registration first = f.scheduler.InvokeUnscaled("first", 0.01f, [&] {
+        calls.push_back("first");
+        second.Release();
+    });
+    second = f.scheduler.InvokeUnscaled("second", 0.02f, [&] { calls.push_back("second"); });
+    f.Frame(0.1f, 3);
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+}
+
 TEST(Scheduler, RoutinesWaitFramesAndSeconds) {
-    Operations ops;
-    Scheduler s;
+    ScheduledFrames f;
+    Scheduler& s = f.scheduler;
+    f.clock.timeScale = 0.5f;
     std::vector<int> steps;
     auto routine = [&]() -> Routine {
         steps.push_back(1);
         co_await NextFrame{};
         steps.push_back(2);
-        co_await WaitSeconds{0.5f};
+        co_await WaitSeconds{0.125f};  // game time: four frames of 1/16 s at half speed
         steps.push_back(3);
+        co_await WaitUnscaledSeconds{0.125f};  // two frames
+        steps.push_back(4);
     };
     Registration running = s.Start(routine());
     Registration stopped = s.Start(routine());
     stopped.Release();           // its owner went away before it ran
     EXPECT_TRUE(steps.empty());  // starts on the next frame
-    s.Advance(0.1f, ops, {});
+    f.Frame(0.0625f);
     EXPECT_EQ(steps, std::vector<int>{1});
-    s.Advance(0.1f, ops, {});
+    f.Frame(0.0625f);
     EXPECT_EQ(steps, (std::vector<int>{1, 2}));
-    s.Advance(0.3f, ops, {});
+    f.Frame(0.0625f, 3);
     EXPECT_EQ(steps.size(), 2u);
-    s.Advance(0.3f, ops, {});
+    f.Frame(0.0625f);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+    f.Frame(0.0625f);
+    EXPECT_EQ(steps.size(), 3u);
+    f.Frame(0.0625f);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(s.RunningRoutines(), 0u);
+}
+
+TEST(Scheduler, UnscaledRoutineWaitsRunWhileGameTimeStands) {
+    ScheduledFrames f;
+    f.clock.timeScale = 0;
+    int steps = 0;
+    auto routine = [&]() -> Routine {
+        for (;;) {
+            co_await WaitUnscaledSeconds{0.25f};
+            ++steps;
+        }
+    };
+    Registration running = f.scheduler.Start(routine());
+    f.Frame(0.1f, 11);  // the first frame starts it; then 1 s of frames
+    EXPECT_EQ(steps, 3);
+    running.Release();
+    f.Frame(0.1f, 5);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(f.scheduler.RunningRoutines(), 0u);
 }
 
 TEST(Tweener, EasesToTheTargetAndStopsWithItsObject) {

@@ -38,10 +38,8 @@ public:
 
 class HeadlessEngine {
 public:
-    explicit HeadlessEngine(int width = 540, int height = 960) {
-        EngineSettings settings;
-        settings.windowWidth = width;
-        settings.windowHeight = height;
+    explicit HeadlessEngine(int width = 540, int height = 960) : HeadlessEngine(Sized(width, height)) {}
+    explicit HeadlessEngine(const EngineSettings& settings) {
         engine = std::make_unique<Engine>(settings, AssetsDir(), EngineServices{});
         std::string error;
         started = engine->Start(DisplayMode::Headless, &error);
@@ -87,6 +85,14 @@ public:
 
     std::unique_ptr<Engine> engine;
     bool started = false;
+
+private:
+    static EngineSettings Sized(int width, int height) {
+        EngineSettings settings;
+        settings.windowWidth = width;
+        settings.windowHeight = height;
+        return settings;
+    }
 };
 
 // Channels of a 0xAARRGGBB pixel.

@@ -47,12 +47,14 @@ TEST(FrameLoop, RunsHooksInOrderAtTheirRates) {
 
 TEST(FrameLoop, UnscaledTimeRunsWhileGameTimeIsPaused) {
     HeadlessEngine h;
-    bool fired = false;
+    bool fired = false, unscaledFired = false;
     Registration later = h.engine->AddOperation("Later", [&] { fired = true; });
     h.engine->Invoke("Later", 0.5f);
+    Registration soon = h.engine->InvokeUnscaled("Soon", 0.5f, [&] { unscaledFired = true; });
     h.engine->Clock().timeScale = 0;
     h.Step(60);
     EXPECT_FALSE(fired);
+    EXPECT_TRUE(unscaledFired);
     EXPECT_NEAR(h.engine->Clock().UnscaledTime(), 1.0, 1e-3);
     EXPECT_EQ(h.engine->Clock().Time(), 0);
     h.engine->Clock().timeScale = 1;

@@ -1,6 +1,7 @@
-// Registration handles on a headless engine: an operation, a delayed call, the
-// focus, pause and quit listeners, a routine and a behaviour each work while
-// their handle lives and are gone once it dies; a moved handle releases once.
+// Registration handles on a headless engine: an operation, a delayed call, an
+// unscaled call, the focus, pause and quit listeners, a routine and a
+// behaviour each work while their handle lives and are gone once it dies; a
+// moved handle releases once.
 #include "tests/platform/engine/EngineTestSupport.h"
 
 #include "platform/engine/Registration.h"
@@ -51,6 +52,9 @@ TEST(Registration, EachKindLivesExactlyAsLongAsItsHandle) {
                  again = h.engine->AddOperation("T.Later", [&calls] { ++calls; });
              h.Step(12);
          }},
+        {"unscaled call",
+         [](Engine& e, int& calls) { return e.InvokeUnscaled("T.Soon", 0.05f, [&calls] { ++calls; }); },
+         [](HeadlessEngine& h, int&) { h.Step(6); }},
         {"focus listener",
          [](Engine& e, int& calls) { return e.OnFocusChanged([&calls](bool) { ++calls; }); },
          [](HeadlessEngine& h, int&) { h.engine->SetFocus(false); }},
@@ -128,14 +132,17 @@ TEST(Registration, AnOlderHandleLeavesANewerRegistrationOfTheNameAlone) {
 }
 
 TEST(Registration, AHandleOutlivingItsEngineDoesNothing) {
-    Registration late;
+    Registration late, soon;
     {
         HeadlessEngine h;
         late = h.engine->OnQuit([] {});
         EXPECT_TRUE(late.Active());
+        soon = h.engine->InvokeUnscaled("T.Soon", 1, [] {});
     }
     EXPECT_FALSE(late.Active());
     late.Release();
+    EXPECT_FALSE(soon.Active());
+    soon.Release();
 }
 
 }  // namespace
