@@ -145,7 +145,10 @@ WorldPoint Grid::GetGridWorldPosition(float x, float y, float fallAmount) {
 Cell Grid::GetGridCoordinates(WorldPoint worldPos, bool ignoreFlip) {
     const GridViewLayout& v = viewLayout;
     if (v.gridStep == 0.0f || v.squeeze == 0.0f) return {0, 0};
-    const float fx = (worldPos.x + v.gridWorldWidth / 2 - v.sideOffset) / v.gridStep;
+    // The mirrored view turns the board about the world origin, so its side
+    // offset points the other way.
+    const float side = v.flipped && !ignoreFlip ? -v.sideOffset : v.sideOffset;
+    const float fx = (worldPos.x + v.gridWorldWidth / 2 - side) / v.gridStep;
     const float fy = (worldPos.y + v.gridWorldWidth / 2 - v.upOffset) / (v.gridStep * v.squeeze);
     auto clampRound = [](float value, int32_t high) {
         if (!(value == value)) return 0;  // not a number

@@ -9,6 +9,8 @@
 #include "platform/engine/DataError.h"
 #include "platform/engine/TextTable.h"
 #include "rules/TileFormats.h"
+#include "view/BlockManager.h"
+#include "view/BoardLook.h"
 
 #include <algorithm>
 #include <fstream>
@@ -39,6 +41,8 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     // Every screen controller's bindings and operations, against the screens.
     check.Declare(Gallery::Declaration());
     check.Declare(UIManager::Declaration());
+    check.Declare(BlockManager::Declaration());
+    check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen shows from code.
     const std::filesystem::path texts = paths.assets / "texts";
     check.Add("texts", [texts] {

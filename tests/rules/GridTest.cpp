@@ -178,7 +178,10 @@ TEST_F(GridTest, WorldCoordinatesRoundTrip) {
     // Far outside: clamped to 0..width and 0..height, both ends included.
     EXPECT_EQ(Grid::GetGridCoordinates({100, -100, 0}, false), (Cell{9, 0}));
     Grid::viewLayout.flipped = true;
-    EXPECT_EQ(Grid::GetGridCoordinates(point, false), (Cell{6, 5}));
+    // The mirrored board shows column 3 where the plain one shows column 5.
+    EXPECT_EQ(Grid::GetGridCoordinates(point, false), (Cell{5, 5}));
+    const WorldPoint shown = Grid::GetGridWorldPosition(3, 5, 0);
+    EXPECT_EQ(Grid::GetGridCoordinates({-shown.x, shown.y, 0}, false), (Cell{3, 5}));
     EXPECT_EQ(Grid::GetGridCoordinates(point, true), (Cell{3, 5}));
     Grid::viewLayout = GridViewLayout{};
 }
