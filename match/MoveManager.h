@@ -118,6 +118,8 @@ public:
     void SwitchTurn();
     // The per-frame work, with the unscaled frame time.
     void Update(float unscaledDt);
+    // Plugs in the match log (none: nothing logs).
+    void SetEvents(MatchEvents* events) { s_.events = events; }
 
     // ---- BoardMatch ----
     int32_t FreeMovesOnBot() const override { return freeMovesOnBot; }

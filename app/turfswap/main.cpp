@@ -1,31 +1,34 @@
-// turfswap: the game. Until the match screen exists it opens the engine
-// gallery; --check-data validates every data file; --headless runs frames
-// without a window for tests and screenshots. `turfswap --help` for flags.
+// turfswap: the game. It opens campaign level --level against the computer
+// (level 0 until the menus exist); --gallery opens the engine gallery,
+// --replay plays a match log back, --check-data validates every data file;
+// --headless runs frames without a window for tests and screenshots.
+// `turfswap --help` for flags.
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameData.h"
 #include "app/turfswap/GameOptions.h"
+#include "app/turfswap/MatchReplay.h"
+#include "app/turfswap/MatchScene.h"
 #include "app/turfswap/SceneWiring.h"
 
+#include "platform/core/SeededPlatformRandom.h"
+#include "platform/core/SpdlogDebugLog.h"
 #include "platform/engine/DataError.h"
 #include "platform/engine/Engine.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/SessionStore.h"
+#include "platform/store/SqliteStore.h"
+#include "profile/Prefs.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
-
-#ifdef TURFSWAP_HAVE_PLATFORM_CORE
-#include "platform/core/SeededPlatformRandom.h"
-#include "platform/core/SpdlogDebugLog.h"
-#endif
-#ifdef TURFSWAP_HAVE_PLATFORM_STORE
-#include "platform/store/DataFolder.h"
-#include "platform/store/SqliteStore.h"
-#endif
 
 int main(int argc, char** argv) {
     using namespace turfswap;
@@ -48,35 +51,29 @@ int main(int argc, char** argv) {
     if (options.height > 0) settings.windowHeight = options.height;
     settings.fullscreen = settings.fullscreen || options.fullscreen;
 
-    EngineServices services;
-#ifdef TURFSWAP_HAVE_PLATFORM_CORE
     SpdlogDebugLog log;
-    int seed =
+    const int seed =
         options.seed != 0
             ? options.seed
             : static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF);
     SeededPlatformRandom random(seed);
-    services.log = &log;
-    services.random = &random;
-#ifdef TURFSWAP_HAVE_PLATFORM_STORE
-    // Headless runs (tests, screenshots) leave the player's own saved data alone.
-    std::unique_ptr<SqliteStore> store;
+    EngineServices services{.log = &log, .random = &random};
+
+    // Headless runs (tests, screenshots, replays) leave the player's own saved data alone.
+    std::unique_ptr<SqliteStore> diskStore;
+    SessionStore sessionStore;
+    KeyValueStore* store = &sessionStore;
     std::optional<std::string> dataDir;
     if (!options.dataDir.empty()) dataDir = options.dataDir;
     if (!options.headless || dataDir || DataFolder::SystemEnvironment()(DataFolder::kEnvironmentVariable)) {
-        store = SqliteStore::Open(DataFolder::StoreFile(DataFolder::Resolve(dataDir)), log);
-        services.store = store.get();
+        diskStore = SqliteStore::Open(DataFolder::StoreFile(DataFolder::Resolve(dataDir)), log);
+        store = diskStore.get();
     }
-#endif
-#endif
+    Prefs::FirstTimeSetup(*store);
+    services.store = store;
 
-    // The scene's rules services are the engine's; the gallery needs no board, wallet or computer yet.
-    SceneParts scene;
-#ifdef TURFSWAP_HAVE_PLATFORM_CORE
-    scene.log = &log;
-    scene.random = &random;
-#endif
-    SceneWiring wiring(scene);
+    // The scene's rules services; the match scene wires the rest of itself.
+    SceneWiring wiring(SceneParts{.log = &log, .random = &random});
 
     Engine engine(settings, paths.assets, services);
     const std::vector<Registration> gameKinds = AddGameKinds(engine.Components());
@@ -87,18 +84,53 @@ int main(int argc, char** argv) {
     }
     engine.Audio().LoadFolder(paths.sounds);
 
+    // The match log: a file, or standard output for "-".
+    std::ofstream logFile;
+    std::ostream* matchLog = nullptr;
+    if (options.matchLog == "-") {
+        matchLog = &std::cout;
+    } else if (!options.matchLog.empty()) {
+        logFile.open(options.matchLog);
+        if (!logFile) {
+            std::cerr << "turfswap: cannot write the match log " << options.matchLog << '\n';
+            return 1;
+        }
+        matchLog = &logFile;
+    }
+
     std::unique_ptr<InputScript> script;
     std::unique_ptr<Gallery> gallery;
+    std::unique_ptr<MatchScene> match;
+    std::unique_ptr<MatchReplay> replay;
     try {
-        if (!options.script.empty())
-            script = std::make_unique<InputScript>(InputScript::Load(options.script));
-        gallery = std::make_unique<Gallery>(engine);
+        if (!options.script.empty()) script = std::make_unique<InputScript>(InputScript::Load(options.script));
+        if (options.gallery) {
+            gallery = std::make_unique<Gallery>(engine);
+        } else if (!options.replay.empty()) {
+            std::vector<MatchLog::Line> lines = MatchReplay::Load(options.replay);
+            match = std::make_unique<MatchScene>(engine, paths, *store, log, random,
+                                                 MatchSceneOptions{.computer = false, .matchLog = matchLog});
+            replay = std::make_unique<MatchReplay>(engine, *match, std::move(lines));
+        } else {
+            match = std::make_unique<MatchScene>(
+                engine, paths, *store, log, random,
+                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
+            if (!match->StartLevel(options.level)) {
+                std::cerr << "turfswap: level " << options.level << " cannot start (see the log)\n";
+                return 1;
+            }
+        }
     } catch (const DataError& e) {
         std::cerr << "turfswap: " << e.what() << '\n';
         return 1;
+    } catch (const std::runtime_error& e) {
+        std::cerr << "turfswap: " << e.what() << '\n';
+        return 1;
     }
-    int status = options.headless ? engine.RunHeadless(options.frames, script.get(), options.screenshot)
-                                  : engine.RunWindow();
+    const int status = options.headless ? engine.RunHeadless(options.frames, script.get(), options.screenshot)
+                                        : engine.RunWindow();
+    replay.reset();
+    match.reset();
     gallery.reset();
     return status;
 }

@@ -1,0 +1,99 @@
+#include "app/turfswap/MatchScene.h"
+
+#include "rules/Services.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace turfswap {
+
+namespace {
+constexpr const char* kScreen = "match";
+
+std::string ReadLayouts(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TileFormats& LoadLayouts(TileFormats& layouts, const std::filesystem::path& file) {
+    const std::vector<LayoutProblem> problems = layouts.InitAndLoad(ReadLayouts(file));
+    if (!problems.empty())
+        throw std::runtime_error(file.string() + ": line " + std::to_string(problems.front().line) + ": " +
+                                 problems.front().message);
+    return layouts;
+}
+}  // namespace
+
+bool MatchScene::LoadScreen(Engine& engine) {
+    engine.LoadScene(kScreen);
+    return true;
+}
+
+BotTuning MatchScene::Tuning(const MatchSceneOptions& options) {
+    BotTuning tuning;
+    // With the computer on both sides nobody needs hints, and a hint search would stop its move.
+    if (options.autoplay) tuning.hintLevelCount = 0;
+    return tuning;
+}
+
+MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+                       PlatformRandom& random, MatchSceneOptions options)
+    : engine_(engine),
+      options_(options),
+      screenLoaded_(LoadScreen(engine)),
+      campaign_(CampaignData::Load(paths.assets / "levels" / "campaign.json", paths.assets / "art")),
+      scheduler_(engine),
+      analytics_(log),
+      queue_(board_, log),
+      blocks_(engine, queue_),
+      controls_(engine, blocks_, queue_),
+      outlets_(engine, blocks_, queue_, controls_),
+      ui_(engine, UIManagerServices{outlets_, campaign_, store}),
+      saves_(store, manager_, log),
+      bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),
+      manager_(MoveManagerServices{board_, log, store, scheduler_, outlets_, ui_, room_, analytics_, saves_,
+                                   campaign_, options.computer ? &bot_ : nullptr}),
+      setup_(manager_, outlets_, ui_, room_, campaign_, saves_, scheduler_, log, options.computer ? &bot_ : nullptr),
+      wiring_(SceneParts{.board = &board_,
+                         .generator = &generator_,
+                         .layouts = &LoadLayouts(layouts_, paths.assets / "layouts" / "start_layouts.txt"),
+                         .bot = &bot_,
+                         .view = &outlets_,
+                         .match = &manager_,
+                         .setup = &setup_,
+                         .levels = &campaign_,
+                         .loader = &saves_,
+                         .log = &log,
+                         .random = &random}) {
+    blocks_.screen = &ui_;
+    manager_.autoplay = options.autoplay;
+    if (options.matchLog) {
+        matchLog_.emplace(*options.matchLog, [this] {
+            return MatchLog::Stamp{engine_.Clock().FrameCount(), engine_.Clock().UnscaledTime()};
+        });
+        manager_.SetEvents(&*matchLog_);
+    }
+    // The match clock runs before the board's playback, which runs last.
+    behaviour_ = engine.AddBehaviour(*this, -1);
+}
+
+MatchScene::~MatchScene() = default;
+
+bool MatchScene::StartLevel(int32_t level) {
+    if (level < 0 || level >= campaign_.LevelCount()) {
+        RulesServices::Log().LogError("There is no level " + std::to_string(level) + " (the campaign has " +
+                                      std::to_string(campaign_.LevelCount()) + ")");
+        return false;
+    }
+    return board_.GameSetup(false, level);
+}
+
+void MatchScene::Update(Engine& engine) {
+    manager_.Update(engine.Clock().UnscaledDeltaTime());
+}
+
+}  // namespace turfswap

@@ -1,0 +1,101 @@
+// The match scene: every piece of a match on screen, made in the order they
+// need each other and wired as the scene's through SceneWiring. The live
+// board and its shared generator, the start layouts and the campaign's
+// levels, the computer's frame loop on the engine, the state queue, the board
+// view and the input, the in-match interface, saved games, the match
+// controller, the computer opponent and the set-up steps; the room is the
+// stand-in of a client in no room until online play exists. The match
+// controller's per-frame work runs from here.
+#pragma once
+
+#include "app/paths/GamePaths.h"
+#include "app/turfswap/SceneWiring.h"
+#include "match/AnalyticsLog.h"
+#include "match/MatchLog.h"
+#include "match/MatchRoom.h"
+#include "match/MatchSetup.h"
+#include "match/MoveManager.h"
+#include "match/SaveLoader.h"
+#include "match/UIManager.h"
+#include "meta/CampaignData.h"
+#include "opponent/BotPlayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineFrameScheduler.h"
+#include "rules/Grid.h"
+#include "rules/RandomGenerator.h"
+#include "rules/TileFormats.h"
+#include "view/BlockManager.h"
+#include "view/Controls.h"
+#include "view/ViewOutlets.h"
+#include "view/VisualQueue.h"
+
+#include <optional>
+#include <ostream>
+
+namespace turfswap {
+
+class DebugLog;
+class KeyValueStore;
+class PlatformRandom;
+
+struct MatchSceneOptions {
+    bool autoplay = false;              // the computer plays the local side too
+    bool computer = true;               // false: nobody plays for the computer (a replay moves for both)
+    std::ostream* matchLog = nullptr;   // where the match log goes; none: no log
+};
+
+class MatchScene : public Behaviour {
+public:
+    // Loads the match screen and builds the scene; throws DataError (a screen) or
+    // std::runtime_error (the layouts or the campaign) naming what is wrong.
+    MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log, PlatformRandom& random,
+               MatchSceneOptions options = {});
+    ~MatchScene() override;
+    MatchScene(const MatchScene&) = delete;
+    MatchScene& operator=(const MatchScene&) = delete;
+
+    // Starts campaign level `level` (after the set-up's short delay); false, with the reason
+    // in the log, when it cannot start.
+    bool StartLevel(int32_t level);
+
+    void Update(Engine& engine) override;
+
+    Grid& Board() { return board_; }
+    MoveManager& Manager() { return manager_; }
+    BlockManager& View() { return blocks_; }
+    VisualQueue& Queue() { return queue_; }
+    UIManager& Screen() { return ui_; }
+    SaveLoader& Saves() { return saves_; }
+    CampaignData& Campaign() { return campaign_; }
+
+private:
+    static bool LoadScreen(Engine& engine);
+    static BotTuning Tuning(const MatchSceneOptions& options);
+
+    Engine& engine_;
+    MatchSceneOptions options_;
+    bool screenLoaded_;
+    RandomGenerator generator_;
+    Grid board_;
+    TileFormats layouts_;
+    CampaignData campaign_;
+    EngineFrameScheduler scheduler_;
+    MatchRoom room_;
+    AnalyticsLog analytics_;
+    std::optional<MatchLog> matchLog_;
+    VisualQueue queue_;
+    BlockManager blocks_;
+    Controls controls_;
+    ViewOutlets outlets_;
+    UIManager ui_;
+    // The loader, the computer and the controller reach each other: each is bound to the
+    // others here and calls them only once all are made.
+    SaveLoader saves_;
+    BotPlayer bot_;
+    MoveManager manager_;
+    MatchSetup setup_;
+    SceneWiring wiring_;
+    Registration behaviour_;
+};
+
+}  // namespace turfswap
