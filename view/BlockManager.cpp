@@ -51,9 +51,7 @@ const ScreenBindings<BlockManager>& BlockManager::Declaration() {
         ScreenBindings<BlockManager> d("BlockManager", "match");
         d.Bind(BoardLook::kBoardPath, &BlockManager::board_)
             .Bind("World/BoardMask", &BlockManager::mask_)
-            .Bind("World/BoardBg", &BlockManager::background_)
-            .CodeOperation("BlockManager.LaunchWin", &BlockManager::LaunchWin)
-            .CodeOperation("BlockManager.LaunchLose", &BlockManager::LaunchLose);
+            .Bind("World/BoardBg", &BlockManager::background_);
         return d;
     }();
     return declaration;
@@ -62,7 +60,6 @@ const ScreenBindings<BlockManager>& BlockManager::Declaration() {
 BlockManager::BlockManager(Engine& engine, VisualQueue& queue) : engine_(engine), queue_(queue) {
     if (!instance) instance = this;
     const ScreenBindings<BlockManager>& declaration = Declaration();
-    operations_ = declaration.Register(engine, *this);
     declaration.Resolve(engine, *this);
     Scene& scene = BoardScene();
     for (const char* name : {kBlockTemplate, kTileTemplate, kFingerTemplate})
@@ -428,6 +425,13 @@ void BlockManager::StartShowingTurnChange(bool fakeMove) {
     }
     skipTurnChange = true;
     visualTransition = 0.99f;
+}
+
+void BlockManager::LaunchResultAfter(float seconds) {
+    const bool won = didWonnered;
+    resultCalls_.push_back(engine_.InvokeUnscaled(won ? "BlockManager.LaunchWin" : "BlockManager.LaunchLose",
+                                                  seconds,
+                                                  [this, won] { won ? LaunchWin() : LaunchLose(); }));
 }
 
 void BlockManager::LaunchWin() {

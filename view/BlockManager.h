@@ -62,14 +62,14 @@ public:
     // Name of the object the tiles hang under.
     static constexpr std::string_view kTileParentName = "Tile Parent";
 
-    // Registers the view's operations and behaviours and binds its objects in
+    // Registers the view's behaviours and binds its objects in
     // the loaded match screen (throws DataError when they or its templates are missing).
     BlockManager(Engine& engine, VisualQueue& queue);
     ~BlockManager() override;
     BlockManager(const BlockManager&) = delete;
     BlockManager& operator=(const BlockManager&) = delete;
 
-    // The screen the view binds and the operations it registers.
+    // The screen the view binds.
     static const ScreenBindings<BlockManager>& Declaration();
 
     // ---- plugged in by the wiring ----
@@ -166,7 +166,9 @@ public:
     const std::vector<std::unique_ptr<SoloFinger>>& Fingers() const { return fingers_; }
     // The board has recorded a move; fakeMove: a swap without combo, which changes no turn.
     void StartShowingTurnChange(bool fakeMove);
-    // Open the result, won or lost (called by name after the last step).
+    // Opens the result, won or lost as `didWonnered` says, after seconds of unscaled time.
+    void LaunchResultAfter(float seconds);
+    // Open the result, won or lost.
     void LaunchWin();
     void LaunchLose();
 
@@ -209,7 +211,7 @@ private:
     SceneObject* background_ = nullptr;
 
     // Last, so they are released first.
-    std::vector<Registration> operations_;
+    std::vector<Registration> resultCalls_;
     Registration visualsHook_, driverHook_;
 };
 

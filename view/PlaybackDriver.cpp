@@ -160,7 +160,7 @@ void PlaybackDriver::PlaybackEnded(Engine& engine) {
     v.skipTurnChange = false;
     if (match && match->gameOver) {
         const float wait = tutorial ? kTutorialResultSeconds : kResultSeconds;
-        engine.Invoke(v.didWonnered ? "BlockManager.LaunchWin" : "BlockManager.LaunchLose", wait);
+        v.LaunchResultAfter(wait);
         return;
     }
     if (!board) return;

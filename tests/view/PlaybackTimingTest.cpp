@@ -140,6 +140,7 @@ TEST_F(PlaybackTimingTest, SpecialExplosionsPauseByTheirKindAndFiveOrMoreDoNot) 
 }
 
 TEST_F(PlaybackTimingTest, ResultOpensAfterTheLastStepWaits) {
+    engine->Clock().timeScale = 0.5f;  // the wait counts unscaled time
     for (const auto& [tutorial, seconds] : {std::pair{false, 0.9f}, std::pair{true, 0.1f}}) {
         screen.results.clear();
         board->tutorial = tutorial;
@@ -158,6 +159,7 @@ TEST_F(PlaybackTimingTest, ResultOpensAfterTheLastStepWaits) {
         EXPECT_NEAR(frames * kFrame, seconds, 1.5f * kFrame) << seconds;
     }
     board->tutorial = false;
+    engine->Clock().timeScale = 1;
 }
 
 TEST_F(PlaybackTimingTest, LastGreyTilesBlinkWhileIdleOnlyWhenOneToThreeAreLeft) {
