@@ -28,6 +28,8 @@ public:
     virtual TileCount GetTileCounts() = 0;
     // Each player's visible share of all tiles.
     virtual std::array<float, 2> GetDominance() = 0;
+    // The world height of the board's bottom and top edges, as built.
+    virtual std::array<float, 2> BoardExtent() const { return {-2.8f, 1.5f}; }
     // Flyers still in the air carrying a grey tile, one of the local player's, one of the opponent's.
     virtual int32_t TileFlyers() const = 0;
     virtual int32_t OwnTileFlyers() const = 0;

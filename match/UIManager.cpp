@@ -107,6 +107,9 @@ const ScreenBindings<UIManager>& UIManager::Declaration() {
             .Bind("Canvas/Hud/Notice/Text", &UIManager::noticeText)
             .Bind("BoardWorld", &UIManager::boardWorld)
             .Bind("BoardWorld/Shade", &UIManager::shade)
+            .Bind("BoardWorld/TopEdge", &UIManager::topEdge)
+            .Bind("BoardWorld/BottomEdge", &UIManager::bottomEdge)
+            .Bind("BoardWorld/Centre", &UIManager::centreMark)
             .Bind("Canvas/Result", &UIManager::winCanvas)
             .Bind("Canvas/Result/Banner", &UIManager::resultBanner)
             .Bind("Canvas/Result/Banner/Title", &UIManager::resultTitle)
@@ -167,6 +170,8 @@ void UIManager::SetNames(const std::string& master, const std::string& slave,
                          const std::optional<PlayerProperties>& customs2) {
     const bool isMaster = !MoveManager::instance || MoveManager::instance->IsMaster();
     leftName->text = isMaster ? master : slave;
+    // A player who has not chosen a nickname yet is "You".
+    if (leftName->text.empty()) leftName->text = Text(kYou);
     rightName->text = isMaster ? slave : master;
     resultOwnName->text = Text(kYou);
     resultOtherName->text = rightName->text;
@@ -190,6 +195,13 @@ void UIManager::GameStarted() {
     SetActive(matchScreen, true);
     SetActive(winCanvas, false);
     SetActive(earlyGameCounterObj, true);
+    // The bars hug the board as built, whatever its size.
+    const std::array<float, 2> extent = s_.view.BoardExtent();
+    const float middle = (extent[0] + extent[1]) / 2;
+    topEdge->position.y = extent[1];
+    bottomEdge->position.y = extent[0];
+    centreMark->position.y = middle;
+    shade->Owner().position.y = middle;
     const TileCount counts = s_.view.GetTileCounts();
     startEmptyCount = static_cast<float>(counts[2]);
     const bool online = match && match->isOnline;

@@ -139,6 +139,10 @@ public:
     TextLabel* noticeText = nullptr;
     SceneObject* boardWorld = nullptr;  // the world-space parent of the board's overlays
     SpriteRenderer* shade = nullptr;
+    // Marks the bars and panels follow: the board's top and bottom edges and its middle.
+    SceneObject* topEdge = nullptr;
+    SceneObject* bottomEdge = nullptr;
+    SceneObject* centreMark = nullptr;
     SceneObject* winCanvas = nullptr;
     TextLabel* resultTitle = nullptr;
     TextLabel* resultOwnCount = nullptr;

@@ -114,6 +114,10 @@ void BlockManager::LoadUpGameVisuals() {
     // The board set-up sets the side offset before every build; the up offset comes from the data.
     layout.sideOffset *= m;
     layout.upOffset = look_.upOffset * m;
+    // Until the screen fitter exists, a board of any size can be centred on one height.
+    const float rise = layout.squeeze * layout.gridStep * (static_cast<float>(Grid::heigth) * 0.5f - 0.5f) -
+                       layout.gridWorldWidth * 0.5f;
+    if (look_.middleY) layout.upOffset = *look_.middleY - rise;
     m *= kDesignColumns / static_cast<float>(Grid::width);
     scaleMultiplier = m;
 
@@ -124,10 +128,7 @@ void BlockManager::LoadUpGameVisuals() {
     BuildBlocks(scene);
     BuildTiles(scene);
 
-    const Vec2 middle{
-        0, layout.upOffset +
-               layout.squeeze * layout.gridStep * (static_cast<float>(Grid::heigth) * 0.5f - 0.5f) -
-               layout.gridWorldWidth * 0.5f};
+    const Vec2 middle{0, layout.upOffset + rise};
     engine_.Log("Board middle " + std::to_string(middle.x) + ", " + std::to_string(middle.y));
     FitBoard(middle);
     tileHalf = tileRenderers.empty() ? 0 : tileRenderers.front()->Owner().size.x * 0.5f;
@@ -195,9 +196,10 @@ void BlockManager::FitBoard(Vec2 middle) {
     const float m = scaleMultiplier;
     const Vec2 bottomLeft = first.WorldPosition() + Vec2{-first.size.x / 2, -first.size.y / 2} * m;
     const Vec2 topRight = last.WorldPosition() + Vec2{last.size.x / 2, last.size.y / 2} * m;
-    const Vec2 centre = middle + Vec2{0, Grid::viewLayout.upOffset};
+    const Vec2 centre = middle;
     const float width = topRight.x - bottomLeft.x;
     const float height = topRight.y - bottomLeft.y + m * (last.size.y / -6) * Grid::viewLayout.squeeze;
+    boardExtent = {centre.y - height / 2, centre.y + height / 2};
     if (background_) {
         background_->position = centre;
         const Vec2 size = background_->size;

@@ -87,9 +87,10 @@ public:
     std::vector<Color> teamColors;                           // per tile code; 1 and 2 swapped when mirrored
     float tileHalf = 0;                                      // half the tile sprite's width, tile units
     float scaleMultiplier = 1;                               // the sprites' scale for this board
-    bool flipped = false;                                    // mirrored for the second online player
-    bool didWonnered = false;                                // the local player won
-    int32_t visualTurn = 1;                                  // the player whose turn is shown
+    std::array<float, 2> boardExtent{0, 0};  // world height of the board's bottom and top edges
+    bool flipped = false;                    // mirrored for the second online player
+    bool didWonnered = false;                // the local player won
+    int32_t visualTurn = 1;                  // the player whose turn is shown
     float animSpeed = 0.9f;
     float specialsSpeed = 2.84f;
     // Playback state (see PlaybackDriver).

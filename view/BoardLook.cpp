@@ -59,7 +59,7 @@ Curve ReadCurve(const JsonReader& curves, const char* key) {
 BoardLook BoardLook::Read(const nlohmann::json& values, const std::string& file, const std::string& entry,
                           const std::filesystem::path& artDir) {
     const JsonReader r(file, entry, values);
-    r.ExpectKeys({"teamColors", "tileSprite", "explAnimSpeed", "extraWaitBetweenExpl", "upOffset",
+    r.ExpectKeys({"teamColors", "tileSprite", "explAnimSpeed", "extraWaitBetweenExpl", "upOffset", "middleY",
                   "glowColors", "typeSprites", "p1ColorBombSprites", "p1SquareBombSprites",
                   "p1LineBombSprites", "p1GlowSprites", "p2ColorBombSprites", "p2SquareBombSprites",
                   "p2LineBombSprites", "p2GlowSprites", "curves"});
@@ -74,6 +74,7 @@ BoardLook BoardLook::Read(const nlohmann::json& values, const std::string& file,
     look.extraWaitBetweenExpl = r.Number("extraWaitBetweenExpl", look.extraWaitBetweenExpl);
     if (look.extraWaitBetweenExpl < 0) r.At("extraWaitBetweenExpl").Fail("must not be negative");
     look.upOffset = r.Number("upOffset", look.upOffset);
+    if (r.Has("middleY")) look.middleY = r.Number("middleY", 0);
     const JsonReader glows = Needed(r, "glowColors");
     if (!glows.Value().is_array() || glows.Value().size() != 2)
         glows.Fail("must list two colours: the local player's, the opponent's");

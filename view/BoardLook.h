@@ -7,6 +7,8 @@
 // that is not in the art folder fails with the file and the entry.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Color.h"
 #include "platform/engine/Curve.h"
 
@@ -46,11 +48,13 @@ struct BoardLook {
     // Index of the tile colours: 0 grey, 1 player 1, 2 player 2.
     static constexpr size_t kTileColorCount = 3;
 
-    std::vector<Color> teamColors;           // one per tile code
-    std::string tileSprite;                  // the tile's image
-    float explAnimSpeed = 1;                 // speed of the block pieces
-    float extraWaitBetweenExpl = 0;          // pause before each transition, seconds
-    float upOffset = 0;                      // vertical offset of the board before scaling
+    std::vector<Color> teamColors;   // one per tile code
+    std::string tileSprite;          // the tile's image
+    float explAnimSpeed = 1;         // speed of the block pieces
+    float extraWaitBetweenExpl = 0;  // pause before each transition, seconds
+    float upOffset = 0;              // vertical offset of the board before scaling
+    // The world height of the board's middle, whatever its size (unset: from upOffset alone).
+    std::optional<float> middleY;
     std::array<Color, 2> glowColors;         // glow of the local player's specials, of the opponent's
     std::array<std::string, 5> typeSprites;  // per block colour
     SpecialSprites p1;                       // the local player's specials

@@ -101,6 +101,10 @@ int32_t ViewOutlets::EnemyTileFlyers() const {
     return view_.enemyTileFlyers;
 }
 
+std::array<float, 2> ViewOutlets::BoardExtent() const {
+    return view_.boardExtent;
+}
+
 bool ViewOutlets::Flipped() const {
     return view_.flipped;
 }

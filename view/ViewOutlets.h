@@ -51,6 +51,7 @@ public:
     int32_t OwnTileFlyers() const override;
     int32_t EnemyTileFlyers() const override;
     bool Flipped() const override;
+    std::array<float, 2> BoardExtent() const override;
     int32_t VisualTurn() const override;
     void SetVisualTurn(int32_t turn) override;
     void SetDidWonnered(bool won) override;

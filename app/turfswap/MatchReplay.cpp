@@ -62,10 +62,11 @@ bool MatchReplay::Idle() const {
 void MatchReplay::PlayNext() {
     const LoggedMove& logged = moves_[next_++];
     Grid& board = scene_.Board();
-    if (board.turn != logged.mover || !board.MakeMove(logged.move[0], logged.move[1], logged.move[2], logged.move[3])) {
+    if (board.turn != logged.mover ||
+        !board.MakeMove(logged.move[0], logged.move[1], logged.move[2], logged.move[3])) {
         diverged_ = true;
-        engine_.LogError("Replay: move " + std::to_string(next_) + " of player " + std::to_string(logged.mover) +
-                         " does not fit this board; the replay stops");
+        engine_.LogError("Replay: move " + std::to_string(next_) + " of player " +
+                         std::to_string(logged.mover) + " does not fit this board; the replay stops");
         next_ = moves_.size();
     }
 }

@@ -39,17 +39,17 @@ class KeyValueStore;
 class PlatformRandom;
 
 struct MatchSceneOptions {
-    bool autoplay = false;              // the computer plays the local side too
-    bool computer = true;               // false: nobody plays for the computer (a replay moves for both)
-    std::ostream* matchLog = nullptr;   // where the match log goes; none: no log
+    bool autoplay = false;             // the computer plays the local side too
+    bool computer = true;              // false: nobody plays for the computer (a replay moves for both)
+    std::ostream* matchLog = nullptr;  // where the match log goes; none: no log
 };
 
 class MatchScene : public Behaviour {
 public:
     // Loads the match screen and builds the scene; throws DataError (a screen) or
     // std::runtime_error (the layouts or the campaign) naming what is wrong.
-    MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log, PlatformRandom& random,
-               MatchSceneOptions options = {});
+    MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+               PlatformRandom& random, MatchSceneOptions options = {});
     ~MatchScene() override;
     MatchScene(const MatchScene&) = delete;
     MatchScene& operator=(const MatchScene&) = delete;

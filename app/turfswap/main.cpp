@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<MatchScene> match;
     std::unique_ptr<MatchReplay> replay;
     try {
-        if (!options.script.empty()) script = std::make_unique<InputScript>(InputScript::Load(options.script));
+        if (!options.script.empty())
+            script = std::make_unique<InputScript>(InputScript::Load(options.script));
         if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {

@@ -15,7 +15,9 @@ class SessionStore final : public KeyValueStore {
 public:
     int32_t GetInt(std::string_view key) override {
         auto it = values_.find(key);
-        return it != values_.end() && std::holds_alternative<int32_t>(it->second) ? std::get<int32_t>(it->second) : 0;
+        return it != values_.end() && std::holds_alternative<int32_t>(it->second)
+                   ? std::get<int32_t>(it->second)
+                   : 0;
     }
     void SetInt(std::string_view key, int32_t value) override { values_[std::string(key)] = value; }
     std::string GetString(std::string_view key) override {
