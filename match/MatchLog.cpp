@@ -5,6 +5,7 @@
 #include "rules/SavedGameText.h"
 #include "rules/TextParse.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -25,11 +26,13 @@ void MatchLog::Write(std::string_view text) {
 }
 
 void MatchLog::SetUp(const Grid& board, int32_t winIntCond) {
+    target_ = winIntCond;
     const RandomGenerator* generator = RandomGenerator::instance;
     std::string line =
         "setup level " + std::to_string(board.adventureIndex) + " size " + std::to_string(Grid::width) + "x" +
         std::to_string(Grid::heigth) + " rules " + std::to_string(board.ruleSet) + " seed " +
-        std::to_string(generator ? generator->origSeed : 0) + " target " + std::to_string(winIntCond);
+        std::to_string(generator ? generator->origSeed : 0) + " target " + std::to_string(winIntCond) +
+        " freemoves " + std::to_string(std::max(0, Grid::Match().FreeMovesOnBot()));
     if (generator) line += " position " + SavedGameText::Build(board, winIntCond, *generator);
     Write(line);
 }
@@ -44,6 +47,7 @@ void MatchLog::PlaybackEnded() {
 }
 
 void MatchLog::TurnShown(int32_t turn, int32_t winIntCond) {
+    target_ = winIntCond;
     Write("turn " + std::to_string(turn) + " target " + std::to_string(winIntCond));
 }
 
@@ -52,8 +56,11 @@ void MatchLog::Passed(int32_t player) {
 }
 
 void MatchLog::Result(int32_t winner, const TileCount& counts) {
-    Write("result " + std::to_string(winner) + " tiles " + std::to_string(counts[0]) + " " +
-          std::to_string(counts[1]) + " " + std::to_string(counts[2]));
+    std::string line = "result " + std::to_string(winner) + " tiles " + std::to_string(counts[0]) + " " +
+                       std::to_string(counts[1]) + " " + std::to_string(counts[2]);
+    if (Grid::instance && RandomGenerator::instance)
+        line += " position " + SavedGameText::Build(*Grid::instance, target_, *RandomGenerator::instance);
+    Write(line);
 }
 
 std::optional<std::vector<MatchLog::Line>> MatchLog::Read(std::string_view text, std::string* error) {

@@ -2,15 +2,17 @@
 // number and the unscaled game time in seconds, so any match can be read,
 // replayed (`turfswap --replay FILE`) or attached to a bug report:
 //
-//   <frame> <seconds> setup level <L> size <W>x<H> rules <R> seed <S> target <T> position <saved game>
+//   <frame> <seconds> setup level <L> size <W>x<H> rules <R> seed <S> target <T> freemoves <F>
+//                     position <saved game>
 //   <frame> <seconds> move <player> <sx> <sy> <ex> <ey>
 //   <frame> <seconds> played
 //   <frame> <seconds> turn <player> target <T>
 //   <frame> <seconds> pass <player>
-//   <frame> <seconds> result <winner> tiles <player 1> <player 2> <grey>
+//   <frame> <seconds> result <winner> tiles <player 1> <player 2> <grey> position <saved game>
 //
-// The position is the saved-game text of the board as the match starts
-// (turn:winTarget:generator state:cells:tiles), so the moves replay on it.
+// The positions are saved-game texts (turn:winTarget:generator state:cells:
+// tiles): the board as the match starts, so the moves replay on it, and as
+// the deciding move left it.
 #pragma once
 
 #include "match/MatchEvents.h"
@@ -57,6 +59,7 @@ private:
 
     std::ostream& out_;
     Clock clock_;
+    int32_t target_ = 0;  // the win target last shown
 };
 
 }  // namespace turfswap

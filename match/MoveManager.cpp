@@ -30,9 +30,8 @@ constexpr float kSleepingTurnSeconds = 1.5f;
 constexpr int32_t kTutorialWinTarget = 15;
 constexpr int32_t kSetUpWinTarget = 90;
 constexpr float kCharUpdatesDecay = 0.15f;  // per unscaled second
-constexpr float kResultDelaySeconds = 0.9f;
-constexpr int32_t kTutorialMoveStep = 2;  // the tutorial's step in which turns change
-constexpr int32_t kHintLevels = 10;       // levels 0..9 show move hints
+constexpr int32_t kTutorialMoveStep = 2;    // the tutorial's step in which turns change
+constexpr int32_t kHintLevels = 10;         // levels 0..9 show move hints
 // The tutorial's scripted move of the opponent.
 constexpr Move kTutorialMove{1, 0, 2, 0};
 

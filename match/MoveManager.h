@@ -60,6 +60,8 @@ public:
     static int32_t secondsInTurn;
     // Seconds between the last visible turn change and the pass of a dead board.
     static constexpr float kDeadBoardPassSeconds = 1.2f;
+    // Seconds from the end of the last playback to the result screen.
+    static constexpr float kResultDelaySeconds = 0.9f;
 
     int32_t winIntCond = 90;                   // current win target in tiles
     bool isOnline = false;                     // an online or filler match

@@ -377,7 +377,13 @@ void UIManager::PlayAgain() {
 }
 
 void UIManager::Leave() {
-    if (MoveManager::instance) MoveManager::instance->Concede();
+    MoveManager* match = MoveManager::instance;
+    if (!match) return;
+    const bool offline = !match->isOnline;
+    match->Concede();
+    // Until the campaign's map exists there is nowhere to go back to: leaving a level ends the
+    // game; the level is saved and resumes at the next start.
+    if (offline) engine_.Quit();
 }
 
 void UIManager::ResetSceneObjs() {

@@ -41,6 +41,9 @@ the fresh board, as a resumed level (or a rule set 3 level) starts: turn, win
 target, generator state, cells and tiles all come from TEXT. A damaged text
 is reported on standard error and the command exits with status 2.
 
+--free-moves F gives player 2 F moves in a row before the turn first passes,
+as a level's computer head start does (the position's turn should be 2).
+
 Output, one line each:
   start <saved game>     the position after the set-up
   ok <saved game>        a move was made; the turn change has run (the win
@@ -48,14 +51,19 @@ Output, one line each:
                          it minus one, then runs valid for the player now on
                          turn are rigged)
   refused <saved game>   the move was refused; nothing changed
+  pass <saved game>      the player on turn gave up the turn; the turn change
+                         has run as after a move
   winner <P>             after the ok line of the move that won; input stops
 <saved game> is turn:winIntCond:generator state:cells:tiles, the cells and
 tiles listed column by column from [0, 0].
 
 Input: one move per line, "sx sy ex ey": four integers separated by single
 spaces (start and end cell of the swap, x = column, y = row, row 0 at the
-bottom). A malformed line is reported on standard error with its line
-number, and the command exits with status 2. End of input ends the match.)";
+bottom), or "pass": the player on turn has no swap the rules accept and
+gives up the turn, as the game does on a dead board. A malformed line is
+reported on standard error with its line number, and the command exits with
+status 2. End of input ends the match. The moves of a game's match log
+(turfswap --match-log) replay here from its set-up position.)";
 
 struct MatchOptions {
     int32_t size = 0;
@@ -66,6 +74,7 @@ struct MatchOptions {
     int32_t rules = -1;
     std::string position;
     bool positionGiven = false;
+    int32_t freeMoves = 0;
 };
 
 // Rule set numbers the command takes (-1 and 0 play the normal rules).
@@ -88,15 +97,21 @@ void RunMatch(const MatchOptions& options) {
             throw ExitStatus{2};
         }
     }
+    match.SetFreeMovesOnBot(options.freeMoves);
     std::cout << "start " << match.State() << '\n';
 
     std::string line;
     for (int64_t lineNumber = 1; std::getline(std::cin, line); ++lineNumber) {
+        if (line == "pass") {
+            match.PassTurn();
+            std::cout << "pass " << match.State() << '\n';
+            continue;
+        }
         const auto move = MoveLine::Parse(line);
         if (!move) {
             std::cout.flush();
             std::cerr << "turfswap-cli match: line " << lineNumber
-                      << ": expected four integers \"sx sy ex ey\" separated by single spaces\n";
+                      << ": expected four integers \"sx sy ex ey\" separated by single spaces, or \"pass\"\n";
             throw ExitStatus{2};
         }
         const bool made = match.Move((*move)[0], (*move)[1], (*move)[2], (*move)[3]);
@@ -126,6 +141,9 @@ const CliRegistrar registrar([](CLI::App& root) {
         ->each([options](const std::string&) { options->platformSeedGiven = true; });
     cmd->add_option("--rules", options->rules, "Rule set R (-1 or 0: normal rules; see below)")
         ->check(CLI::Range(kFewestRules, kMostRules));
+    cmd->add_option("--free-moves", options->freeMoves,
+                    "Player 2's moves in a row before the turn first passes")
+        ->check(CLI::Range(0, 99));
     cmd->add_option("--position", options->position, "Start from this saved-game text of an N x N board")
         ->each([options](const std::string&) { options->positionGiven = true; });
     cmd->callback([options] { RunMatch(*options); });

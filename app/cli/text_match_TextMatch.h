@@ -70,6 +70,9 @@ public:
         grid_.RigSpecials();
     }
 
+    // The game's pass of a dead board: the turn passes and the visible turn change runs.
+    void PassTurn() { MatchRules::PassTurn(grid_, winIntCond_); }
+
     // Replaces the position with a saved-game text for this board size, as a resumed level
     // does (the late game follows the tiles); what was wrong with the text (nothing changed),
     // or none.

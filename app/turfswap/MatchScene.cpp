@@ -82,7 +82,10 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
     behaviour_ = engine.AddBehaviour(*this, -1);
 }
 
-MatchScene::~MatchScene() = default;
+MatchScene::~MatchScene() {
+    // Leaving the game in the middle of a level keeps it to resume.
+    if (manager_.gameStarted && !manager_.gameOver && !manager_.isOnline) manager_.SaveCurrent();
+}
 
 bool MatchScene::StartLevel(int32_t level) {
     if (level < 0 || level >= campaign_.LevelCount()) {
@@ -94,7 +97,12 @@ bool MatchScene::StartLevel(int32_t level) {
 }
 
 void MatchScene::Update(Engine& engine) {
-    manager_.Update(engine.Clock().UnscaledDeltaTime());
+    const float dt = engine.Clock().UnscaledDeltaTime();
+    manager_.Update(dt);
+    const bool over = manager_.gameOver && !queue_.queueExists();
+    overFor_ = over ? overFor_ + dt : 0;
+    if (options_.quitAfterResult && overFor_ > kResultSeconds + MoveManager::kResultDelaySeconds)
+        engine.Quit();
 }
 
 }  // namespace turfswap

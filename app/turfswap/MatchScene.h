@@ -42,6 +42,7 @@ struct MatchSceneOptions {
     bool autoplay = false;             // the computer plays the local side too
     bool computer = true;              // false: nobody plays for the computer (a replay moves for both)
     std::ostream* matchLog = nullptr;  // where the match log goes; none: no log
+    bool quitAfterResult = false;      // the game ends once the result has been on screen a while
 };
 
 class MatchScene : public Behaviour {
@@ -69,12 +70,16 @@ public:
     CampaignData& Campaign() { return campaign_; }
 
 private:
+    // Seconds the result stays on screen before a game that quits after it ends.
+    static constexpr float kResultSeconds = 2.0f;
+
     static bool LoadScreen(Engine& engine);
     static BotTuning Tuning(const MatchSceneOptions& options);
 
     Engine& engine_;
     MatchSceneOptions options_;
     bool screenLoaded_;
+    float overFor_ = 0;  // unscaled seconds since the match ended and its playback finished
     RandomGenerator generator_;
     Grid board_;
     TileFormats layouts_;

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         diskStore = SqliteStore::Open(DataFolder::StoreFile(DataFolder::Resolve(dataDir)), log);
         store = diskStore.get();
     }
-    Prefs::FirstTimeSetup(*store);
+    // The stored settings get their defaults once, on the very first start.
+    if (store->GetInt(Prefs::firstTime) == 0) Prefs::FirstTimeSetup(*store);
     services.store = store;
 
     // The scene's rules services; the match scene wires the rest of itself.
@@ -109,13 +110,17 @@ int main(int argc, char** argv) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {
             std::vector<MatchLog::Line> lines = MatchReplay::Load(options.replay);
-            match = std::make_unique<MatchScene>(engine, paths, *store, log, random,
-                                                 MatchSceneOptions{.computer = false, .matchLog = matchLog});
+            match = std::make_unique<MatchScene>(
+                engine, paths, *store, log, random,
+                MatchSceneOptions{
+                    .computer = false, .matchLog = matchLog, .quitAfterResult = options.headless});
             replay = std::make_unique<MatchReplay>(engine, *match, std::move(lines));
         } else {
             match = std::make_unique<MatchScene>(
                 engine, paths, *store, log, random,
-                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
+                MatchSceneOptions{.autoplay = options.autoplay,
+                                  .matchLog = matchLog,
+                                  .quitAfterResult = options.headless && options.autoplay});
             if (!match->StartLevel(options.level)) {
                 std::cerr << "turfswap: level " << options.level << " cannot start (see the log)\n";
                 return 1;

@@ -2,6 +2,7 @@
 // reading them back, with malformed lines refused with their number.
 #include "match/MatchLog.h"
 
+#include "rules/SavedGameText.h"
 #include "tests/support/BoardTest.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ TEST_F(MatchLogTest, EventsAreWrittenWithTheirStampAndReadBack) {
     EXPECT_EQ((*lines)[1].words, (std::vector<std::string>{"1", "2", "3", "3", "3"}));
     EXPECT_EQ(out.str().substr(out.str().find("121 ")),
               "121 2.017 played\n121 2.017 turn 2 target 42\n"
-              "121 2.017 pass 2\n121 2.017 result 1 tiles 20 10 6\n");
+              "121 2.017 pass 2\n121 2.017 result 1 tiles 20 10 6 position " +
+                                                        SavedGameText::Build(*board, 42, *generator) + "\n");
 }
 
 TEST_F(MatchLogTest, MalformedLinesAreRefusedWithTheirNumber) {
