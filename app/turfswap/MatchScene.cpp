@@ -63,6 +63,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
                          .generator = &generator_,
                          .layouts = &LoadLayouts(layouts_, paths.assets / "layouts" / "start_layouts.txt"),
                          .bot = &bot_,
+                         .manager = &manager_,
                          .view = &outlets_,
                          .match = &manager_,
                          .setup = &setup_,

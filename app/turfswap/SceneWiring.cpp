@@ -1,5 +1,6 @@
 #include "app/turfswap/SceneWiring.h"
 
+#include "match/MoveManager.h"
 #include "opponent/BotPlayer.h"
 #include "profile/Wallet.h"
 #include "rules/BoardOutlets.h"
@@ -26,6 +27,7 @@ SceneParts SceneWiring::Current() {
         .layouts = TileFormats::instance,
         .wallet = Wallet::instance,
         .bot = BotPlayer::instance,
+        .manager = MoveManager::instance,
         .view = &Grid::View(),
         .match = &Grid::Match(),
         .tutorial = &Grid::Tutorial(),
@@ -43,6 +45,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     TileFormats::instance = parts.layouts;
     Wallet::instance = parts.wallet;
     BotPlayer::instance = parts.bot;
+    MoveManager::instance = parts.manager;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

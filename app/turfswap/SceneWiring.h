@@ -27,6 +27,7 @@ class BoardView;
 class DebugLog;
 class Grid;
 class LevelRecords;
+class MoveManager;
 class PlatformRandom;
 class PositionLoader;
 class RandomGenerator;
@@ -43,6 +44,7 @@ struct SceneParts {
     TileFormats* layouts = nullptr;        // TileFormats::instance
     Wallet* wallet = nullptr;              // Wallet::instance
     BotPlayer* bot = nullptr;              // BotPlayer::instance
+    MoveManager* manager = nullptr;        // MoveManager::instance, the match controller
     BoardView* view = nullptr;             // the live board's outlets
     BoardMatch* match = nullptr;
     BoardTutorial* tutorial = nullptr;
