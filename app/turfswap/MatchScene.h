@@ -67,6 +67,8 @@ public:
     UIManager& Screen() { return ui_; }
     SaveLoader& Saves() { return saves_; }
     CampaignData& Campaign() { return campaign_; }
+    // The computer's frame loop, to read what its slices take.
+    const EngineFrameScheduler& Scheduler() const { return scheduler_; }
 
 private:
     static bool LoadScreen(Engine& engine);
