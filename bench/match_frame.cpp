@@ -9,9 +9,9 @@
 // Each iteration plays the level from its start: the first moves untimed (the
 // board's images are baked then), then the next kTimedMoves moves, frame by
 // frame as the frame loop runs them, and sorts the frames of the timed moves
-// into three kinds. The time shown is the median frame of the kind; the
-// counters are in milliseconds, and their "max" row is the worst over all
-// repetitions.
+// into three kinds. The time shown is the median frame of the kind (the CPU
+// column is the whole match's); the counters are in milliseconds, and their
+// "max" row is the worst over all repetitions.
 //
 // - BM_MatchPlayback: the frames while states are queued, from the frame a
 //   move is made to the end of its playback; worst_ms the worst of them;
