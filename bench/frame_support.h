@@ -27,13 +27,14 @@ constexpr float kBoardStep = 0.6f;
 constexpr float kBreathSeconds = 1.2f;
 
 // A headless engine (software renderer, 540 x 960, no sound) on the game's
-// assets; none, and the benchmark skipped, when SDL cannot start.
-inline std::unique_ptr<Engine> StartHeadlessEngine(benchmark::State& state) {
+// assets, with the services given; none, and the benchmark skipped, when SDL
+// cannot start.
+inline std::unique_ptr<Engine> StartHeadlessEngine(benchmark::State& state, EngineServices services = {}) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto engine = std::make_unique<Engine>(EngineSettings::Load(TURFSWAP_BENCH_ASSETS_DIR "/engine.json"),
-                                           TURFSWAP_BENCH_ASSETS_DIR, EngineServices{});
+                                           TURFSWAP_BENCH_ASSETS_DIR, services);
     std::string error;
     if (engine->Start(DisplayMode::Headless, &error)) return engine;
     state.SkipWithError(("no headless engine: " + error).c_str());
@@ -128,45 +129,81 @@ struct FrameTimes {
         return sorted[sorted.size() / 2];
     }
     double Worst() const { return seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end()); }
+    // Adds a frame: its wall time and the draws of the engine's last frame.
+    void Add(double frameSeconds, Engine& engine) {
+        seconds.push_back(frameSeconds);
+        AddDraws(engine.Render()->Counts());
+    }
+    // Adds the frames of another run.
+    void Add(const FrameTimes& other) {
+        seconds.insert(seconds.end(), other.seconds.begin(), other.seconds.end());
+        AddDraws(other.draws);
+    }
+
+private:
+    void AddDraws(const DrawCounts& c) {
+        draws.copies += c.copies;
+        draws.tintedCopies += c.tintedCopies;
+        draws.transformed += c.transformed;
+        draws.baked += c.baked;
+    }
 };
 
-// Runs `frames` frames of the engine's frame step (1 / frameRate) with no
-// input and times each.
+// The largest of a set of figures: the "max" row of repeated benchmarks.
+inline double Maximum(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// How a frame benchmark runs, for BENCHMARK(...)->Apply: one iteration
+// timed by hand (its median frame), in milliseconds, with a "max" row over
+// the repetitions.
+inline void FrameTimed(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->ComputeStatistics("max", Maximum);
+}
+
+// The engine's frame step, 1 / frameRate.
+inline float FrameStep(const Engine& engine) {
+    return 1.0f / static_cast<float>(engine.Settings().frameRate);
+}
+
+// Runs one frame of `dt` with no input, as the frame loop does; its wall time in seconds.
+inline double TimeFrame(Engine& engine, float dt) {
+    auto start = std::chrono::steady_clock::now();
+    engine.GetInput().BeginFrame();
+    engine.Frame(dt);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `frames` frames of the engine's frame step with no input and times each.
 inline FrameTimes TimeFrames(Engine& engine, int frames) {
-    const float dt = 1.0f / static_cast<float>(engine.Settings().frameRate);
+    const float dt = FrameStep(engine);
     FrameTimes times;
     times.seconds.reserve(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        engine.GetInput().BeginFrame();
-        engine.Frame(dt);
-        times.seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        const DrawCounts& c = engine.Render()->Counts();
-        times.draws.copies += c.copies;
-        times.draws.tintedCopies += c.tintedCopies;
-        times.draws.transformed += c.transformed;
-        times.draws.baked += c.baked;
-    }
+    for (int i = 0; i < frames; ++i) times.Add(TimeFrame(engine, dt), engine);
     return times;
+}
+
+// Per frame, the draws that were plain copies (copies), tinted copies
+// (tinted), scaled or turned by SDL (transformed), and the images made
+// (baked), as counters.
+inline void ReportDraws(benchmark::State& state, const FrameTimes& times) {
+    const double frames = static_cast<double>(std::max<size_t>(times.seconds.size(), 1));
+    state.counters["copies"] = times.draws.copies / frames;
+    state.counters["tinted"] = times.draws.tintedCopies / frames;
+    state.counters["transformed"] = times.draws.transformed / frames;
+    state.counters["baked"] = times.draws.baked / frames;
 }
 
 // One benchmark iteration: `warmUp` frames untimed, then `frames` timed. The
 // iteration's time is the median frame; the worst frame is the counter
-// worst_ms; per frame, the draws that were plain copies (copies), tinted
-// copies (tinted), scaled or turned by SDL (transformed), and the images
-// made (baked).
+// worst_ms; and the draws per frame (ReportDraws).
 inline void RunTimedFrames(benchmark::State& state, Engine& engine, int warmUp, int frames) {
     TimeFrames(engine, warmUp);
     for (auto _ : state) {
         FrameTimes times = TimeFrames(engine, frames);
         state.SetIterationTime(times.Median());
         state.counters["worst_ms"] = times.Worst() * 1000.0;
-        auto perFrame = [frames](int n) { return static_cast<double>(n) / frames; };
-        state.counters["copies"] = perFrame(times.draws.copies);
-        state.counters["tinted"] = perFrame(times.draws.tintedCopies);
-        state.counters["transformed"] = perFrame(times.draws.transformed);
-        state.counters["baked"] = perFrame(times.draws.baked);
+        ReportDraws(state, times);
     }
 }
 

@@ -18,18 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace turfswap::bench {
 namespace {
 
 constexpr int kWarmUpFrames = 180;
 constexpr int kTimedFrames = 600;
-
-double Maximum(const std::vector<double>& v) {
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
 
 void ReportCache(benchmark::State& state, Engine& engine) {
     state.counters["image_cache_MiB"] =
@@ -52,16 +45,8 @@ void BM_BoardFrame(benchmark::State& state) {
     ReportCache(state, *engine);
 }
 
-BENCHMARK(BM_GalleryFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->ComputeStatistics("max", Maximum);
-BENCHMARK(BM_BoardFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->ComputeStatistics("max", Maximum);
+BENCHMARK(BM_GalleryFrame)->Apply(FrameTimed);
+BENCHMARK(BM_BoardFrame)->Apply(FrameTimed);
 
 }  // namespace
 }  // namespace turfswap::bench

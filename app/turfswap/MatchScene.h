@@ -68,6 +68,8 @@ public:
     UIManager& Screen() { return ui_; }
     SaveLoader& Saves() { return saves_; }
     CampaignData& Campaign() { return campaign_; }
+    // The computer's frame loop, to read what its slices take.
+    const EngineFrameScheduler& Scheduler() const { return scheduler_; }
 
 private:
     // Seconds the result stays on screen before a game that quits after it ends.

@@ -44,6 +44,9 @@ public:
     size_t TaskCount() const { return slots_.size(); }
     // Delayed calls still waiting.
     size_t PendingCalls() const { return calls_.size(); }
+    // The seconds the slices of frame `frame` took (a first slice started in it included);
+    // 0 for a frame that ran none. Only the latest frame that ran slices is kept.
+    double SliceSeconds(long frame) const { return frame == budgetFrame_ ? spent_ : 0; }
 
 private:
     struct Slot {

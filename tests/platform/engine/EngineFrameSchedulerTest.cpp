@@ -1,8 +1,8 @@
 // The computer's frame loop on a headless engine: the same task and calls
 // give the same slices and calls in the same frames as the simulated loop,
 // whatever the game's time scale; one slice of a task per frame at most,
-// after its wait; a frame's slices share a time budget; destroying the
-// scheduler or the engine ends everything it holds.
+// after its wait; a frame's slices share a time budget, and what they took
+// is told; destroying the scheduler or the engine ends everything it holds.
 #include "tests/platform/engine/EngineTestSupport.h"
 
 #include "opponent/SimulatedFrameScheduler.h"
@@ -173,9 +173,12 @@ TEST(EngineFrameScheduler, AFirstSliceStartedInAFrameCountsAgainstThatFramesBudg
     trace.frame = 1;
     h.Step();  // b's first slice spends the frame's budget before a is due: a waits
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"0:a1", "1:b1"}));
+    EXPECT_NEAR(loop.SliceSeconds(1), 0.0012, 1e-9);
     trace.frame = 2;
     h.Step();
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"0:a1", "1:b1", "2:a2", "2:b2"}));
+    EXPECT_NEAR(loop.SliceSeconds(2), 0.0016, 1e-9);  // what the frame's slices took together
+    EXPECT_EQ(loop.SliceSeconds(1), 0);               // only the latest frame is kept
 }
 
 TEST(EngineFrameScheduler, DestroyingItEndsItsTasksAndDropsItsCalls) {
