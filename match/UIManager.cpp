@@ -4,6 +4,7 @@
 #include "match/HudRules.h"
 #include "match/MatchView.h"
 #include "match/MoveManager.h"
+#include "match/WinScript.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Slider.h"
@@ -33,8 +34,6 @@ const std::string kToWin = "match.toWin";
 const std::string kEasy = "match.easy";
 const std::string kMedium = "match.medium";
 const std::string kHard = "match.hard";
-const std::string kWin = "result.win";
-const std::string kLose = "result.lose";
 const std::string kYou = "result.you";
 // The notices the match controller asks for by key.
 const std::string kTurnPasses = "notice.turnPasses";
@@ -110,26 +109,17 @@ const ScreenBindings<UIManager>& UIManager::Declaration() {
             .Bind("BoardWorld/TopEdge", &UIManager::topEdge)
             .Bind("BoardWorld/BottomEdge", &UIManager::bottomEdge)
             .Bind("BoardWorld/Centre", &UIManager::centreMark)
-            .Bind("Canvas/Result", &UIManager::winCanvas)
-            .Bind("Canvas/Result/Banner", &UIManager::resultBanner)
-            .Bind("Canvas/Result/Banner/Title", &UIManager::resultTitle)
-            .Bind("Canvas/Result/Banner/Crown", &UIManager::resultCrown)
-            .Bind("Canvas/Result/Banner/Own/Count", &UIManager::resultOwnCount)
-            .Bind("Canvas/Result/Banner/Own/Name", &UIManager::resultOwnName)
-            .Bind("Canvas/Result/Banner/Other/Count", &UIManager::resultOtherCount)
-            .Bind("Canvas/Result/Banner/Other/Name", &UIManager::resultOtherName)
+            .Bind("End", &UIManager::winCanvas)
             .Operation("UIManager.Leave", &UIManager::Leave)
             .Operation("UIManager.ShowRules", &UIManager::ShowRules)
-            .Operation("UIManager.HideRules", &UIManager::HideRules)
-            .Operation("UIManager.PlayAgain", &UIManager::PlayAgain);
+            .Operation("UIManager.HideRules", &UIManager::HideRules);
         return d;
     }();
     return declaration;
 }
 
 const std::vector<std::string>& UIManager::TextKeys() {
-    static const std::vector<std::string> keys = {kQuit, kConcede, kToWin, kEasy, kMedium,
-                                                  kHard, kWin,     kLose,  kYou};
+    static const std::vector<std::string> keys = {kQuit, kConcede, kToWin, kEasy, kMedium, kHard, kYou};
     return keys;
 }
 
@@ -173,8 +163,6 @@ void UIManager::SetNames(const std::string& master, const std::string& slave,
     // A player who has not chosen a nickname yet is "You".
     if (leftName->text.empty()) leftName->text = Text(kYou);
     rightName->text = isMaster ? slave : master;
-    resultOwnName->text = Text(kYou);
-    resultOtherName->text = rightName->text;
     if (!customs1 && !customs2) {
         leftRank->text.clear();
         rightRank->text.clear();
@@ -346,40 +334,24 @@ void UIManager::ClearEndTurnTimeText() {
     timerGroup->activeSelf = false;
 }
 
-// ---- the result ----
+// ---- the end screen (WinScript fills it) ----
 
 void UIManager::LaunchWinCanvas(bool won) {
     if (winCanvas->ActiveInHierarchy()) return;
     HideTurnNotice();
     HideRules();
     notice->activeSelf = false;
-    MoveManager* match = MoveManager::instance;
-    const int32_t own = match ? match->OwnPlayerType() : 1;
-    const TileCount counts = s_.view.GetTileCounts();
-    resultTitle->text = Text(won ? kWin : kLose);
-    resultOwnCount->text = std::to_string(counts[static_cast<size_t>(own - 1)]);
-    resultOtherCount->text = std::to_string(counts[static_cast<size_t>(OtherPlayer(own) - 1)]);
-    resultCrown->activeSelf = won;
     winCanvas->activeSelf = true;
-    resultBanner->Play(engine_, won ? "ResultWin" : "ResultLose");
+    if (WinScript::instance) WinScript::instance->SetUpWinScreen(won);
     DestroyTurnFade();
-}
-
-void UIManager::PlayAgain() {
-    MoveManager* match = MoveManager::instance;
-    if (!match) return;
-    Grid* board = Grid::instance;
-    const int32_t level = board ? board->adventureIndex : -1;
-    const bool again = !match->isOnline && !match->IsTutorial() && level >= 0;
-    match->ResetGame();
-    if (again && board && !board->GameSetup(false, level))
-        engine_.LogError("UIManager: level " + std::to_string(level) + " could not start again");
 }
 
 void UIManager::Leave() {
     MoveManager* match = MoveManager::instance;
     if (!match) return;
     const bool offline = !match->isOnline;
+    // A conceded online match stores no reward.
+    if (!offline && WinScript::instance) WinScript::instance->skipRewards = true;
     match->Concede();
     // Until the campaign's map exists there is nowhere to go back to: leaving a level ends the
     // game; the level is saved and resumes at the next start.

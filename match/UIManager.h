@@ -4,8 +4,8 @@
 // board-colouring bar with the grey tiles left, the turn notice with the tiles
 // still needed, the online turn timer, the darkening of the board while the
 // opponent moves, the tint of the board once every tile is taken, the rules
-// panel of a campaign level, short notices over the board, and the result
-// banner with its "Play again".
+// panel of a campaign level, short notices over the board, and the opening
+// of the end screen (WinScript fills it).
 //
 // It reads the match from MoveManager::instance and the board view through
 // MatchView; everything it shows is bound once from the "match" screen
@@ -143,15 +143,8 @@ public:
     SceneObject* topEdge = nullptr;
     SceneObject* bottomEdge = nullptr;
     SceneObject* centreMark = nullptr;
-    SceneObject* winCanvas = nullptr;
-    TextLabel* resultTitle = nullptr;
-    TextLabel* resultOwnCount = nullptr;
-    TextLabel* resultOtherCount = nullptr;
-    TextLabel* resultOwnName = nullptr;
-    TextLabel* resultOtherName = nullptr;
-    SceneObject* resultCrown = nullptr;
-    Animator* resultBanner = nullptr;
-    SceneObject* turnFade = nullptr;  // made at the match start from the "TurnFade" template
+    SceneObject* winCanvas = nullptr;  // the end screen, filled by WinScript
+    SceneObject* turnFade = nullptr;   // made at the match start from the "TurnFade" template
 
     float startEmptyCount = 0;                   // grey tiles at the match start
     Color p1shadeColor{0.18f, 0.5f, 0.93f, 1};   // board tint while the local player leads
@@ -162,7 +155,6 @@ private:
     void Leave();
     void ShowRules();
     void HideRules();
-    void PlayAgain();
 
     void UpdateCounters(float dt);
     void UpdateNotices(float dt);

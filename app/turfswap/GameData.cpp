@@ -3,6 +3,7 @@
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
 #include "match/UIManager.h"
+#include "match/WinScript.h"
 #include "meta/CampaignData.h"
 
 #include "platform/engine/DataCheck.h"
@@ -41,18 +42,23 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     // Every screen controller's bindings and operations, against the screens.
     check.Declare(Gallery::Declaration());
     check.Declare(UIManager::Declaration());
+    check.Declare(WinScript::Declaration());
     check.Declare(BlockManager::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
-    // The texts the match screen shows from code.
+    // The texts the match screen and the end screen show from code.
     const std::filesystem::path texts = paths.assets / "texts";
     check.Add("texts", [texts] {
         TextTable table;
         table.LoadFolder(texts);
         std::vector<std::string> missing;
-        for (const std::string& key : UIManager::TextKeys())
-            if (!table.Has(key))
-                missing.push_back(texts.string() + ": key \"" + key +
-                                  "\": the match screen shows it, no text file defines it");
+        const auto need = [&](const std::vector<std::string>& keys, const char* screen) {
+            for (const std::string& key : keys)
+                if (!table.Has(key))
+                    missing.push_back(texts.string() + ": key \"" + key + "\": the " + screen +
+                                      " shows it, no text file defines it");
+        };
+        need(UIManager::TextKeys(), "match screen");
+        need(WinScript::TextKeys(), "end screen");
         ThrowProblems(missing);
     });
     // The campaign's levels: every problem of every record, each with its entry.

@@ -53,6 +53,8 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
       ui_(engine, UIManagerServices{outlets_, campaign_, store}),
+      end_(engine, WinScriptServices{outlets_, store}),
+      turnHelper_(engine),
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),
       manager_(MoveManagerServices{board_, log, store, scheduler_, outlets_, ui_, room_, analytics_, saves_,

@@ -16,7 +16,9 @@
 #include "match/MatchSetup.h"
 #include "match/MoveManager.h"
 #include "match/SaveLoader.h"
+#include "match/TurnVisualHelper.h"
 #include "match/UIManager.h"
+#include "match/WinScript.h"
 #include "meta/CampaignData.h"
 #include "opponent/BotPlayer.h"
 #include "platform/engine/Engine.h"
@@ -66,6 +68,7 @@ public:
     BlockManager& View() { return blocks_; }
     VisualQueue& Queue() { return queue_; }
     UIManager& Screen() { return ui_; }
+    WinScript& End() { return end_; }
     SaveLoader& Saves() { return saves_; }
     CampaignData& Campaign() { return campaign_; }
     // The computer's frame loop, to read what its slices take.
@@ -95,6 +98,8 @@ private:
     Controls controls_;
     ViewOutlets outlets_;
     UIManager ui_;
+    WinScript end_;
+    TurnVisualHelper turnHelper_;
     // The loader, the computer and the controller reach each other: each is bound to the
     // others here and calls them only once all are made.
     SaveLoader saves_;

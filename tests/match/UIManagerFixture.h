@@ -6,6 +6,7 @@
 
 #include "match/MoveManager.h"
 #include "match/UIManager.h"
+#include "match/WinScript.h"
 #include "opponent/SimulatedFrameScheduler.h"
 #include "platform/engine/Engine.h"
 #include "tests/match/MatchFakes.h"
@@ -63,12 +64,14 @@ public:
     std::string SlaveName() const override { return "Oskar"; }
     std::optional<PlayerProperties> MasterProperties() const override { return masterProperties; }
     std::optional<PlayerProperties> SlaveProperties() const override { return slaveProperties; }
+    PlayerData FillerOpponent() override { return filler; }
 
     bool inRoom = false;
     bool master = true;
     int32_t turnNumber = 0;
     std::optional<PlayerProperties> masterProperties = PlayerProperties{{"elo", "1420"}};
     std::optional<PlayerProperties> slaveProperties = PlayerProperties{{"elo", "1310"}};
+    PlayerData filler{"Rival", 1200, "1", "rival-id"};
 };
 
 // The board set-up's steps, recording the delayed start of a level.
@@ -97,6 +100,7 @@ protected:
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
         engine->LoadScene("match");
         ui = std::make_unique<UIManager>(*engine, UIManagerServices{view, levels, store});
+        end = std::make_unique<WinScript>(*engine, WinScriptServices{view, store, progression});
         manager = std::make_unique<MoveManager>(
             MoveManagerServices{*board, log, store, scheduler, view, *ui, room, analytics, loader, levels});
         Rewire([&](SceneParts& parts) { parts.match = manager.get(); });
@@ -108,6 +112,7 @@ protected:
             parts.setup = nullptr;
         });
         manager.reset();
+        end.reset();
         ui.reset();
         engine.reset();
         SavedGameTest::TearDown();
@@ -154,6 +159,8 @@ protected:
     RecordingAnalytics analytics;
     SimulatedFrameScheduler scheduler;
     std::unique_ptr<UIManager> ui;
+    OnlineProgression* progression = nullptr;  // set before SetUp to reach the towns
+    std::unique_ptr<WinScript> end;
     std::unique_ptr<MoveManager> manager;
 };
 

@@ -123,9 +123,9 @@ TEST_F(UIManagerPicture, OnlineOpponentsTurnAndResult) {
     EXPECT_EQ(ui->timerText->text, "6");
 
     ui->LaunchWinCanvas(true);
-    Step(30);
+    Step(60);  // the end screen's clip has brought in every part
     Save("result");
-    const SceneObject& button = *engine->Find("Canvas/Result/Banner/PlayAgain");
+    const SceneObject& button = *engine->Find("End/Banner/PlayAgain");
     const Vec2 b =
         button.PixelMatrix().Apply({button.RectMin().x + 30, (button.RectMin().y + button.RectMax().y) / 2});
     const uint32_t green = PixelAt(static_cast<int>(b.x), static_cast<int>(b.y));

@@ -1,10 +1,9 @@
 // The in-match interface on the real match screen with a real match
 // controller: who is shown where, the ratings, the timer, the rule header,
 // the counters and bars, the board tint, the turn display, notices and the
-// result banner with its "Play again".
+// opening of the end screen.
 #include "match/HudRules.h"
 #include "platform/engine/Animator.h"
-#include "platform/engine/Button.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
@@ -265,46 +264,6 @@ TEST_F(UIManagerTest, CounterBumpsEaseBack) {
     EXPECT_FLOAT_EQ(ui->rightCountText->Owner().scale.x, 1);
 }
 
-TEST_F(UIManagerTest, ResultBannerPlaysTheSameLevelAgain) {
-    RecordSetUps();
-    StartOffline(4);
-    view.counts = {31, 18, 0};
-    ui->LaunchWinCanvas(true);
-    EXPECT_TRUE(ui->winCanvas->activeSelf);
-    EXPECT_EQ(ui->resultTitle->text, "You win!");
-    EXPECT_EQ(ui->resultOwnCount->text, "31");
-    EXPECT_EQ(ui->resultOtherCount->text, "18");
-    EXPECT_TRUE(ui->resultCrown->activeSelf);
-    EXPECT_EQ(ui->turnFade, nullptr);
-    EXPECT_FALSE(ui->TurnNoticeShowing());
-    // Opened once: a second call changes nothing.
-    ui->LaunchWinCanvas(false);
-    EXPECT_EQ(ui->resultTitle->text, "You win!");
-
-    manager->gameOver = true;
-    Step(1);
-    engine->Find("Canvas/Result/Banner/PlayAgain")->Get<Button>()->Click(*engine);
-    EXPECT_FALSE(manager->gameStarted);
-    EXPECT_FALSE(ui->winCanvas->activeSelf);
-    EXPECT_FALSE(ui->matchScreen->activeSelf);
-    EXPECT_EQ(setup.levelsAsked, std::vector<int32_t>{4});
-    EXPECT_EQ(setup.delays.size(), 1u);  // the level starts again behind the transition
-}
-
-TEST_F(UIManagerTest, PlayAgainAfterAnOnlineMatchOnlyResets) {
-    RecordSetUps();
-    StartOnline(true);
-    view.counts = {10, 40, 0};
-    ui->LaunchWinCanvas(false);
-    EXPECT_EQ(ui->resultTitle->text, "You lose");
-    EXPECT_FALSE(ui->resultCrown->activeSelf);
-    engine->CallOperation("UIManager.PlayAgain");
-    EXPECT_FALSE(manager->gameStarted);
-    EXPECT_FALSE(manager->isOnline);
-    EXPECT_FALSE(ui->winCanvas->activeSelf);
-    EXPECT_TRUE(setup.levelsAsked.empty());
-}
-
 TEST_F(UIManagerTest, LeaveQuitsALevelAndConcedesOnline) {
     StartOffline(1);
     engine->CallOperation("UIManager.Leave");
@@ -315,7 +274,7 @@ TEST_F(UIManagerTest, LeaveQuitsALevelAndConcedesOnline) {
     engine->CallOperation("UIManager.Leave");
     EXPECT_TRUE(manager->gameOver);
     EXPECT_TRUE(ui->winCanvas->activeSelf);
-    EXPECT_EQ(ui->resultTitle->text, "You lose");
+    EXPECT_EQ(end->title->text, "You lose");
 }
 
 }  // namespace
