@@ -16,9 +16,14 @@ namespace {
 
 using nlohmann::json;
 
+// Fails a record at one of its members (a member of the file's root names itself alone).
+[[noreturn]] void FailAt(const JsonReader& r, const char* key, const std::string& message) {
+    throw DataError(r.File(), (r.Entry().empty() ? "" : r.Entry() + ".") + key, message);
+}
+
 // Fails a record that lacks a member.
 void Require(const JsonReader& r, const char* key) {
-    if (!r.Has(key)) throw DataError(r.File(), (r.Entry().empty() ? "" : r.Entry() + ".") + key, "missing");
+    if (!r.Has(key)) FailAt(r, key, "missing");
 }
 
 // Reads records one by one: a bad record is one problem (with its file and
@@ -73,21 +78,21 @@ public:
     std::string Text(const JsonReader& r, const char* key) const {
         Require(r, key);
         const std::string value = r.String(key);
-        if (value.empty()) r.At(key).Fail("must not be empty");
+        if (value.empty()) FailAt(r, key, "must not be empty");
         return value;
     }
     std::string Sprite(const JsonReader& r, const char* key) const {
         const std::string file = Text(r, key);
         if (artDir_ && !std::filesystem::is_regular_file(*artDir_ / file))
-            r.At(key).Fail("no art file \"" + file + "\" in " + artDir_->string());
+            FailAt(r, key, "no art file \"" + file + "\" in " + artDir_->string());
         return file;
     }
     int32_t IntIn(const JsonReader& r, const char* key, int32_t lo, int32_t hi) const {
         Require(r, key);
         const int value = r.Int(key, lo);
         if (value < lo || value > hi)
-            r.At(key).Fail(std::to_string(value) + " is outside " + std::to_string(lo) + ".." +
-                           std::to_string(hi));
+            FailAt(r, key,
+                   std::to_string(value) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         return value;
     }
 
@@ -103,8 +108,8 @@ std::array<T, kHatPoseCount> Poses(const JsonReader& r, const char* key,
                                    std::function<T(const JsonReader&)> one) {
     Require(r, key);
     if (!r.Value()[key].is_array() || r.Value()[key].size() != kHatPoseCount)
-        r.At(key).Fail("must list " + std::to_string(kHatPoseCount) +
-                       " poses (normal, aggressive, win, lose)");
+        FailAt(r, key,
+               "must list " + std::to_string(kHatPoseCount) + " poses (normal, aggressive, win, lose)");
     std::array<T, kHatPoseCount> out{};
     const JsonReader list = r.At(key);
     for (size_t i = 0; i < out.size(); ++i) out[i] = one(list.At(i));

@@ -99,6 +99,7 @@ TEST(CatalogueData, BadRecordsAreReportedWithFileAndEntry) {
          "emotes.json: emotes[0]: unknown key \"icno\""},
         {"an unknown wear kind", [](Files& f) { f.wear["feet"] = json::array(); },
          "wear.json: feet: unknown key"},
+        {"no bubble", [](Files& f) { f.emotes.erase("bubble"); }, "emotes.json: bubble: missing"},
         {"no emote list", [](Files& f) { f.emotes.erase("emotes"); }, "emotes.json: emotes: must be a list"},
         {"an empty part", [](Files& f) { f.characters["characters"][0]["parts"]["head"] = ""; },
          "characters.json: characters[0].parts.head: must not be empty"},
