@@ -154,6 +154,18 @@ void CharacterStore::ApplyClothTransforms(int32_t animType, int32_t characterTyp
     hat->scale = pose.scale[i] + offset.scale;
 }
 
+void CharacterStore::SetMenuItems() {
+    if (!characterItemParent) return;
+    const auto& slots = characterItemParent->Children();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const auto& parts = slots[i]->Children();
+        const CharacterData* character = Character(static_cast<int32_t>(i));
+        if (parts.size() > 1) SetImage(parts[1].get(), character ? character->iconSprite : unknownCharIcon);
+        if (!character && parts.size() > 2)
+            if (auto* label = parts[2]->Get<TextLabel>()) label->text = "-";
+    }
+}
+
 bool CharacterStore::Owned(int32_t character) const {
     return Character(character) &&
            store_.GetInt(Prefs::Key(Prefs::Owned, Prefs::typeCharacter, character)) == 1;

@@ -52,6 +52,10 @@ public:
     std::vector<TextLabel*> charLongNameText, charDescriptionText;
     // The opponent's character on the match screen; none until a screen gives it.
     SceneObject* enemyCharObject = nullptr;
+    // A menu's character list, one child per character (child 1 its icon, child 2 its
+    // label), and the icon of a slot with no character.
+    SceneObject* characterItemParent = nullptr;
+    std::string unknownCharIcon = "char_unknown.svg";
 
     // Stores the character as the player's and dresses the player's characters.
     void SetActiveChar(int32_t type);
@@ -70,6 +74,9 @@ public:
     void ApplyClothTransforms(int32_t animType, int32_t characterType, const WearSet& wear,
                               SceneObject& target) const;
 
+    // Shows each character's icon in the character list; a slot past the last
+    // character shows the unknown icon and "-".
+    void SetMenuItems();
     // Select the next or previous owned character, wrapping; nothing when none is owned.
     void NextChar();
     void PreviousChar();

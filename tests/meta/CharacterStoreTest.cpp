@@ -270,6 +270,22 @@ TEST_F(CharacterStoreTest, LookUpsByCategoryAndNumber) {
     EXPECT_EQ(chars->EmoteBubble(), "bubble.svg");
 }
 
+TEST_F(CharacterStoreTest, CharacterListShowsIconsAndUnknownSlots) {
+    SceneObject list("List");
+    for (int i = 0; i < 5; ++i) {
+        SceneObject& slot = list.AddChild(std::make_unique<SceneObject>("Slot" + std::to_string(i)));
+        slot.AddChild(Part("Bg", "bg.svg"));
+        slot.AddChild(Part("Icon", ""));
+        slot.AddChild(std::make_unique<SceneObject>("Label")).Add(std::make_unique<TextLabel>()).text = "?";
+    }
+    chars->characterItemParent = &list;
+    chars->SetMenuItems();
+    EXPECT_EQ(Sprite(*list.Find("Slot3/Icon")).image, "icon3.svg");
+    EXPECT_EQ(list.Find("Slot3/Label")->Get<TextLabel>()->text, "?");
+    EXPECT_EQ(Sprite(*list.Find("Slot4/Icon")).image, "char_unknown.svg");
+    EXPECT_EQ(list.Find("Slot4/Label")->Get<TextLabel>()->text, "-");
+}
+
 TEST_F(CharacterStoreTest, TheFirstFourEmotesAreOwnedAtEveryStart) {
     store.DeleteAll();
     EmoteStore again(catalogue, store);
