@@ -5,6 +5,7 @@
 #include "match/UIManager.h"
 #include "match/WinScript.h"
 #include "meta/CampaignData.h"
+#include "meta/CatalogueData.h"
 
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
@@ -75,6 +76,13 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
         formats.InitAndLoad(text.str());
         for (std::string& p : levels.MissingStartLayouts(formats, campaign.string()))
             problems.push_back(std::move(p));
+        ThrowProblems(problems);
+    });
+    // The character, wear and emote catalogues: every problem of every record, each with its entry.
+    const std::filesystem::path catalogues = paths.assets / "catalogues";
+    check.Add("catalogues", [catalogues, art] {
+        std::vector<std::string> problems;
+        CatalogueData::ReadFolder(catalogues, problems, art);
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";
