@@ -1,7 +1,7 @@
 // The in-match interface as the match controller and the board view see it:
 // names, the turn display, the notices and the hand-over to the result
-// screen. UIManager implements it; tests use a fake. Character reactions do
-// nothing until the game has characters.
+// screen. UIManager implements it; tests use a fake, whose character
+// reactions do nothing.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,8 @@ public:
     virtual void CharacterPunch(int32_t slot) { (void)slot; }
     virtual void CharacterAttack(int32_t slot) { (void)slot; }
     virtual void CharacterNudge(int32_t slot) { (void)slot; }
+    // The hand art of the opponent's character for its swipe finger; empty for the plain finger.
+    virtual std::string OpponentHandSprite() const { return {}; }
 };
 
 }  // namespace turfswap

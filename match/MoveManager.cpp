@@ -366,6 +366,10 @@ void MoveManager::UpdateVisualGameOverState(const TileCount& tiles) {
         visualGameWinner = 0;
 }
 
+void MoveManager::SendEmote(int32_t emote) {
+    s_.room.SendEmote(emote);
+}
+
 void MoveManager::Concede() {
     if (!isOnline) {
         ResetGame();

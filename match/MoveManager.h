@@ -113,6 +113,8 @@ public:
     void VisualTurnChanged();
     void UpdateVisualGameOverState(const TileCount& tiles);
     void Concede();
+    // Passes an emote of the local player to the opponent of an online match.
+    void SendEmote(int32_t emote);
     void ResetGame();
     void SceneReset();
     void SaveCurrent();

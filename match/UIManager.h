@@ -9,10 +9,12 @@
 //
 // It reads the match from MoveManager::instance and the board view through
 // MatchView; everything it shows is bound once from the "match" screen
-// (Declaration()) and every text comes from the text table. The characters
-// and their emotes have no art yet: their calls do nothing.
+// (Declaration()) and every text comes from the text table. Below the board
+// stand the two players' characters, dressed through MatchCharacters, which
+// react to the match and say the emotes the players send each other.
 #pragma once
 
+#include "match/MatchCharacters.h"
 #include "match/MatchScreen.h"
 #include "platform/core/Color.h"
 #include "platform/engine/Behaviour.h"
@@ -38,9 +40,10 @@ class TextLabel;
 
 // What the interface reaches besides the engine, handed in by the wiring root.
 struct UIManagerServices {
-    MatchView& view;         // visible counts, shares, flyers, flip, visible turn
-    CampaignLevels& levels;  // level names, rule texts
-    KeyValueStore& store;    // the levels' recorded wins
+    MatchView& view;                        // visible counts, shares, flyers, flip, visible turn
+    CampaignLevels& levels;                 // level names, rule texts
+    KeyValueStore& store;                   // the levels' recorded wins, the emotes in the tray
+    MatchCharacters* characters = nullptr;  // dresses the two slots; none leaves them undressed
 };
 
 class UIManager final : public MatchScreen, public Behaviour {
@@ -64,6 +67,21 @@ public:
     static constexpr float kCounterBump = 2.1f;
     static constexpr float kGroupEaseRate = 6.5f;
     static constexpr float kCounterEaseRate = 3.4f;
+    // When the characters step in after the match starts.
+    static constexpr float kFirstCharacterDelay = 0.5f;
+    static constexpr float kSecondCharacterDelay = 0.25f;
+    // At most kEmoteLimit emotes within kEmoteWindow seconds may be sent.
+    static constexpr int32_t kEmoteLimit = 2;
+    static constexpr float kEmoteWindow = 2.0f;
+    // A bubble sits this far above the head and to the side, tilted up to kBubbleTilt
+    // degrees either way, and stays kBubbleSeconds.
+    static constexpr float kBubbleRise = 0.4f;
+    static constexpr float kBubbleSide = 0.55f;
+    static constexpr float kBubbleTilt = 25.0f;
+    static constexpr float kBubbleSeconds = 1.8f;
+    // Emote types whose icon turns with a mirrored bubble.
+    static constexpr int32_t kMirroredEmotes = 4;
+    static constexpr size_t kTraySlots = 5;
 
     // Registers the operations and binds the "match" screen, which must be loaded.
     UIManager(Engine& engine, UIManagerServices services);
@@ -94,6 +112,20 @@ public:
     void SleepEffect() override {}
     void LaunchWinCanvas(bool won) override;
     void ResetSceneObjs() override;
+    void CharacterWin(int32_t slot) override;
+    void CharacterLose(int32_t slot) override;
+    void CharacterHurt(bool slot) override;
+    void CharacterPunch(int32_t slot) override;
+    void CharacterAttack(int32_t slot) override;
+    void CharacterNudge(int32_t slot) override;
+    std::string OpponentHandSprite() const override;
+
+    // Shows character slot 0 or 1 (called by name after the match starts).
+    void SpawnFirstCharacter();
+    void SpawnSecondCharacter();
+    // Shows an emote above the character of a slot; a sent one also goes to the opponent
+    // of an online match. A sent emote is dropped when kEmoteLimit are recent.
+    void SpawnEmote(int32_t type, int32_t slot, bool send);
 
     // The rule header and the rule lines of a campaign level.
     std::array<std::string, 2> GetRuleText(int32_t adventure) const;
@@ -145,6 +177,20 @@ public:
     SceneObject* centreMark = nullptr;
     SceneObject* winCanvas = nullptr;  // the end screen, filled by WinScript
     SceneObject* turnFade = nullptr;   // made at the match start from the "TurnFade" template
+    SceneObject* topUi = nullptr;      // the world-space parent of the emote bubbles
+    SceneObject* emojiButton = nullptr;
+    SceneObject* emoteTray = nullptr;
+    std::array<SceneObject*, kTraySlots> emoteSlots{};
+    std::array<SpriteRenderer*, kTraySlots> emoteIcons{};
+
+    // The character objects of the slots: slot 0 is player 1's, so on a flipped view it is
+    // the one on the right. The local player always stands on the left.
+    std::array<SceneObject*, 2> characters{};
+    std::array<int32_t, 2> characterTypes{0, 0};
+    WearSet ownWear{-1, -1, -1, -1};
+    WearSet enemyWear{-1, -1, -1, -1};
+    std::vector<float> lastEmoteSent;  // ages in seconds of the recent emotes
+    bool skipEnemySpawn = false;       // the opponent's character stays hidden at the next start
 
     float startEmptyCount = 0;                   // grey tiles at the match start
     Color p1shadeColor{0.18f, 0.5f, 0.93f, 1};   // board tint while the local player leads
@@ -155,6 +201,21 @@ private:
     void Leave();
     void ShowRules();
     void HideRules();
+    void ToggleEmotes();
+    void PressEmote(size_t traySlot);
+    void Emote0() { PressEmote(0); }
+    void Emote1() { PressEmote(1); }
+    void Emote2() { PressEmote(2); }
+    void Emote3() { PressEmote(3); }
+    void Emote4() { PressEmote(4); }
+
+    // Plays a reaction on a slot's character when it is on screen.
+    void React(int32_t slot, const char* trigger);
+    // Dresses the opponent from the "visuals" of its properties, character 0 unworn when unreadable.
+    void DressEnemyFrom(const std::optional<PlayerProperties>& properties);
+    void UpdateBubbles(float dt);
+    // Slot 0 back on the left after a flipped view.
+    void UnswapSlots();
 
     void UpdateCounters(float dt);
     void UpdateNotices(float dt);
@@ -185,6 +246,20 @@ private:
     float idleMix_ = 0.6f;
     std::array<Color, 2> badgeColors_{};
     std::array<Color, 2> fillColors_{};
+    // The character objects on the left and on the right, bound from the screen.
+    SceneObject* leftCharacter_ = nullptr;
+    SceneObject* rightCharacter_ = nullptr;
+    SpriteRenderer* emoteIcon0_ = nullptr;
+    SpriteRenderer* emoteIcon1_ = nullptr;
+    SpriteRenderer* emoteIcon2_ = nullptr;
+    SpriteRenderer* emoteIcon3_ = nullptr;
+    SpriteRenderer* emoteIcon4_ = nullptr;
+    std::array<int32_t, kTraySlots> trayEmotes_{};  // the emote of each tray slot, -1 none
+    struct Bubble {
+        SceneObject* object;
+        float age;
+    };
+    std::vector<Bubble> bubbles_;
 
     // Last, so they are released first.
     std::vector<Registration> operations_;

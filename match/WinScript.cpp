@@ -50,6 +50,7 @@ const ScreenBindings<WinScript>& WinScript::Declaration() {
     static const ScreenBindings<WinScript> declaration = [] {
         ScreenBindings<WinScript> d("WinScript", "match");
         d.Bind("End", &WinScript::winCanvas)
+            .Bind("EndStage/Character", &WinScript::character)
             .Bind("End", &WinScript::endAnim)
             .Bind("End/Glow", &WinScript::glow)
             .Bind("End/Banner", &WinScript::banner)
@@ -269,6 +270,11 @@ void WinScript::StopAnim() {
 void WinScript::SpawnCharacter() {
     if (!character) return;
     character->activeSelf = true;
+    if (s_.characters) {
+        s_.characters->DressOwn(*character);
+        s_.characters->SetPose(*character, didWin ? kWinPose : kLosePose);
+    }
+    if (auto* animator = character->Get<Animator>()) animator->SetTrigger(engine_, didWin ? "win" : "lose");
 }
 
 void WinScript::HideCharacter() {

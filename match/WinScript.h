@@ -17,6 +17,7 @@
 // text table.
 #pragma once
 
+#include "match/MatchCharacters.h"
 #include "platform/core/Color.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Registration.h"
@@ -52,6 +53,7 @@ struct WinScriptServices {
     MatchView& view;                           // the board view: counts, its objects, the queue
     KeyValueStore& store;                      // rating, level wins, pending online rewards
     OnlineProgression* progression = nullptr;  // none until the towns exist: no trophy change
+    MatchCharacters* characters = nullptr;     // dresses the own character; none leaves it undressed
 };
 
 class WinScript final : public Behaviour {
@@ -76,6 +78,9 @@ public:
     static constexpr float kOfflineBannerCut = 64;
     // The end screen's clip.
     static constexpr const char* kEndClip = "endAnim";
+    // The hat poses of the own character after a win and after a loss.
+    static constexpr int32_t kWinPose = 2;
+    static constexpr int32_t kLosePose = 3;
 
     // Registers the operations and binds the "match" screen, which must be loaded.
     WinScript(Engine& engine, WinScriptServices services);
@@ -101,8 +106,8 @@ public:
     void ContinueAnim();
     void PauseAnim();
     void StopAnim();
-    // Where the local player's character appears (the clip's event), and goes at a reset.
-    // The game has no characters on screen yet: without one these do nothing.
+    // The local player's character steps in (the clip's event) dressed, in the pose of the
+    // result, and goes at a reset.
     void SpawnCharacter();
     void HideCharacter();
     void ActivateCrowns(bool onoff);
@@ -134,7 +139,7 @@ public:
     TextLabel* onlineProgText = nullptr;
     TextLabel* playAgainLabel = nullptr;
     std::array<ParticleEmitter*, 3> confetti{};
-    SceneObject* character = nullptr;  // the local player's character; none yet
+    SceneObject* character = nullptr;  // the local player's character
 
     std::string winSprite = "end_banner_win.svg";
     std::string loseSprite = "end_banner_lose.svg";

@@ -388,6 +388,11 @@ void BlockManager::SpawnSoloFinger(const Move& move, bool tutorial) {
     Scene& scene = BoardScene();
     SceneObject* object = scene.Instantiate(kFingerTemplate, scene.Root());
     if (!object) return;
+    // The opponent swipes with its character's hand.
+    if (!tutorial && screen) {
+        const std::string hand = screen->OpponentHandSprite();
+        if (auto* sprite = object->Get<SpriteRenderer>(); sprite && !hand.empty()) sprite->image = hand;
+    }
     auto finger = std::make_unique<SoloFinger>(*this, *object, tutorial);
     if (!tutorial) waitForFinger = true;
     Move shown = move;

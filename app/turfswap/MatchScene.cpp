@@ -33,6 +33,14 @@ bool MatchScene::LoadScreen(Engine& engine) {
     return true;
 }
 
+CatalogueData MatchScene::ReadCatalogues(const GamePaths& paths) {
+    std::vector<std::string> problems;
+    CatalogueData catalogue =
+        CatalogueData::ReadFolder(paths.assets / "catalogues", problems, paths.assets / "art");
+    if (!problems.empty()) throw std::runtime_error("The character catalogues: " + problems.front());
+    return catalogue;
+}
+
 BotTuning MatchScene::Tuning(const MatchSceneOptions& options) {
     BotTuning tuning;
     // With the computer on both sides nobody needs hints, and a hint search would stop its move.
@@ -46,14 +54,18 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       options_(options),
       screenLoaded_(LoadScreen(engine)),
       campaign_(CampaignData::Load(paths.assets / "levels" / "campaign.json", paths.assets / "art")),
+      catalogue_(ReadCatalogues(paths)),
+      cloth_(catalogue_),
+      emotes_(catalogue_, store),
+      characters_(catalogue_, CharacterStoreServices{store, log, cloth_, emotes_, &engine}),
       scheduler_(engine),
       analytics_(log),
       queue_(board_, log),
       blocks_(engine, queue_),
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
-      ui_(engine, UIManagerServices{outlets_, campaign_, store}),
-      end_(engine, WinScriptServices{outlets_, store}),
+      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_}),
+      end_(engine, WinScriptServices{outlets_, store, nullptr, &characters_}),
       turnHelper_(engine),
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),

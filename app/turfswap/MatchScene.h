@@ -20,6 +20,10 @@
 #include "match/UIManager.h"
 #include "match/WinScript.h"
 #include "meta/CampaignData.h"
+#include "meta/CatalogueData.h"
+#include "meta/CharacterStore.h"
+#include "meta/ClothStore.h"
+#include "meta/EmoteStore.h"
 #include "opponent/BotPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineFrameScheduler.h"
@@ -50,7 +54,7 @@ struct MatchSceneOptions {
 class MatchScene : public Behaviour {
 public:
     // Loads the match screen and builds the scene; throws DataError (a screen) or
-    // std::runtime_error (the layouts or the campaign) naming what is wrong.
+    // std::runtime_error (the layouts, the campaign or the catalogues) naming what is wrong.
     MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
                PlatformRandom& random, MatchSceneOptions options = {});
     ~MatchScene() override;
@@ -71,6 +75,7 @@ public:
     WinScript& End() { return end_; }
     SaveLoader& Saves() { return saves_; }
     CampaignData& Campaign() { return campaign_; }
+    CharacterStore& Characters() { return characters_; }
     // The computer's frame loop, to read what its slices take.
     const EngineFrameScheduler& Scheduler() const { return scheduler_; }
 
@@ -80,6 +85,7 @@ private:
 
     static bool LoadScreen(Engine& engine);
     static BotTuning Tuning(const MatchSceneOptions& options);
+    static CatalogueData ReadCatalogues(const GamePaths& paths);
 
     Engine& engine_;
     MatchSceneOptions options_;
@@ -89,6 +95,10 @@ private:
     Grid board_;
     TileFormats layouts_;
     CampaignData campaign_;
+    CatalogueData catalogue_;
+    ClothStore cloth_;
+    EmoteStore emotes_;
+    CharacterStore characters_;
     EngineFrameScheduler scheduler_;
     MatchRoom room_;
     AnalyticsLog analytics_;

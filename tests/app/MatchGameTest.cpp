@@ -1,9 +1,14 @@
-// The game as a process: a campaign level played by the computer on both
-// sides, headless, to its result; its match log read back; its moves
-// replayed in the text match (the same boards) and on screen (the same
-// match); a log that is no match log refused.
+// The game as a process (its debug log on the standard error): a campaign
+// level played by the computer on both sides, headless, to its result; its
+// match log read back; its moves replayed in the text match (the same boards)
+// and on screen (the same match); a log that is no match log refused; the
+// stored character and its wear on the match screen start after start.
 #include "match/MatchLog.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/SqliteStore.h"
+#include "profile/Prefs.h"
 #include "tests/support/ProcessRun.h"
+#include "tests/support/RecordingLog.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +183,31 @@ TEST(MatchGame, LeavingMidLevelAndStartingItAgainResumesTheSameBoard) {
     const std::string startedAt = After(again.front(), "position");
     EXPECT_EQ(Board(startedAt), Board(leftAt));
     EXPECT_EQ(startedAt.substr(0, 1), leftAt.substr(0, 1)) << "the same player is on turn";
+}
+
+TEST(MatchGame, TheStoredCharacterKeepsItsWearFromStartToStart) {
+    TempFolder folder;
+    const std::string run = "--data-dir '" + folder.path().string() +
+                            "' --headless --width 180 --height 320 --seed 7 --frames 20 --level 1";
+    // The first start gives the stored settings their defaults: nothing worn.
+    const ProcessResult first = Game(run);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("characters: own 0 wearing -1,-1,-1,-1"), std::string::npos) << first.err;
+    {
+        RecordingLog log;
+        std::unique_ptr<SqliteStore> store =
+            SqliteStore::Open(folder.path() / DataFolder::kStoreFileName, log);
+        store->SetInt(Prefs::CurrentCharacter, 3);
+        store->SetInt(Prefs::CurrentHead, 2);
+        store->SetInt(Prefs::CurrentBody, 1);
+    }
+    for (int start = 0; start < 2; ++start) {
+        const ProcessResult next = Game(run);
+        ASSERT_EQ(next.status, 0) << next.err;
+        EXPECT_NE(next.err.find("characters: own 3 wearing 2,1,-1,-1"), std::string::npos)
+            << "start " << start << ":\n"
+            << next.err;
+    }
 }
 
 TEST(MatchGame, ALogThatIsNoMatchLogIsRefused) {

@@ -13,6 +13,7 @@
 #include "tests/match/MoveManagerFakes.h"
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,7 @@ public:
     std::optional<PlayerProperties> MasterProperties() const override { return masterProperties; }
     std::optional<PlayerProperties> SlaveProperties() const override { return slaveProperties; }
     PlayerData FillerOpponent() override { return filler; }
+    void SendEmote(int32_t emote) override { emotesSent.push_back(emote); }
 
     bool inRoom = false;
     bool master = true;
@@ -72,6 +74,41 @@ public:
     std::optional<PlayerProperties> masterProperties = PlayerProperties{{"elo", "1420"}};
     std::optional<PlayerProperties> slaveProperties = PlayerProperties{{"elo", "1310"}};
     PlayerData filler{"Rival", 1200, "1", "rival-id"};
+    std::vector<int32_t> emotesSent;
+};
+
+// Character catalogues that record how each object was dressed.
+class RecordingCharacters final : public MatchCharacters {
+public:
+    struct Dressing {
+        int32_t character;
+        WearSet wear;
+        bool own;
+    };
+    int32_t DressOwn(SceneObject& slot) override {
+        dressed[&slot] = {ownCharacter, ownWear, true};
+        return ownCharacter;
+    }
+    void DressEnemy(SceneObject& slot, int32_t character, WearSet wear) override {
+        dressed[&slot] = {character, wear, false};
+    }
+    int32_t OwnCharacter() const override { return ownCharacter; }
+    WearSet OwnWear() const override { return ownWear; }
+    void SetPose(SceneObject& slot, int32_t pose) override { poses[&slot] = pose; }
+    std::string HandSprite(int32_t character) const override {
+        return "hand" + std::to_string(character) + ".svg";
+    }
+    std::string EmoteIcon(int32_t emote) const override {
+        return emote >= 0 && emote < 8 ? "emote_happy.svg" : std::string();
+    }
+    std::string EmoteBubble() const override { return "emote_bubble.svg"; }
+    std::string Name(int32_t character) const override { return "C" + std::to_string(character); }
+    int32_t CharacterCount() const override { return 8; }
+
+    int32_t ownCharacter = 6;
+    WearSet ownWear{2, -1, 1, -1};
+    std::map<const SceneObject*, Dressing> dressed;
+    std::map<const SceneObject*, int32_t> poses;
 };
 
 // The board set-up's steps, recording the delayed start of a level.
@@ -99,8 +136,8 @@ protected:
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
         engine->LoadScene("match");
-        ui = std::make_unique<UIManager>(*engine, UIManagerServices{view, levels, store});
-        end = std::make_unique<WinScript>(*engine, WinScriptServices{view, store, progression});
+        ui = std::make_unique<UIManager>(*engine, UIManagerServices{view, levels, store, &characters});
+        end = std::make_unique<WinScript>(*engine, WinScriptServices{view, store, progression, &characters});
         manager = std::make_unique<MoveManager>(
             MoveManagerServices{*board, log, store, scheduler, view, *ui, room, analytics, loader, levels});
         Rewire([&](SceneParts& parts) { parts.match = manager.get(); });
@@ -158,6 +195,7 @@ protected:
     ScriptedRoom room;
     RecordingAnalytics analytics;
     SimulatedFrameScheduler scheduler;
+    RecordingCharacters characters;
     std::unique_ptr<UIManager> ui;
     OnlineProgression* progression = nullptr;  // set before SetUp to reach the towns
     std::unique_ptr<WinScript> end;
