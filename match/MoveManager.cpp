@@ -2,6 +2,7 @@
 
 #include "match/Analytics.h"
 #include "match/CampaignLevels.h"
+#include "match/MatchCharacters.h"
 #include "match/MatchEvents.h"
 #include "match/MatchRoom.h"
 #include "match/MatchRules.h"
@@ -149,8 +150,9 @@ void MoveManager::PreGameSetup(bool online) {
         s_.screen.SetNames(nickname, fillerOpponent->name, own, other);
     } else {
         const int32_t level = s_.board.adventureIndex;
-        const std::string right =
-            s_.board.tutorial || level < 0 ? "" : s_.levels.OpponentName(s_.levels.BotType(level));
+        const std::string right = s_.board.tutorial || level < 0 ? ""
+                                  : s_.characters ? s_.characters->Name(s_.levels.BotType(level))
+                                                  : s_.levels.OpponentName(s_.levels.BotType(level));
         s_.screen.SetNames(nickname, right, std::nullopt, std::nullopt);
         ownOfflineType = 1;
         offlineTurn = 1;

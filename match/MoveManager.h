@@ -31,6 +31,7 @@ class DebugLog;
 class FrameScheduler;
 class Grid;
 class KeyValueStore;
+class MatchCharacters;
 class MatchEvents;
 class MatchRoom;
 class MatchScreen;
@@ -39,18 +40,19 @@ class SaveLoader;
 
 // What the match controller reaches, handed in by the wiring root.
 struct MoveManagerServices {
-    Grid& board;                    // the live board
-    DebugLog& log;                  // debug log
-    KeyValueStore& store;           // stored settings
-    FrameScheduler& scheduler;      // delayed calls, unscaled time
-    MatchView& view;                // the board view and input
-    MatchScreen& screen;            // the in-match interface
-    MatchRoom& room;                // the online side (stand-in until online play)
-    Analytics& analytics;           // analytics events
-    SaveLoader& saves;              // saved games of unfinished levels
-    CampaignLevels& levels;         // the adventure levels' records
-    BotPlayer* bot = nullptr;       // the computer opponent; none in some tests
-    MatchEvents* events = nullptr;  // the match log; none when nothing logs
+    Grid& board;                            // the live board
+    DebugLog& log;                          // debug log
+    KeyValueStore& store;                   // stored settings
+    FrameScheduler& scheduler;              // delayed calls, unscaled time
+    MatchView& view;                        // the board view and input
+    MatchScreen& screen;                    // the in-match interface
+    MatchRoom& room;                        // the online side (stand-in until online play)
+    Analytics& analytics;                   // analytics events
+    SaveLoader& saves;                      // saved games of unfinished levels
+    CampaignLevels& levels;                 // the adventure levels' records
+    BotPlayer* bot = nullptr;               // the computer opponent; none in some tests
+    MatchEvents* events = nullptr;          // the match log; none when nothing logs
+    MatchCharacters* characters = nullptr;  // the character catalogue; none: the levels' opponent names
 };
 
 class MoveManager final : public BoardMatch, public BotMatch, public MatchValues {

@@ -70,7 +70,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),
       manager_(MoveManagerServices{board_, log, store, scheduler_, outlets_, ui_, room_, analytics_, saves_,
-                                   campaign_, options.computer ? &bot_ : nullptr}),
+                                   campaign_, options.computer ? &bot_ : nullptr, nullptr, &characters_}),
       setup_(manager_, outlets_, ui_, room_, campaign_, saves_, scheduler_, log,
              options.computer ? &bot_ : nullptr),
       wiring_(SceneParts{.board = &board_,
