@@ -70,6 +70,7 @@ void Engine::Draw() {
         item.component->Draw(*renderer_, {o.PixelMatrix(), o.RectMin(), o.RectMax()});
     }
     renderer_->SetClip(std::nullopt);
+    renderer_->Flush();
 }
 
 void Engine::Present() {

@@ -196,3 +196,72 @@ SDL_Surface* Resize(SDL_Surface* source, int w, int h) {
 }
 
 }  // namespace turfswap::ImageBaking
+
+namespace turfswap::ImageBaking {
+
+namespace {
+// Opaque rectangles smaller than this are not worth a draw of their own.
+constexpr int kLeastOpaquePixels = 256;
+}  // namespace
+
+ImageShape Shape(SDL_Surface* picture) {
+    ImageShape shape;
+    if (!picture || picture->w <= 0 || picture->h <= 0) return shape;
+    shape.visible = {0, 0, picture->w, picture->h};
+    if (picture->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(picture)) return shape;
+    const int w = picture->w, h = picture->h;
+    auto alpha = [&](int x, int y) { return Row(picture, y)[x] >> 24; };
+    // The visible bounds.
+    int x0 = w, x1 = 0, y0 = h, y1 = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha(x, y) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0) {
+        shape.visible = {};
+        return shape;
+    }
+    shape.visible = {x0, y0, x1 - x0, y1 - y0};
+    // Each row's opaque run through the middle column, then the rows about the
+    // middle row whose runs overlap the most.
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    std::vector<int> left(static_cast<size_t>(h), 0), right(static_cast<size_t>(h), 0);
+    for (int y = y0; y < y1; ++y) {
+        if (alpha(cx, y) != 255) continue;
+        int l = cx, r = cx + 1;
+        while (l > x0 && alpha(l - 1, y) == 255) --l;
+        while (r < x1 && alpha(r, y) == 255) ++r;
+        left[static_cast<size_t>(y)] = l;
+        right[static_cast<size_t>(y)] = r;
+    }
+    // up[i]: the run shared by rows cy - i .. cy; down[j]: by rows cy .. cy + j.
+    std::vector<std::pair<int, int>> up, down;
+    for (int y = cy, l = 0, r = w; y >= y0 && r > l; --y) {
+        l = std::max(l, left[static_cast<size_t>(y)]);
+        r = std::min(r, right[static_cast<size_t>(y)]);
+        if (r > l) up.push_back({l, r});
+    }
+    for (int y = cy, l = 0, r = w; y < y1 && r > l; ++y) {
+        l = std::max(l, left[static_cast<size_t>(y)]);
+        r = std::min(r, right[static_cast<size_t>(y)]);
+        if (r > l) down.push_back({l, r});
+    }
+    long best = 0;
+    for (size_t i = 0; i < up.size(); ++i)
+        for (size_t j = 0; j < down.size(); ++j) {
+            int l = std::max(up[i].first, down[j].first), r = std::min(up[i].second, down[j].second);
+            long area = static_cast<long>(r - l) * static_cast<long>(i + j + 1);
+            if (r > l && area > best) {
+                best = area;
+                shape.opaque = {l, cy - static_cast<int>(i), r - l, static_cast<int>(i + j + 1)};
+            }
+        }
+    if (best < kLeastOpaquePixels) shape.opaque = {};
+    return shape;
+}
+
+}  // namespace turfswap::ImageBaking

@@ -10,7 +10,24 @@
 
 struct SDL_Surface;
 
+namespace turfswap {
+
+// Where a picture has pixels, in its own pixels: the bounds of everything not
+// fully transparent, and a rectangle inside them where every pixel is fully
+// opaque (empty when there is none worth drawing apart).
+struct ImageShape {
+    PixelRect visible;
+    PixelRect opaque;
+    bool operator==(const ImageShape&) const = default;
+};
+
+}  // namespace turfswap
+
 namespace turfswap::ImageBaking {
+
+// The shape of a 32-bit ARGB picture. The opaque rectangle is a large one
+// about the middle of the visible bounds, not always the largest there is.
+ImageShape Shape(SDL_Surface* picture);
 
 // A new 32-bit ARGB picture of w x h, cleared to transparent; none when w or h is not positive.
 SDL_Surface* NewPicture(int w, int h);

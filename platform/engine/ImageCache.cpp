@@ -24,8 +24,9 @@ ImageCache::Entry* ImageCache::Find(const ImageKey& key) {
     return &*it->second;
 }
 
-SDL_Texture* ImageCache::FindTexture(const ImageKey& key) {
+SDL_Texture* ImageCache::FindTexture(const ImageKey& key, ImageShape* shape) {
     Entry* e = Find(key);
+    if (e && shape) *shape = e->shape;
     return e ? e->texture : nullptr;
 }
 
@@ -34,14 +35,19 @@ SDL_Surface* ImageCache::FindRaster(const ImageKey& key) {
     return e ? e->raster : nullptr;
 }
 
-void ImageCache::AddTexture(const ImageKey& key, SDL_Texture* texture, size_t bytes) {
-    if (texture) Add({key, texture, nullptr, bytes, frame_});
+void ImageCache::AddTexture(const ImageKey& key, SDL_Texture* texture, size_t bytes,
+                            const ImageShape& shape) {
+    if (texture) Add({key, texture, nullptr, bytes, frame_, shape});
 }
 
 void ImageCache::AddRaster(const ImageKey& key, SDL_Surface* raster) {
     if (raster)
-        Add({key, nullptr, raster, static_cast<size_t>(raster->pitch) * static_cast<size_t>(raster->h),
-             frame_});
+        Add({key,
+             nullptr,
+             raster,
+             static_cast<size_t>(raster->pitch) * static_cast<size_t>(raster->h),
+             frame_,
+             {}});
 }
 
 void ImageCache::Add(Entry entry) {

@@ -6,6 +6,8 @@
 // never dropped to make room; the budget is met again once the frame is over.
 #pragma once
 
+#include "platform/engine/ImageBaking.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -47,12 +49,13 @@ public:
         ++frame_;
         Trim();
     }
-    // The texture or raster under a key, marked as used this frame; none when absent.
-    SDL_Texture* FindTexture(const ImageKey& key);
+    // The texture or raster under a key, marked as used this frame; none when
+    // absent. A texture's shape is given when asked for.
+    SDL_Texture* FindTexture(const ImageKey& key, ImageShape* shape = nullptr);
     SDL_Surface* FindRaster(const ImageKey& key);
     // Takes ownership of a texture or raster under a key, then drops the least
     // recently used entries not used this frame while over the budget.
-    void AddTexture(const ImageKey& key, SDL_Texture* texture, size_t bytes);
+    void AddTexture(const ImageKey& key, SDL_Texture* texture, size_t bytes, const ImageShape& shape = {});
     void AddRaster(const ImageKey& key, SDL_Surface* raster);
     // Drops everything (after a resize, or when the renderer goes).
     void Clear();
@@ -68,6 +71,7 @@ private:
         SDL_Surface* raster = nullptr;
         size_t bytes = 0;
         long usedInFrame = 0;
+        ImageShape shape;
     };
     using Order = std::list<Entry>;  // most recently used first
     Entry* Find(const ImageKey& key);

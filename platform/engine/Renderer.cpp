@@ -14,6 +14,11 @@ namespace {
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
+
+uint32_t Packed(Color c) {
+    return static_cast<uint32_t>(Byte(c.r)) << 24 | static_cast<uint32_t>(Byte(c.g)) << 16 |
+           static_cast<uint32_t>(Byte(c.b)) << 8 | Byte(c.a);
+}
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir,
@@ -29,6 +34,7 @@ Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir,
 }
 
 Renderer::~Renderer() {
+    queue_ = {};  // the SDL renderer may be gone already
     ClearCaches();
 }
 
@@ -48,12 +54,32 @@ void Renderer::BeginFrame() {
     ++frame_;
     rasterPixels_ = 0;
     counts_ = {};
+    Flush();
+    text_->DropSetAside();
     cache_.BeginFrame();
 }
 
 void Renderer::Clear(Color c) {
+    if (bakes_) {
+        queue_.AddFill({0, 0, Width(), Height()}, Packed(c), true, {0, 0, Width(), Height()});
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     SDL_RenderClear(renderer_);
+}
+
+void Renderer::Flush() {
+    if (queue_.Empty()) return;
+    queue_.Flush(renderer_);
+    SetClip(clip_);
+}
+
+PixelRect Renderer::Limit() const {
+    PixelRect screen{0, 0, Width(), Height()};
+    if (!clip_) return screen;
+    int x0 = std::max(clip_->x, 0), y0 = std::max(clip_->y, 0);
+    int x1 = std::min(clip_->x + clip_->w, screen.w), y1 = std::min(clip_->y + clip_->h, screen.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 bool Renderer::CanLoad(const std::string& image) {
@@ -63,15 +89,21 @@ bool Renderer::CanLoad(const std::string& image) {
 }
 
 void Renderer::ClearCaches() {
+    Flush();
     cache_.Clear();
     art_.Forget();
     lastRaster_.clear();
     text_->ClearCache();
 }
 
-void Renderer::Copy(SDL_Texture* texture, int x, int y, Color tint) {
+void Renderer::Copy(SDL_Texture* texture, int x, int y, Color tint, const ImageShape* shape) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    if (bakes_) {
+        queue_.AddCopy(texture, x, y, shape ? *shape : ImageShape{{0, 0, w, h}, {}}, Packed(tint), Limit());
+        ++(tint == kWhite ? counts_.copies : counts_.tintedCopies);
+        return;
+    }
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(tint.a));
     SDL_Rect dst{x, y, w, h};
@@ -79,12 +111,12 @@ void Renderer::Copy(SDL_Texture* texture, int x, int y, Color tint) {
     ++(tint == kWhite ? counts_.copies : counts_.tintedCopies);
 }
 
-void Renderer::CopyCentred(SDL_Texture* texture, Vec2 centre, Color tint) {
+void Renderer::CopyCentred(SDL_Texture* texture, Vec2 centre, Color tint, const ImageShape* shape) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     // Whole pixels as SDL's own copies take them: the top-left corner rounded down.
     Copy(texture, static_cast<int>(std::floor(centre.x - w * 0.5f)),
-         static_cast<int>(std::floor(centre.y - h * 0.5f)), tint);
+         static_cast<int>(std::floor(centre.y - h * 0.5f)), tint, shape);
 }
 
 void Renderer::DrawSolid(const Affine2& m, Vec2 min, Vec2 max, Color tint) {
@@ -101,6 +133,11 @@ void Renderer::DrawSolid(const Affine2& m, Vec2 min, Vec2 max, Color tint) {
     int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))),
         y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
     if (x1 <= x0 || y1 <= y0) return;
+    if (bakes_) {
+        queue_.AddFill({x0, y0, x1 - x0, y1 - y0}, Packed(tint), false, Limit());
+        ++counts_.copies;
+        return;
+    }
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     SDL_SetRenderDrawColor(renderer_, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a));
     if (Byte(tint.a) == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -124,6 +161,7 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec
             CopyCentred(texture, center, tint);
             return;
         }
+        Flush();
         SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(texture, Byte(tint.a));
         SDL_FRect dst{center.x - w / 2, center.y - h / 2, w, h};
@@ -134,6 +172,7 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec
     // Rotated or mirrored: two textured triangles. The software renderer
     // draws these far faster than a rotated copy, which rotates a whole
     // surface per call.
+    Flush();
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_Color c{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
@@ -155,11 +194,14 @@ void Renderer::DrawTriangles(const std::vector<ColorVertex>& vertices) {
         sdl.push_back({{v.position.x, v.position.y},
                        {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
                        {0, 0}});
-    if (!sdl.empty())
-        SDL_RenderGeometry(renderer_, nullptr, sdl.data(), static_cast<int>(sdl.size()), nullptr, 0);
+    if (sdl.empty()) return;
+    Flush();
+    SDL_RenderGeometry(renderer_, nullptr, sdl.data(), static_cast<int>(sdl.size()), nullptr, 0);
 }
 
 void Renderer::SetClip(const std::optional<PixelRect>& clip) {
+    // Held-back draws carry their own clip; SDL's is set for the others.
+    clip_ = clip;
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -169,6 +211,7 @@ void Renderer::SetClip(const std::optional<PixelRect>& clip) {
 }
 
 bool Renderer::Screenshot(const std::filesystem::path& file) {
+    Flush();
     int w = Width(), h = Height();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     bool ok = s &&

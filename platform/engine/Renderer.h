@@ -9,13 +9,15 @@
 // rotation (in steps fine enough to move no corner by more than half a
 // pixel), mirroring, the colour and its alpha (in 32 steps, so that a fade
 // reuses images), and a nine-slice panel's layout, so drawing is a plain
-// copy. A colour that keeps changing (a tween) is drawn as a tinted copy of
-// the untinted image until it settles. A GPU renderer gets the art at its
-// size and turns and tints it itself. The images live in an ImageCache under
-// a byte budget (`imageCacheMiB` in engine.json).
+// copy. Those copies and the upright fills are held in a DrawQueue until the
+// frame is drawn (Flush): nothing is drawn where a later opaque picture
+// covers it, and opaque middles are copied without blending. A colour that keeps changing (a tween) is drawn
+// as a tinted copy of the untinted image until it settles. A GPU renderer gets the art at its size and turns
+// and tints it itself. The images live in an ImageCache under a byte budget (`imageCacheMiB` in engine.json).
 #pragma once
 
 #include "platform/engine/ArtRaster.h"
+#include "platform/engine/DrawQueue.h"
 #include "platform/engine/ImageCache.h"
 #include "platform/engine/Math.h"
 
@@ -88,12 +90,16 @@ public:
     void DrawImageSliced(const std::string& image, const Affine2& toPixels, Vec2 min, Vec2 max, Color tint,
                          float border, float borderLocal, DrawHistory* history = nullptr);
     // Draws a texture over a local rectangle; at the texture's own size and
-    // upright it is copied pixel for pixel.
+    // upright it is copied pixel for pixel. The texture must last until the
+    // frame is drawn.
     void DrawTexture(SDL_Texture* texture, const Affine2& toPixels, Vec2 min, Vec2 max, Color tint);
     // Draws untextured triangles (three vertices each).
     void DrawTriangles(const std::vector<ColorVertex>& vertices);
     // Restricts drawing to a rectangle; none lifts the restriction.
     void SetClip(const std::optional<PixelRect>& clip);
+    // Draws what the frame holds back (the engine does at the end of each
+    // frame, and every draw SDL makes itself first).
+    void Flush();
     // Whether an image file exists and rasterises.
     bool CanLoad(const std::string& image);
     // Drops every cached image and text and reads the art again (after a resize).
@@ -127,14 +133,19 @@ private:
     // The image for a key from the cache, or made now; while a size keeps
     // changing and this frame has rasterised enough (not `exact`), one
     // resized from the art's last raster. None when the art is missing.
-    SDL_Texture* Fetch(const std::string& image, const ImageKey& key, const Bake& bake, bool exact);
-    SDL_Texture* Make(const std::string& image, const ImageKey& key, const Bake& bake);
+    SDL_Texture* Fetch(const std::string& image, const ImageKey& key, const Bake& bake, bool exact,
+                       ImageShape* shape);
+    SDL_Texture* Make(const std::string& image, const ImageKey& key, const Bake& bake, ImageShape* shape);
     // The art rasterised at w x h, or (coarse) resized from its last raster.
     SDL_Surface* Raster(const std::string& image, int art, int w, int h, bool coarse);
-    // Copies an image unscaled with its top-left at a pixel, modulated by `tint` when it is not white.
-    void Copy(SDL_Texture* texture, int x, int y, Color tint);
+    // Copies an image unscaled with its top-left at a pixel, modulated by
+    // `tint` when it is not white; `shape` is the image's (none: all of it
+    // visible, none of it known to be opaque).
+    void Copy(SDL_Texture* texture, int x, int y, Color tint, const ImageShape* shape = nullptr);
     // Copies an image unscaled centred on a point.
-    void CopyCentred(SDL_Texture* texture, Vec2 centre, Color tint);
+    void CopyCentred(SDL_Texture* texture, Vec2 centre, Color tint, const ImageShape* shape = nullptr);
+    // The clip, on screen.
+    PixelRect Limit() const;
     void DrawSolid(const Affine2& toPixels, Vec2 min, Vec2 max, Color tint);
 
     SDL_Renderer* renderer_;
@@ -148,6 +159,8 @@ private:
     long rasterPixels_ = 0;  // rasterised this frame
     int rasterisations_ = 0;
     DrawCounts counts_;
+    DrawQueue queue_;
+    std::optional<PixelRect> clip_;
     std::unique_ptr<TextRenderer> text_;
 };
 

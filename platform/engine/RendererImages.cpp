@@ -136,7 +136,8 @@ SDL_Surface* Renderer::Raster(const std::string& image, int art, int w, int h, b
     return raster;
 }
 
-SDL_Texture* Renderer::Make(const std::string& image, const ImageKey& key, const Bake& bake) {
+SDL_Texture* Renderer::Make(const std::string& image, const ImageKey& key, const Bake& bake,
+                            ImageShape* shape) {
     SDL_Surface* raster = Raster(image, key.art, bake.rasterWidth, bake.rasterHeight, key.coarse);
     if (!raster) return nullptr;
     SDL_Surface* baked = raster;
@@ -147,25 +148,27 @@ SDL_Texture* Renderer::Make(const std::string& image, const ImageKey& key, const
         baked = ImageBaking::Turn(raster, static_cast<float>(key.angle) / kAngleUnits, key.mirrored, tint);
     if (!baked) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, baked);
+    *shape = bakes_ ? ImageBaking::Shape(baked) : ImageShape{{0, 0, baked->w, baked->h}, {}};
     size_t bytes = static_cast<size_t>(baked->w) * static_cast<size_t>(baked->h) * 4;
     if (baked != raster) SDL_FreeSurface(baked);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    cache_.AddTexture(key, texture, bytes);
+    cache_.AddTexture(key, texture, bytes, *shape);
     ++counts_.baked;
     return texture;
 }
 
-SDL_Texture* Renderer::Fetch(const std::string& image, const ImageKey& key, const Bake& bake, bool exact) {
-    if (SDL_Texture* t = cache_.FindTexture(key)) return t;
+SDL_Texture* Renderer::Fetch(const std::string& image, const ImageKey& key, const Bake& bake, bool exact,
+                             ImageShape* shape) {
+    if (SDL_Texture* t = cache_.FindTexture(key, shape)) return t;
     if (!exact) {
         ImageKey coarse = key;
         coarse.coarse = true;
-        if (SDL_Texture* t = cache_.FindTexture(coarse)) return t;
-        if (SDL_Texture* t = Make(image, coarse, bake)) return t;
+        if (SDL_Texture* t = cache_.FindTexture(coarse, shape)) return t;
+        if (SDL_Texture* t = Make(image, coarse, bake, shape)) return t;
     }
-    return Make(image, key, bake);
+    return Make(image, key, bake, shape);
 }
 
 void Renderer::DrawImage(const std::string& image, const Affine2& m, Vec2 min, Vec2 max, Color tint,
@@ -192,11 +195,12 @@ void Renderer::DrawImage(const std::string& image, const Affine2& m, Vec2 min, V
     Bake bake{p.width, p.height, 0};
     bool exact =
         settled.size || rasterPixels_ + static_cast<long>(p.width) * p.height <= kRasterPixelsPerFrame;
-    SDL_Texture* texture = Fetch(image, key, bake, exact);
+    ImageShape shape;
+    SDL_Texture* texture = Fetch(image, key, bake, exact, &shape);
     if (!texture) return;
     Color modulation = key.tint == kNoTint ? tint : kWhite;
     if (baked)
-        CopyCentred(texture, p.centre, modulation);
+        CopyCentred(texture, p.centre, modulation, &shape);
     else
         DrawTexture(texture, m, min, max, modulation);
 }
@@ -233,11 +237,12 @@ void Renderer::DrawImageSliced(const std::string& image, const Affine2& m, Vec2 
     key.sliceFraction = static_cast<int>(std::lround(border * 4096));
     bool exact = settled.size || rasterPixels_ + static_cast<long>(bake.rasterWidth) * bake.rasterHeight <=
                                      kRasterPixelsPerFrame;
-    SDL_Texture* texture = Fetch(image, key, bake, exact);
+    ImageShape shape;
+    SDL_Texture* texture = Fetch(image, key, bake, exact, &shape);
     if (!texture) return;
     Color modulation = key.tint == kNoTint ? tint : kWhite;
     if (bakes_)
-        Copy(texture, x0, y0, modulation);
+        Copy(texture, x0, y0, modulation, &shape);
     else
         DrawTexture(texture, m, min, max, modulation);
 }

@@ -104,7 +104,11 @@ TextTexture TextRenderer::Render(const std::string& text, int sizePx, bool bold,
     std::string key = text + '\x1f' + std::to_string(sizePx) + (bold ? "b" : "r") + std::to_string(wrapPx) +
                       static_cast<char>('0' + static_cast<int>(align)) + base.ToHex();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    if (cache_.size() >= kMaxCachedTexts) ClearCache();
+    if (cache_.size() >= kMaxCachedTexts) {
+        for (auto& [old, t] : cache_)
+            if (t.texture) setAside_.push_back(t.texture);
+        cache_.clear();
+    }
     TTF_Font* font = Font(bold, sizePx);
     if (!font || text.empty()) return {};
 
@@ -152,6 +156,12 @@ void TextRenderer::ClearCache() {
     for (auto& [key, t] : cache_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     cache_.clear();
+    DropSetAside();
+}
+
+void TextRenderer::DropSetAside() {
+    for (SDL_Texture* t : setAside_) SDL_DestroyTexture(t);
+    setAside_.clear();
 }
 
 }  // namespace turfswap

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -41,6 +42,9 @@ public:
                        Color base);
     // Drops cached textures.
     void ClearCache();
+    // Destroys the textures put aside when the cache filled up; they may be
+    // drawn until the frame that rendered past the limit has been drawn.
+    void DropSetAside();
 
 private:
     TTF_Font* Font(bool bold, int sizePx);
@@ -51,6 +55,7 @@ private:
     std::string bold_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
     std::map<std::string, TextTexture> cache_;
+    std::vector<SDL_Texture*> setAside_;
     bool fontErrorLogged_ = false;
 };
 
