@@ -58,8 +58,14 @@ float HudRules::Approach(float value, float target, float rate, float dt) {
 }
 
 Color HudRules::Approach(const Color& value, const Color& target, float rate, float dt) {
-    return Color{Approach(value.r, target.r, rate, dt), Approach(value.g, target.g, rate, dt),
-                 Approach(value.b, target.b, rate, dt), Approach(value.a, target.a, rate, dt)};
+    // An eased colour lands on its target once it is within half a colour step of it: the eye
+    // sees no difference, and an overlay faded out is then not drawn at all.
+    auto channel = [&](float from, float to) {
+        const float eased = Approach(from, to, rate, dt);
+        return std::fabs(eased - to) < kColourStep / 2 ? to : eased;
+    };
+    return Color{channel(value.r, target.r), channel(value.g, target.g), channel(value.b, target.b),
+                 channel(value.a, target.a)};
 }
 
 std::string HudRules::Fill(std::string_view text, std::string_view value) {

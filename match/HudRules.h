@@ -18,6 +18,8 @@ class HudRules {
 public:
     // The timer shows nothing from this many seconds left upwards.
     static constexpr float kTimerShownBelow = 9.0f;
+    // One step of an 8-bit colour channel.
+    static constexpr float kColourStep = 1.0f / 255;
     // Alpha of the board tint at full strength.
     static constexpr float kShadeAlpha = 0.6f;
     // Colour tags of the rule header.
