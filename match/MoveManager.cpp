@@ -54,7 +54,7 @@ MoveManager::~MoveManager() {
 // ---- derived values ----
 
 bool MoveManager::InFillerGame() {
-    return isOnline && !s_.room.InRoom();
+    return static_cast<const MoveManager&>(*this).InFillerGame();
 }
 
 bool MoveManager::InFillerGame() const {

@@ -4,16 +4,17 @@
 // keeps the data); --layouts names another file outright.
 #pragma once
 
+#include "app/paths/DataFiles.h"
 #include "app/paths/GamePaths.h"
 #include "rules/TileFormats.h"
 
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace turfswap::cli {
 
@@ -31,14 +32,12 @@ public:
     // Loads the file into layouts; writes "file:line: problem" for each bad entry.
     // False when the file cannot be read.
     static bool Load(const std::filesystem::path& path, TileFormats& layouts, std::ostream& errors) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        const std::optional<std::vector<LayoutProblem>> problems = LoadStartLayouts(path, layouts);
+        if (!problems) {
             errors << "cannot read layout file " << path.string() << "\n";
             return false;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        for (const LayoutProblem& problem : layouts.InitAndLoad(text.str()))
+        for (const LayoutProblem& problem : *problems)
             errors << path.string() << ":" << problem.line << ": " << problem.message << "\n";
         return true;
     }

@@ -1,5 +1,6 @@
 #include "app/turfswap/GameData.h"
 
+#include "app/paths/DataFiles.h"
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
 #include "match/UIManager.h"
@@ -15,8 +16,7 @@
 #include "view/BoardLook.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace turfswap {
 
@@ -69,11 +69,9 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("levels", [campaign, art, startLayouts] {
         std::vector<std::string> problems;
         const CampaignData levels = CampaignData::ReadFile(campaign, problems, art);
-        std::ifstream in(startLayouts);
-        std::stringstream text;
-        text << in.rdbuf();
+        // An unreadable layout file is the layouts check's to report.
         TileFormats formats;
-        formats.InitAndLoad(text.str());
+        LoadStartLayouts(startLayouts, formats);
         for (std::string& p : levels.MissingStartLayouts(formats, campaign.string()))
             problems.push_back(std::move(p));
         ThrowProblems(problems);
@@ -95,14 +93,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     std::sort(layouts.begin(), layouts.end());
     for (const auto& file : layouts)
         check.Add("layouts", [file] {
-            std::ifstream in(file);
-            if (!in) throw DataError(file.string(), "file", "cannot be read");
-            std::stringstream text;
-            text << in.rdbuf();
             TileFormats formats;
             formats.InitLists();
+            const std::optional<std::vector<LayoutProblem>> problems = LoadStartLayouts(file, formats);
+            if (!problems) throw DataError(file.string(), "file", "cannot be read");
             std::string all;
-            for (const auto& p : formats.InitAndLoad(text.str()))
+            for (const auto& p : *problems)
                 all += (all.empty() ? "" : "\n") + file.string() + ": line " + std::to_string(p.line) + ": " +
                        p.message;
             if (!all.empty()) throw std::runtime_error(all);

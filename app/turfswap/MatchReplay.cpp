@@ -1,9 +1,8 @@
 #include "app/turfswap/MatchReplay.h"
 
+#include "app/paths/DataFiles.h"
 #include "app/turfswap/MatchScene.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace turfswap {
@@ -18,12 +17,10 @@ std::string After(const std::vector<std::string>& words, const std::string& key)
 }  // namespace
 
 std::vector<MatchLog::Line> MatchReplay::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::optional<std::string> text = ReadDataFile(file);
+    if (!text) throw std::runtime_error(file.string() + ": cannot be read");
     std::string error;
-    std::optional<std::vector<MatchLog::Line>> lines = MatchLog::Read(text.str(), &error);
+    std::optional<std::vector<MatchLog::Line>> lines = MatchLog::Read(*text, &error);
     if (!lines) throw std::runtime_error(file.string() + ": " + error);
     bool setup = false;
     for (const MatchLog::Line& line : *lines) setup = setup || line.event == "setup";

@@ -1,9 +1,9 @@
 #include "app/turfswap/MatchScene.h"
 
+#include "app/paths/DataFiles.h"
+
 #include "rules/Services.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace turfswap {
@@ -11,19 +11,12 @@ namespace turfswap {
 namespace {
 constexpr const char* kScreen = "match";
 
-std::string ReadLayouts(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TileFormats& LoadLayouts(TileFormats& layouts, const std::filesystem::path& file) {
-    const std::vector<LayoutProblem> problems = layouts.InitAndLoad(ReadLayouts(file));
-    if (!problems.empty())
-        throw std::runtime_error(file.string() + ": line " + std::to_string(problems.front().line) + ": " +
-                                 problems.front().message);
+    const std::optional<std::vector<LayoutProblem>> problems = LoadStartLayouts(file, layouts);
+    if (!problems) throw std::runtime_error(file.string() + ": cannot be read");
+    if (!problems->empty())
+        throw std::runtime_error(file.string() + ": line " + std::to_string(problems->front().line) + ": " +
+                                 problems->front().message);
     return layouts;
 }
 }  // namespace
