@@ -404,6 +404,7 @@ void Engine::SetPaused(bool paused) {
 
 void Engine::Resize(int widthPx, int heightPx) {
     if (mode_ == DisplayMode::Headless && renderer_) {
+        renderer_.reset();  // its textures go before the SDL renderer that made them
         SDL_DestroyRenderer(sdlRenderer_);
         SDL_FreeSurface(surface_);
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, widthPx), std::max(1, heightPx), 32,
