@@ -1,8 +1,12 @@
 #include "platform/engine/DrawQueue.h"
 
+#include "platform/engine/PixelBlend.h"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace turfswap {
 
@@ -66,8 +70,9 @@ void DrawQueue::AddFill(const PixelRect& rect, uint32_t rgba, bool replace, cons
     items_.push_back(item);
 }
 
-void DrawQueue::Flush(SDL_Renderer* renderer) {
+void DrawQueue::Flush(SDL_Renderer* renderer, SDL_Surface* picture) {
     SDL_RenderSetClipRect(renderer, nullptr);
+    if (!CanBlendInto(picture)) picture = nullptr;
     // Back to front: each item loses what the opaque middles of later ones cover.
     std::vector<PixelRect> covers, visible, next;
     std::vector<std::vector<Piece>> byItem(items_.size());
@@ -100,9 +105,55 @@ void DrawQueue::Flush(SDL_Renderer* renderer) {
             covers.insert(at, item.opaque);
         }
     }
+    // SDL holds its draws back too: they must land before the picture is drawn
+    // into, and those made here before the next piece drawn into it.
+    bool held = true;
     for (size_t i = 0; i < items_.size(); ++i)
-        for (const Piece& piece : byItem[i]) Draw(renderer, items_[i], piece);
+        for (const Piece& piece : byItem[i]) {
+            if (picture) {
+                if (held) SDL_RenderFlush(renderer);
+                held = false;
+                if (DrawInto(picture, items_[i], piece)) continue;
+            }
+            Draw(renderer, items_[i], piece);
+            held = true;
+        }
     items_.clear();
+}
+
+bool DrawQueue::DrawInto(SDL_Surface* picture, const Item& item, const Piece& piece) {
+    SDL_Surface* source = item.texture ? TexturePixels(item.texture) : nullptr;
+    if (item.texture && !source) return false;
+    const PixelRect r = Meet(piece.rect, {0, 0, picture->w, picture->h});
+    if (r.w <= 0) return true;
+    auto row = [](SDL_Surface* s, int x, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) +
+                                           static_cast<ptrdiff_t>(y) * s->pitch) +
+               x;
+    };
+    if (!source) {
+        const uint32_t argb = (item.rgba & 0xFFu) << 24 | item.rgba >> 8;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            if (piece.outright)
+                PixelBlend::Fill(row(picture, r.x, y), r.w, argb);
+            else
+                PixelBlend::BlendFill(row(picture, r.x, y), r.w, item.rgba);
+        }
+        return true;
+    }
+    const int sx = r.x - item.x, sy = r.y - item.y;
+    if (sx < 0 || sy < 0 || sx + r.w > source->w || sy + r.h > source->h) return false;
+    for (int y = 0; y < r.h; ++y) {
+        uint32_t* to = row(picture, r.x, r.y + y);
+        const uint32_t* from = row(source, sx, sy + y);
+        if (piece.outright)
+            std::memcpy(to, from, static_cast<size_t>(r.w) * 4);
+        else if (item.rgba == 0xFFFFFFFFu)
+            PixelBlend::Blend(to, from, r.w);
+        else
+            PixelBlend::BlendModulated(to, from, r.w, item.rgba);
+    }
+    return true;
 }
 
 void DrawQueue::Draw(SDL_Renderer* renderer, const Item& item, const Piece& piece) {

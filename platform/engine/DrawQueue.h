@@ -3,7 +3,9 @@
 // covers it (the clear under the board, the glow under the board's
 // background), and each copy is drawn as its opaque middle copied outright
 // and only its other visible pixels blended. Every pixel ends the same as if
-// each draw had been made in turn.
+// each draw had been made in turn. Given the renderer's own picture, the
+// queue draws into it itself where it holds the pixels of a copy
+// (`MakeTexture`), ending as SDL's blits end, and leaves the rest to SDL.
 #pragma once
 
 #include "platform/engine/ImageBaking.h"
@@ -13,6 +15,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace turfswap {
@@ -28,8 +31,9 @@ public:
     // pixel takes the colour as it is, as a clear does) or the colour is opaque.
     void AddFill(const PixelRect& rect, uint32_t rgba, bool replace, const PixelRect& clip);
     bool Empty() const { return items_.empty(); }
-    // Draws what is held, in order, leaving the renderer's clip off.
-    void Flush(SDL_Renderer* renderer);
+    // Draws what is held, in order, leaving the renderer's clip off; into
+    // `picture` itself (the renderer's target, 32-bit ARGB) where it can.
+    void Flush(SDL_Renderer* renderer, SDL_Surface* picture = nullptr);
 
 private:
     struct Item {
@@ -46,6 +50,8 @@ private:
         bool outright;
     };
     void Draw(SDL_Renderer* renderer, const Item& item, const Piece& piece);
+    // Draws a piece into the picture; false when its pixels are not at hand.
+    static bool DrawInto(SDL_Surface* picture, const Item& item, const Piece& piece);
     std::vector<Item> items_;
 };
 

@@ -84,8 +84,8 @@ bool Engine::Start(DisplayMode mode, std::string* error) {
         if (!sdlRenderer_) return fail("No software renderer");
     }
     auto log = [this](const std::string& text) { Log(text); };
-    renderer_ =
-        std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log, settings_.ImageCacheBytes());
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log, settings_.ImageCacheBytes(),
+                                           surface_);
     renderer_->Text().SetFonts(settings_.font, settings_.boldFont);
     camera_.SetScreen(renderer_->Width(), renderer_->Height(), settings_.designSize);
     audio_.Open(log);
@@ -411,8 +411,8 @@ void Engine::Resize(int widthPx, int heightPx) {
                                                   SDL_PIXELFORMAT_ARGB8888);
         sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
         auto log = [this](const std::string& text) { Log(text); };
-        renderer_ =
-            std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log, settings_.ImageCacheBytes());
+        renderer_ = std::make_unique<Renderer>(sdlRenderer_, assetsDir_ / "art", log,
+                                               settings_.ImageCacheBytes(), surface_);
         renderer_->Text().SetFonts(settings_.font, settings_.boldFont);
     } else if (renderer_) {
         renderer_->ClearCaches();

@@ -1,5 +1,7 @@
 #include "platform/engine/ImageCache.h"
 
+#include "platform/engine/PixelBlend.h"
+
 #include <SDL.h>
 
 namespace turfswap {
@@ -74,7 +76,7 @@ void ImageCache::Trim() {
 }
 
 void ImageCache::Free(Entry& entry) {
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    FreeTexture(entry.texture);
     if (entry.raster) SDL_FreeSurface(entry.raster);
     entry.texture = nullptr;
     entry.raster = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/engine/Renderer.h"
 
+#include "platform/engine/PixelBlend.h"
 #include "platform/engine/TextRenderer.h"
 
 #include <SDL.h>
@@ -22,15 +23,13 @@ uint32_t Packed(Color c) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path artDir,
-                   std::function<void(const std::string&)> log, size_t imageCacheBytes)
-    : renderer_(renderer),
-      log_(std::move(log)),
-      art_(std::move(artDir), log_),
-      cache_(imageCacheBytes),
-      text_(std::make_unique<TextRenderer>(renderer, log_)) {
+                   std::function<void(const std::string&)> log, size_t imageCacheBytes, SDL_Surface* picture)
+    : renderer_(renderer), log_(std::move(log)), art_(std::move(artDir), log_), cache_(imageCacheBytes) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     bakes_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (bakes_ && CanBlendInto(picture)) picture_ = picture;
+    text_ = std::make_unique<TextRenderer>(renderer, log_, picture_ != nullptr);
 }
 
 Renderer::~Renderer() {
@@ -70,7 +69,7 @@ void Renderer::Clear(Color c) {
 
 void Renderer::Flush() {
     if (queue_.Empty()) return;
-    queue_.Flush(renderer_);
+    queue_.Flush(renderer_, picture_);
     SetClip(clip_);
 }
 

@@ -64,9 +64,12 @@ class Renderer {
 public:
     static constexpr size_t kDefaultImageCacheBytes = size_t{64} << 20;
 
-    // Wraps a renderer (not owned); art is read from artDir.
+    // Wraps a renderer (not owned); art is read from artDir. `picture` is the
+    // software renderer's target, when the caller made it (not owned): copies
+    // are then drawn into it by the renderer itself.
     Renderer(SDL_Renderer* renderer, std::filesystem::path artDir,
-             std::function<void(const std::string&)> log, size_t imageCacheBytes = kDefaultImageCacheBytes);
+             std::function<void(const std::string&)> log, size_t imageCacheBytes = kDefaultImageCacheBytes,
+             SDL_Surface* picture = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -151,6 +154,7 @@ private:
     SDL_Renderer* renderer_;
     std::function<void(const std::string&)> log_;
     bool bakes_ = false;
+    SDL_Surface* picture_ = nullptr;  // drawn into directly; none: SDL draws everything
     ArtRaster art_;
     ImageCache cache_;
     std::unordered_map<std::string, int> artNumbers_;

@@ -1,6 +1,7 @@
 // The renderer's art: each draw finds (or makes) the image baked for its
 // pixel size, turn, mirroring, colour and nine-slice layout, and copies it.
 #include "platform/engine/ImageBaking.h"
+#include "platform/engine/PixelBlend.h"
 #include "platform/engine/Renderer.h"
 
 #include <SDL.h>
@@ -147,13 +148,12 @@ SDL_Texture* Renderer::Make(const std::string& image, const ImageKey& key, const
     else if (key.angle != 0 || key.mirrored || key.tint != kNoTint)
         baked = ImageBaking::Turn(raster, static_cast<float>(key.angle) / kAngleUnits, key.mirrored, tint);
     if (!baked) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, baked);
+    SDL_Texture* texture = MakeTexture(renderer_, baked, picture_ != nullptr);
     *shape = bakes_ ? ImageBaking::Shape(baked) : ImageShape{{0, 0, baked->w, baked->h}, {}};
-    size_t bytes = static_cast<size_t>(baked->w) * static_cast<size_t>(baked->h) * 4;
+    // Pixels kept beside a texture count twice.
+    size_t bytes = static_cast<size_t>(baked->w) * static_cast<size_t>(baked->h) * (picture_ ? 8 : 4);
     if (baked != raster) SDL_FreeSurface(baked);
     if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     cache_.AddTexture(key, texture, bytes, *shape);
     ++counts_.baked;
     return texture;

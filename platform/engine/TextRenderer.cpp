@@ -1,5 +1,7 @@
 #include "platform/engine/TextRenderer.h"
 
+#include "platform/engine/PixelBlend.h"
+
 #include "platform/engine/RichText.h"
 
 #include <SDL.h>
@@ -62,8 +64,9 @@ std::vector<Line> LayOut(TTF_Font* font, const std::vector<TextRun>& runs, Color
 }
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, std::function<void(const std::string&)> log)
-    : renderer_(renderer), log_(std::move(log)) {}
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::function<void(const std::string&)> log,
+                           bool keepPixels)
+    : renderer_(renderer), log_(std::move(log)), keepPixels_(keepPixels) {}
 
 TextRenderer::~TextRenderer() {
     ClearCache();
@@ -142,25 +145,20 @@ TextTexture TextRenderer::Render(const std::string& text, int sizePx, bool bold,
             x += p.width;
         }
     }
-    TextTexture out{SDL_CreateTextureFromSurface(renderer_, canvas), width, height};
+    TextTexture out{MakeTexture(renderer_, canvas, keepPixels_), width, height};
     SDL_FreeSurface(canvas);
-    if (out.texture) {
-        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
-    }
     cache_[key] = out;
     return out;
 }
 
 void TextRenderer::ClearCache() {
-    for (auto& [key, t] : cache_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : cache_) FreeTexture(t.texture);
     cache_.clear();
     DropSetAside();
 }
 
 void TextRenderer::DropSetAside() {
-    for (SDL_Texture* t : setAside_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : setAside_) FreeTexture(t);
     setAside_.clear();
 }
 

@@ -28,7 +28,9 @@ struct TextTexture {
 
 class TextRenderer {
 public:
-    TextRenderer(SDL_Renderer* renderer, std::function<void(const std::string&)> log);
+    // With `keepPixels`, each text's texture keeps its pixels (`MakeTexture`).
+    TextRenderer(SDL_Renderer* renderer, std::function<void(const std::string&)> log,
+                 bool keepPixels = false);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -51,6 +53,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::function<void(const std::string&)> log_;
+    bool keepPixels_ = false;
     std::string regular_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string bold_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;

@@ -191,11 +191,12 @@ TEST(BakedDrawing, ASizeThatKeepsChangingRasterisesLittleUntilItSettles) {
 
 TEST(BakedDrawing, TheCacheKeepsToItsBudget) {
     EngineSettings settings;
-    settings.imageCacheMiB = 1;
+    settings.imageCacheMiB = 3;
     HeadlessEngine h(settings);
     h.Load(Screen(World({Sprite("Wheel", "star.svg", 0, 0, 2, "#FFD23F")})));
     SceneObject* wheel = h.engine->Find("W/Wheel");
-    const size_t oneImage = 300 * 300 * 4;  // the turned 192-pixel art, with room
+    // The turned 192-pixel art, with room; headless, its pixels are kept beside its texture.
+    const size_t oneImage = 300 * 300 * 8;
     for (int i = 0; i < 150; ++i) {
         wheel->rotation = 2.0f * static_cast<float>(i);  // a new turn every frame
         h.Step();

@@ -1,9 +1,11 @@
 // The software renderer's held-back draws: a picture's shape (its visible
 // bounds and an opaque middle), rectangles cut around a hole, and a frame of
 // overlapping copies and fills drawn through the queue ending pixel for pixel
-// as when each is drawn in turn.
+// as when each is drawn in turn, whether SDL draws the pieces or the queue
+// blends them into the picture itself.
 #include "platform/engine/DrawQueue.h"
 #include "platform/engine/ImageBaking.h"
+#include "platform/engine/PixelBlend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -99,6 +101,12 @@ protected:
         pictures_.push_back(Paint(40, 30, [](int x, int y) { return Panel(x, y, 40, 30, 2, 3); }));
         pictures_.push_back(Paint(24, 24, [](int x, int y) { return Panel(x, y, 24, 24, 0, 12); }));
         pictures_.push_back(Paint(60, 50, [](int x, int y) { return Panel(x, y, 60, 50, 4, 1); }));
+        // Every alpha from clear to opaque, in runs of odd lengths, over varied colours.
+        pictures_.push_back(Paint(37, 29, [](int x, int y) {
+            Uint32 alpha = static_cast<Uint32>(x * 7 + y * 11) % 256;
+            Uint32 mix = static_cast<Uint32>(x * 2654435761u ^ y * 40503u);
+            return alpha << 24 | (mix & 0xFFFFFFu);
+        }));
     }
 
     static SDL_Texture* Texture(SDL_Renderer* r, SDL_Surface* s) {
@@ -141,8 +149,8 @@ protected:
         return Pixels(t);
     }
 
-    // The same through the queue.
-    std::vector<Uint32> Queued(uint32_t clear, const std::vector<Copy>& copies, const Fill& fill) {
+    // The same through the queue; with `own`, the queue draws into the picture itself.
+    std::vector<Uint32> Queued(uint32_t clear, const std::vector<Copy>& copies, const Fill& fill, bool own) {
         Target t;
         DrawQueue queue;
         const PixelRect screen{0, 0, kW, kH};
@@ -151,13 +159,13 @@ protected:
         for (size_t i = 0; i < copies.size(); ++i) {
             const Copy& c = copies[i];
             SDL_Surface* s = pictures_[static_cast<size_t>(c.picture)].get();
-            textures.push_back(Texture(t.renderer, s));
+            textures.push_back(own ? MakeTexture(t.renderer, s, true) : Texture(t.renderer, s));
             queue.AddCopy(textures.back(), c.x, c.y, ImageBaking::Shape(s), c.rgba, c.clip);
             if (i == 1) queue.AddFill(fill.rect, fill.rgba, false, fill.clip);
         }
-        queue.Flush(t.renderer);
+        queue.Flush(t.renderer, own ? t.surface.get() : nullptr);
         EXPECT_TRUE(queue.Empty());
-        for (SDL_Texture* tex : textures) SDL_DestroyTexture(tex);
+        for (SDL_Texture* tex : textures) FreeTexture(tex);
         return Pixels(t);
     }
 
@@ -192,17 +200,23 @@ TEST_F(QueuedFrame, OverlappingCopiesAndFillsEndAsWhenDrawnInTurn) {
           {0, 30, 30, 0xFFFFFFFFu, all},
           {2, 20, 10, 0xFFFFFFFFu, {30, 20, 20, 15}}},
          {{10, 10, 50, 50}, 0xFF0000FFu, {0, 0, 48, 80}}},
+        {"every alpha, tinted and not, over a translucent clear",
+         0x80406020u,
+         {{3, 3, 2, 0xFFFFFFFFu, all}, {3, 30, 20, 0xFFFFFFFFu, all}, {3, 50, 41, 0xC08040A0u, all}},
+         {{7, 9, 33, 21}, 0x3090F0B0u, all}},
         {"copies partly off the screen",
          0x334455FFu,
          {{2, -20, -10, 0xFFFFFFFFu, all}, {0, 70, 60, 0xFFFFFFFFu, all}, {2, 50, -30, 0xFFFFFFFFu, all}},
          {{-5, 70, 200, 30}, 0x80808080u, all}},
     };
     for (const Case& c : cases) {
-        std::vector<Uint32> direct = Direct(c.clear, c.copies, c.fill),
-                            queued = Queued(c.clear, c.copies, c.fill);
-        int differing = 0;
-        for (size_t i = 0; i < direct.size(); ++i) differing += direct[i] != queued[i];
-        EXPECT_EQ(differing, 0) << c.name;
+        std::vector<Uint32> direct = Direct(c.clear, c.copies, c.fill);
+        for (bool own : {false, true}) {
+            std::vector<Uint32> queued = Queued(c.clear, c.copies, c.fill, own);
+            int differing = 0;
+            for (size_t i = 0; i < direct.size(); ++i) differing += direct[i] != queued[i];
+            EXPECT_EQ(differing, 0) << c.name << (own ? ", blended by the queue" : ", drawn by SDL");
+        }
     }
 }
 
