@@ -11,9 +11,11 @@
 // MatchView; everything it shows is bound once from the "match" screen
 // (Declaration()) and every text comes from the text table. Below the board
 // stand the two players' characters, dressed through MatchCharacters, which
-// react to the match and say the emotes the players send each other.
+// react to the match and say the emotes the players send each other
+// (EmoteBubbles).
 #pragma once
 
+#include "match/EmoteBubbles.h"
 #include "match/MatchCharacters.h"
 #include "match/MatchScreen.h"
 #include "platform/core/Color.h"
@@ -23,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,18 +73,9 @@ public:
     // When the characters step in after the match starts.
     static constexpr float kFirstCharacterDelay = 0.5f;
     static constexpr float kSecondCharacterDelay = 0.25f;
-    // At most kEmoteLimit emotes within kEmoteWindow seconds may be sent.
-    static constexpr int32_t kEmoteLimit = 2;
-    static constexpr float kEmoteWindow = 2.0f;
-    // A bubble sits this far above the head and to the side, tilted up to kBubbleTilt
-    // degrees either way, and stays kBubbleSeconds.
-    static constexpr float kBubbleRise = 0.4f;
-    static constexpr float kBubbleSide = 0.55f;
-    static constexpr float kBubbleTilt = 25.0f;
-    static constexpr float kBubbleSeconds = 1.8f;
-    // Emote types whose icon turns with a mirrored bubble.
-    static constexpr int32_t kMirroredEmotes = 4;
-    static constexpr size_t kTraySlots = 5;
+    static constexpr size_t kTraySlots = EmoteBubbles::kTraySlots;
+    // The text a player without a nickname is shown by.
+    static constexpr const char* kYouKey = "result.you";
 
     // Registers the operations and binds the "match" screen, which must be loaded.
     UIManager(Engine& engine, UIManagerServices services);
@@ -124,7 +118,7 @@ public:
     void SpawnFirstCharacter();
     void SpawnSecondCharacter();
     // Shows an emote above the character of a slot; a sent one also goes to the opponent
-    // of an online match. A sent emote is dropped when kEmoteLimit are recent.
+    // of an online match. A sent emote is dropped when EmoteBubbles::kEmoteLimit are recent.
     void SpawnEmote(int32_t type, int32_t slot, bool send);
 
     // The rule header and the rule lines of a campaign level.
@@ -189,8 +183,7 @@ public:
     std::array<int32_t, 2> characterTypes{0, 0};
     WearSet ownWear{-1, -1, -1, -1};
     WearSet enemyWear{-1, -1, -1, -1};
-    std::vector<float> lastEmoteSent;  // ages in seconds of the recent emotes
-    bool skipEnemySpawn = false;       // the opponent's character stays hidden at the next start
+    bool skipEnemySpawn = false;  // the opponent's character stays hidden at the next start
 
     float startEmptyCount = 0;                   // grey tiles at the match start
     Color p1shadeColor{0.18f, 0.5f, 0.93f, 1};   // board tint while the local player leads
@@ -209,11 +202,15 @@ private:
     void Emote3() { PressEmote(3); }
     void Emote4() { PressEmote(4); }
 
+    // Dresses both slots for the match starting and has them step in; the opponent's
+    // properties have dressed it already online.
+    void DressCharacters(bool online);
+    // Both characters off stage, their bubbles gone.
+    void HideCharacters();
     // Plays a reaction on a slot's character when it is on screen.
     void React(int32_t slot, const char* trigger);
     // Dresses the opponent from the "visuals" of its properties, character 0 unworn when unreadable.
     void DressEnemyFrom(const std::optional<PlayerProperties>& properties);
-    void UpdateBubbles(float dt);
     // Slot 0 back on the left after a flipped view.
     void UnswapSlots();
 
@@ -254,12 +251,7 @@ private:
     SpriteRenderer* emoteIcon2_ = nullptr;
     SpriteRenderer* emoteIcon3_ = nullptr;
     SpriteRenderer* emoteIcon4_ = nullptr;
-    std::array<int32_t, kTraySlots> trayEmotes_{};  // the emote of each tray slot, -1 none
-    struct Bubble {
-        SceneObject* object;
-        float age;
-    };
-    std::vector<Bubble> bubbles_;
+    std::optional<EmoteBubbles> emotes_;  // the tray and the bubbles, made once the screen is bound
 
     // Last, so they are released first.
     std::vector<Registration> operations_;
