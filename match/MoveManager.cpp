@@ -278,7 +278,7 @@ void MoveManager::VisualTurnChanged() {
         } else if (!isOnline && Turn() != OwnPlayerType()) {
             if (s_.board.tutorial) {
                 CallLater("MakeTutorialMove", kTutorialMoveSeconds, &MoveManager::MakeTutorialMove);
-            } else if (s_.board.adventureIndex >= 0 && s_.board.ruleSet == CustomRules::kStartLayout) {
+            } else if (s_.board.adventureIndex >= 0 && CustomRules::ComputerSkipsTurns(s_.board)) {
                 CallLater("SwitchTurn", kSleepingTurnSeconds, &MoveManager::SwitchTurn);
                 s_.screen.SleepEffect();
             } else if (s_.bot) {

@@ -107,6 +107,7 @@ const ScreenBindings<UIManager>& UIManager::Declaration() {
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot2/Icon", &UIManager::emoteIcon2_)
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot3/Icon", &UIManager::emoteIcon3_)
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot4/Icon", &UIManager::emoteIcon4_)
+            .Bind("BoardWorld/BottomEdge/Sleep", &UIManager::sleepEffect)
             .Operation("UIManager.ToggleEmotes", &UIManager::ToggleEmotes)
             .Operation("UIManager.Emote0", &UIManager::Emote0)
             .Operation("UIManager.Emote1", &UIManager::Emote1)
@@ -331,6 +332,8 @@ void UIManager::LaunchWinCanvas(bool won) {
     HideTurnNotice();
     HideRules();
     notice->activeSelf = false;
+    // The sleeper wakes up to the result.
+    sleepEffect->activeSelf = false;
     winCanvas->activeSelf = true;
     if (WinScript::instance) WinScript::instance->SetUpWinScreen(won);
     DestroyTurnFade();

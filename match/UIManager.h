@@ -12,7 +12,7 @@
 // (Declaration()) and every text comes from the text table. Below the board
 // stand the two players' characters, dressed through MatchCharacters, which
 // react to the match and say the emotes the players send each other
-// (EmoteBubbles).
+// (EmoteBubbles); a computer that passes its turns snores over its head.
 #pragma once
 
 #include "match/EmoteBubbles.h"
@@ -73,6 +73,10 @@ public:
     // When the characters step in after the match starts.
     static constexpr float kFirstCharacterDelay = 0.5f;
     static constexpr float kSecondCharacterDelay = 0.25f;
+    // The sleeping opponent's snores start beside its head, on the side away from the
+    // board's middle, and rise from there below the board.
+    static constexpr float kSleepRise = 0.02f;
+    static constexpr float kSleepSide = 0.42f;
     static constexpr size_t kTraySlots = EmoteBubbles::kTraySlots;
     // The text a player without a nickname is shown by.
     static constexpr const char* kYouKey = "result.you";
@@ -103,7 +107,7 @@ public:
     void HideRuleText() override;
     void ClearEndTurnTimeText() override;
     void ActivateLateGame() override {}
-    void SleepEffect() override {}
+    void SleepEffect() override;
     void LaunchWinCanvas(bool won) override;
     void ResetSceneObjs() override;
     void CharacterWin(int32_t slot) override;
@@ -176,6 +180,8 @@ public:
     SceneObject* emoteTray = nullptr;
     std::array<SceneObject*, kTraySlots> emoteSlots{};
     std::array<SpriteRenderer*, kTraySlots> emoteIcons{};
+    // The snores over the sleeping opponent (rule set 6), hidden until it first sleeps.
+    SceneObject* sleepEffect = nullptr;
 
     // The character objects of the slots: slot 0 is player 1's, so on a flipped view it is
     // the one on the right. The local player always stands on the left.
@@ -205,7 +211,7 @@ private:
     // Dresses both slots for the match starting and has them step in; the opponent's
     // properties have dressed it already online.
     void DressCharacters(bool online);
-    // Both characters off stage, their bubbles gone.
+    // Both characters off stage, their bubbles and snores gone.
     void HideCharacters();
     // Plays a reaction on a slot's character when it is on screen.
     void React(int32_t slot, const char* trigger);

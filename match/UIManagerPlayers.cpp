@@ -1,7 +1,7 @@
 // UIManager's two players: their names and ratings above the board, and
 // their characters below it: who is dressed as whom, when they step in,
-// their reactions to the match and the emotes they say (the bubbles and the
-// tray are EmoteBubbles').
+// their reactions to the match, the emotes they say (the bubbles and the tray
+// are EmoteBubbles') and the snores of a computer that passes its turns.
 #include "match/CampaignLevels.h"
 #include "match/HudRules.h"
 #include "match/MatchView.h"
@@ -21,11 +21,20 @@ namespace {
 // The opponent of the tutorial.
 constexpr int32_t kTutorialOpponent = 4;
 constexpr WearSet kNoWear{-1, -1, -1, -1};
+// The sleeping opponent's clip, from its start each time it falls asleep.
+constexpr const char* kSnoreClip = "Snore";
 
 std::string WearText(const WearSet& wear) {
     std::string text;
     for (int32_t item : wear) text += (text.empty() ? "" : ",") + std::to_string(item);
     return text;
+}
+
+// The direct child of an object by name, without a path lookup.
+SceneObject* ChildNamed(SceneObject& parent, const std::string& name) {
+    for (const auto& child : parent.Children())
+        if (child->name == name) return child.get();
+    return nullptr;
 }
 
 // The "elo" of a player's properties as a number; 0 when it is missing or not a number.
@@ -81,6 +90,7 @@ void UIManager::DressCharacters(bool online) {
     // The local player stands on the left; offline the computer's character is the level's.
     UnswapSlots();
     for (SceneObject* c : characters) c->activeSelf = false;
+    sleepEffect->activeSelf = false;
     if (s_.characters) {
         characterTypes[0] = s_.characters->DressOwn(*leftCharacter_);
         ownWear = s_.characters->OwnWear();
@@ -109,6 +119,7 @@ void UIManager::HideCharacters() {
     UnswapSlots();
     leftCharacter_->activeSelf = false;
     rightCharacter_->activeSelf = false;
+    sleepEffect->activeSelf = false;
     emotes_->Clear();
 }
 
@@ -161,6 +172,19 @@ void UIManager::CharacterNudge(int32_t slot) {
 std::string UIManager::OpponentHandSprite() const {
     if (!s_.characters) return {};
     return s_.characters->HandSprite(characterTypes[LocalIsPlayer1() ? 1 : 0]);
+}
+
+void UIManager::SleepEffect() {
+    // Already snoring: the snores go on as they are.
+    if (sleepEffect->activeSelf) return;
+    SceneObject& sleeper = *characters[1];
+    SceneObject* head = ChildNamed(sleeper, "Head");
+    const Vec2 top = (head ? *head : sleeper).WorldPosition();
+    // Towards the outside of the screen, away from the board's middle.
+    const float side = top.x >= centreMark->WorldPosition().x ? kSleepSide : -kSleepSide;
+    sleepEffect->SetWorldPosition({top.x + side, top.y + kSleepRise});
+    sleepEffect->activeSelf = true;
+    if (auto* animator = sleepEffect->Get<Animator>()) animator->Play(engine_, kSnoreClip);
 }
 
 // ---- emotes ----
