@@ -26,6 +26,8 @@ namespace {
 constexpr int32_t kTutorialQuietSteps = 2;
 // The turn lights' clip when they come on.
 constexpr const char* kLightOnClip = "LightOn";
+// The colouring bar's lightning, played from its start at every strike.
+constexpr const char* kLightningClip = "lightnin";
 
 const std::string kQuit = "match.quit";
 const std::string kConcede = "match.concede";
@@ -108,6 +110,10 @@ const ScreenBindings<UIManager>& UIManager::Declaration() {
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot3/Icon", &UIManager::emoteIcon3_)
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot4/Icon", &UIManager::emoteIcon4_)
             .Bind("BoardWorld/BottomEdge/Sleep", &UIManager::sleepEffect)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning1", &UIManager::lightning1)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning2", &UIManager::lightning2)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning1/Bolt", &UIManager::bolt1)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning2/Bolt", &UIManager::bolt2)
             .Operation("UIManager.ToggleEmotes", &UIManager::ToggleEmotes)
             .Operation("UIManager.Emote0", &UIManager::Emote0)
             .Operation("UIManager.Emote1", &UIManager::Emote1)
@@ -367,6 +373,14 @@ void UIManager::DestroyTurnFade() {
     if (!turnFade) return;
     if (Scene* scene = engine_.SceneOf(*turnFade)) scene->Destroy(*turnFade);
     turnFade = nullptr;
+}
+
+// ---- the colouring bar's lightning ----
+
+void UIManager::AnimateLightning(int32_t type, bool specialsExploded) {
+    Animator& lightning = type == 1 ? *lightning1 : *lightning2;
+    (type == 1 ? bolt1 : bolt2)->activeSelf = specialsExploded;
+    lightning.Play(engine_, kLightningClip);
 }
 
 // ---- bumps ----

@@ -1,11 +1,11 @@
 // The in-match interface of the game scene: the two players' names and
 // ratings (the local player always on the left), the tile counters with the
 // turn lights, the dominance bars racing towards the win target, the
-// board-colouring bar with the grey tiles left, the turn notice with the tiles
-// still needed, the online turn timer, the darkening of the board while the
-// opponent moves, the tint of the board once every tile is taken, the rules
-// panel of a campaign level, short notices over the board, and the opening
-// of the end screen (WinScript fills it).
+// board-colouring bar with the grey tiles left and the lightning at its head,
+// the turn notice with the tiles still needed, the online turn timer, the
+// darkening of the board while the opponent moves, the tint of the board once
+// every tile is taken, the rules panel of a campaign level, short notices over
+// the board, and the opening of the end screen (WinScript fills it).
 //
 // It reads the match from MoveManager::instance and the board view through
 // MatchView; everything it shows is bound once from the "match" screen
@@ -108,6 +108,7 @@ public:
     void ClearEndTurnTimeText() override;
     void ActivateLateGame() override {}
     void SleepEffect() override;
+    void AnimateLightning(int32_t type, bool specialsExploded) override;
     void LaunchWinCanvas(bool won) override;
     void ResetSceneObjs() override;
     void CharacterWin(int32_t slot) override;
@@ -182,6 +183,12 @@ public:
     std::array<SpriteRenderer*, kTraySlots> emoteIcons{};
     // The snores over the sleeping opponent (rule set 6), hidden until it first sleeps.
     SceneObject* sleepEffect = nullptr;
+    // The bar lightning at the head of the colouring bar: the local player's side
+    // (type 1) and the opponent's; the bolt of each shows only when specials went off.
+    Animator* lightning1 = nullptr;
+    Animator* lightning2 = nullptr;
+    SceneObject* bolt1 = nullptr;
+    SceneObject* bolt2 = nullptr;
 
     // The character objects of the slots: slot 0 is player 1's, so on a flipped view it is
     // the one on the right. The local player always stands on the left.
