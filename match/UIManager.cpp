@@ -190,6 +190,7 @@ void UIManager::GameStarted() {
     const bool online = match && match->isOnline;
     menuButtonConcedeText->text = Text(online ? kConcede : kQuit);
     DressCharacters(online);
+    ArmTester();
     if (!turnFade) {
         turnFade = engine_.CurrentScene().Instantiate("TurnFade", *boardWorld);
         if (turnFade) {
@@ -425,6 +426,7 @@ void UIManager::Tick(float dt) {
         }
     }
     UpdateCounters(dt);
+    TestEmote();
     EaseBumps(dt);
 }
 

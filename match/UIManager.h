@@ -77,6 +77,8 @@ public:
     // board's middle, and rise from there below the board.
     static constexpr float kSleepRise = 0.02f;
     static constexpr float kSleepSide = 0.42f;
+    // The developer setting "tester" draws an emote type below this, on either slot.
+    static constexpr int32_t kTesterEmotes = 10;
     static constexpr size_t kTraySlots = EmoteBubbles::kTraySlots;
     // The text a player without a nickname is shown by.
     static constexpr const char* kYouKey = "result.you";
@@ -197,6 +199,9 @@ public:
     WearSet ownWear{-1, -1, -1, -1};
     WearSet enemyWear{-1, -1, -1, -1};
     bool skipEnemySpawn = false;  // the opponent's character stays hidden at the next start
+    // Developer setting: shows a random emote over a random character at the next frame of a
+    // match, not sent, and clears itself. The screen's "tester" value sets it at every start.
+    bool tester = false;
 
     float startEmptyCount = 0;                   // grey tiles at the match start
     Color p1shadeColor{0.18f, 0.5f, 0.93f, 1};   // board tint while the local player leads
@@ -230,6 +235,10 @@ private:
     void UpdateCounters(float dt);
     void UpdateNotices(float dt);
     void EaseBumps(float dt);
+    // The developer setting: the screen's "tester" value arms the flag at a match start; the
+    // flag, once armed, shows its emote.
+    void ArmTester();
+    void TestEmote();
     // Bright names, counter and bar for the side on turn, dimmed ones for the other.
     void LightSide(int32_t slot, bool active);
     void ShowLight(Animator& light, const char* trigger);

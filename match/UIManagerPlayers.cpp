@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/TextLabel.h"
 #include "rules/Grid.h"
+#include "rules/Services.h"
 
 #include <algorithm>
 
@@ -206,6 +207,23 @@ void UIManager::SpawnEmote(int32_t type, int32_t slot, bool send) {
     // The own side speaks towards the board's middle from the left, the other from the right.
     const bool toRight = (slot == 1) == s_.view.Flipped();
     emotes_->Show(type, *characters[static_cast<size_t>(slot)], toRight);
+}
+
+void UIManager::ArmTester() {
+    if (!matchScreen->values.contains("tester")) return;
+    const auto& value = matchScreen->values["tester"];
+    if (value.is_boolean())
+        tester = tester || value.get<bool>();
+    else
+        engine_.LogError("UIManager: the match screen's \"tester\" value is not true or false");
+}
+
+void UIManager::TestEmote() {
+    if (!tester) return;
+    tester = false;
+    PlatformRandom& random = RulesServices::Random();
+    const int32_t type = random.Range(0, kTesterEmotes);
+    SpawnEmote(type, random.Range(0, 2), false);
 }
 
 }  // namespace turfswap

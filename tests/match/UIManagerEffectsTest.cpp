@@ -1,7 +1,7 @@
 // The match screen's effects on the real screen: the snores over a computer
-// that passes its turns and the lightning at the head of the colouring bar.
-// The strikes are drawn to match_hud_lightning*.png in the test's build
-// folder for a look.
+// that passes its turns, the lightning at the head of the colouring bar, and
+// the developer setting that shows a test emote. The strikes are drawn to
+// match_hud_lightning*.png in the test's build folder for a look.
 #include "platform/engine/Animator.h"
 #include "platform/engine/Slider.h"
 #include "rules/CustomRules.h"
@@ -10,9 +10,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace turfswap::test {
 namespace {
+
+// Answers scripted integers and records the ranges asked for.
+class RangeRecorder final : public PlatformRandom {
+public:
+    void InitState(int32_t) override {}
+    int32_t Range(int32_t minInclusive, int32_t maxExclusive) override {
+        ranges.emplace_back(minInclusive, maxExclusive);
+        if (answers.empty()) return minInclusive;
+        const int32_t value = answers.front();
+        answers.erase(answers.begin());
+        return value;
+    }
+    float RangeFloat(float minInclusive, float) override { return minInclusive; }
+    std::vector<int32_t> answers;
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+};
 
 class UIManagerEffects : public UIManagerTest {
 protected:
@@ -32,6 +50,7 @@ protected:
     static float ScaleOf(Animator& lightning, const char* child) {
         return lightning.Owner().Find(child)->scale.x;
     }
+    RangeRecorder random;  // wired in by the tests that draw
 };
 
 TEST_F(UIManagerEffects, AComputerThatPassesSnoresAboveItsHeadUntilTheResult) {
@@ -109,6 +128,33 @@ TEST_F(UIManagerEffects, LightningStrikesAtTheHeadOfTheColouringBarOnTheTakersSi
         EXPECT_FLOAT_EQ(ScaleOf(struck, "Spark"), 0);
         EXPECT_FLOAT_EQ(ScaleOf(struck, "Bolt"), 0);
     }
+}
+
+TEST_F(UIManagerEffects, TheTesterSettingShowsOneRandomEmoteThatIsNotSent) {
+    random.answers = {9, 1};  // the last type, the opponent's slot
+    Rewire([&](SceneParts& parts) { parts.random = &random; });
+    ui->matchScreen->values["tester"] = true;
+    StartOnline(true);
+    Step(40);
+    EXPECT_FALSE(ui->tester);
+    ASSERT_EQ(ui->topUi->Children().size(), 1u);
+    EXPECT_EQ(random.ranges, (std::vector<std::pair<int32_t, int32_t>>{{0, 10}, {0, 2}}));
+    EXPECT_TRUE(room.emotesSent.empty());
+    // Over the opponent: its bubble is mirrored.
+    EXPECT_LT(ui->topUi->Children().front()->scale.x, 0);
+    // Once per match start: nothing more until the next one.
+    Step(150);
+    EXPECT_TRUE(ui->topUi->Children().empty());
+    manager->ResetGame();
+    ui->matchScreen->values["tester"] = false;
+    StartOnline(true);
+    Step(5);
+    EXPECT_TRUE(ui->topUi->Children().empty());
+    // Set from code, it shows at the next frame of a match.
+    ui->tester = true;
+    Step(1);
+    EXPECT_EQ(ui->topUi->Children().size(), 1u);
+    EXPECT_FALSE(ui->tester);
 }
 
 }  // namespace
