@@ -1,6 +1,7 @@
 #include "match/HudRules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace turfswap {
@@ -50,6 +51,27 @@ std::string HudRules::RuleLines(std::string_view text) {
     std::string lines(text);
     std::replace(lines.begin(), lines.end(), ';', '\n');
     return lines;
+}
+
+int32_t HudRules::Elo(std::string_view text) {
+    int32_t elo = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), elo);
+    return error == std::errc() && end == text.data() + text.size() ? elo : 0;
+}
+
+std::optional<std::array<int32_t, 5>> HudRules::Visuals(std::string_view text) {
+    std::array<int32_t, 5> fields{};
+    size_t start = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t end = i + 1 < fields.size() ? text.find(',', start) : text.size();
+        if (end == std::string_view::npos) return std::nullopt;
+        const char* first = text.data() + start;
+        const char* last = text.data() + end;
+        auto [stop, error] = std::from_chars(first, last, fields[i]);
+        if (error != std::errc() || stop != last) return std::nullopt;
+        start = end + 1;
+    }
+    return fields;
 }
 
 float HudRules::Approach(float value, float target, float rate, float dt) {

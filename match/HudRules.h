@@ -1,14 +1,16 @@
 // The rules of what the in-match display shows, apart from the screen that
 // shows it: the turn timer's text, the side whose turn lights up, the tiles
 // still needed, the board tint once no grey tile is left, the level's rule
-// header and its lines, and the frame-rate-independent easing the counters
-// and bars move by.
+// header and its lines, a player's rating and "visuals" as matchmaking
+// carries them, and the frame-rate-independent easing the counters and bars
+// move by.
 #pragma once
 
 #include "platform/core/Color.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,11 @@ public:
                                  std::string_view medium, std::string_view hard);
     // A rule text with its ";" separators turned into line breaks.
     static std::string RuleLines(std::string_view text);
+    // A player's rating from its "elo" text; 0 when it is not a whole number.
+    static int32_t Elo(std::string_view text);
+    // A player's "visuals": the character and its head, body, hands and tail wear, split at
+    // ","; nothing when the text is not five whole numbers.
+    static std::optional<std::array<int32_t, 5>> Visuals(std::string_view text);
     // Moves value towards target by rate x dt of the way (all the way once that reaches 1).
     static float Approach(float value, float target, float rate, float dt);
     static Color Approach(const Color& value, const Color& target, float rate, float dt);

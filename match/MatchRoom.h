@@ -3,7 +3,9 @@
 // and the leaderboard's pool of filler opponents. The online-play code fills
 // it; until then the defaults answer as a client that is in no room, which is
 // all an offline or a filler match needs (a filler match's opponent comes
-// from FillerOpponent, a stand-in record).
+// from FillerOpponent, a stand-in record). What happens in the room reaches
+// the match controller through MatchRoomEvents; a client in no room has
+// nothing to tell.
 #pragma once
 
 #include "match/MatchScreen.h"
@@ -16,9 +18,22 @@
 
 namespace turfswap {
 
+// What the room tells the match controller as it happens, on the main thread.
+class MatchRoomEvents {
+public:
+    virtual ~MatchRoomEvents() = default;
+    // Another player of the room became inactive (it left, or lost its connection) or
+    // came back.
+    virtual void OnPlayerActivityChanged(const std::string& name, bool inactive) = 0;
+};
+
 class MatchRoom {
 public:
     virtual ~MatchRoom() = default;
+    // ---- the room's events ----
+    // Who hears them: the match controller that plays in this room; none at first.
+    MatchRoomEvents* Events() const { return events_; }
+    void SetEvents(MatchRoomEvents* events) { events_ = events; }
     // ---- the room and its turn manager ----
     virtual bool InRoom() const { return false; }
     // The name of the room the client is in (both peers seed their boards from it).
@@ -64,6 +79,9 @@ public:
     // ---- leaderboard ----
     // A leaderboard player to pose as a filler match's opponent.
     virtual PlayerData FillerOpponent() { return {"Rival", 1200, "1", ""}; }
+
+private:
+    MatchRoomEvents* events_ = nullptr;
 };
 
 }  // namespace turfswap

@@ -43,6 +43,10 @@ public:
     virtual void ActivateLateGame() = 0;
     // Rule set 6: the opponent sleeps.
     virtual void SleepEffect() = 0;
+    // A played-back step coloured grey tiles: the lightning of the colouring bar on the side
+    // of the player who coloured them (type 1 the local player's, 2 the opponent's), its
+    // bolt only when specials went off.
+    virtual void AnimateLightning(int32_t type, bool specialsExploded) { (void)type, (void)specialsExploded; }
     // Opens the result screen, won or lost.
     virtual void LaunchWinCanvas(bool won) = 0;
     // Back to the menu state after a match.

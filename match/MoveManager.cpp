@@ -44,10 +44,13 @@ const char* TrueFalse(bool value) {
 MoveManager::MoveManager(MoveManagerServices services)
     : s_(services), self_(std::make_shared<MoveManager*>(this)) {
     if (!instance) instance = this;
+    // The first controller on a room hears its events.
+    if (!s_.room.Events()) s_.room.SetEvents(this);
 }
 
 MoveManager::~MoveManager() {
     *self_ = nullptr;
+    if (s_.room.Events() == this) s_.room.SetEvents(nullptr);
     if (instance == this) instance = nullptr;
 }
 
@@ -278,7 +281,7 @@ void MoveManager::VisualTurnChanged() {
         } else if (!isOnline && Turn() != OwnPlayerType()) {
             if (s_.board.tutorial) {
                 CallLater("MakeTutorialMove", kTutorialMoveSeconds, &MoveManager::MakeTutorialMove);
-            } else if (s_.board.adventureIndex >= 0 && s_.board.ruleSet == CustomRules::kStartLayout) {
+            } else if (s_.board.adventureIndex >= 0 && CustomRules::ComputerSkipsTurns(s_.board)) {
                 CallLater("SwitchTurn", kSleepingTurnSeconds, &MoveManager::SwitchTurn);
                 s_.screen.SleepEffect();
             } else if (s_.bot) {
@@ -382,6 +385,21 @@ void MoveManager::Concede() {
     s_.view.SetDidWonnered(false);
     if (s_.room.InRoom()) s_.room.LeaveRoom(false);
     s_.screen.LaunchWinCanvas(false);
+}
+
+void MoveManager::DeclareOwnWin() {
+    DeclareWinner(OwnPlayerType());
+    if (s_.events) s_.events->Result(winner, s_.board.GetRealTileCount());
+}
+
+void MoveManager::OnPlayerActivityChanged(const std::string& name, bool inactive) {
+    s_.log.Log("OnRelayPlayerActivityChanged() for " + name + " IsInactive: " + TrueFalse(inactive));
+    // Leaving after the result (the winner going back to the menu) must not turn a loss into a
+    // win, nor a countdown into a match that never began.
+    if (!inactive || s_.room.CountdownShowing()) return;
+    if (!gameStarted || gameOver || !isOnline || !s_.room.InRoom()) return;
+    DeclareOwnWin();
+    s_.screen.LaunchWinCanvas(true);
 }
 
 void MoveManager::ResetGame() {

@@ -11,6 +11,7 @@
 // player 1), the same way on both peers.
 #pragma once
 
+#include "match/MatchRoom.h"
 #include "match/MatchValues.h"
 #include "match/PlayerData.h"
 #include "opponent/BotMatch.h"
@@ -33,7 +34,6 @@ class Grid;
 class KeyValueStore;
 class MatchCharacters;
 class MatchEvents;
-class MatchRoom;
 class MatchScreen;
 class MatchView;
 class SaveLoader;
@@ -55,7 +55,7 @@ struct MoveManagerServices {
     MatchCharacters* characters = nullptr;  // the character catalogue; none: the levels' opponent names
 };
 
-class MoveManager final : public BoardMatch, public BotMatch, public MatchValues {
+class MoveManager final : public BoardMatch, public BotMatch, public MatchValues, public MatchRoomEvents {
 public:
     static MoveManager* instance;
     // Length of an online or filler turn in milliseconds.
@@ -115,6 +115,8 @@ public:
     void VisualTurnChanged();
     void UpdateVisualGameOverState(const TileCount& tiles);
     void Concede();
+    // The opponent left: the local player is declared the winner.
+    void DeclareOwnWin();
     // Passes an emote of the local player to the opponent of an online match.
     void SendEmote(int32_t emote);
     void ResetGame();
@@ -144,6 +146,12 @@ public:
     int32_t OwnPlayerType() const override;
     bool MakeMove(const Move& move) override;
     void PassTurn() override;
+
+    // ---- MatchRoomEvents ----
+    // The opponent gone from a running online match ends it as the local player's win, with
+    // the end screen at once; after the result, or during the match-found countdown, it
+    // changes nothing.
+    void OnPlayerActivityChanged(const std::string& name, bool inactive) override;
 
     // ---- MatchValues ----
     void SetWinIntCond(int32_t target) override { winIntCond = target; }

@@ -15,8 +15,6 @@
 #include "rules/Services.h"
 
 #include <algorithm>
-#include <charconv>
-#include <sstream>
 
 namespace turfswap {
 
@@ -28,6 +26,8 @@ namespace {
 constexpr int32_t kTutorialQuietSteps = 2;
 // The turn lights' clip when they come on.
 constexpr const char* kLightOnClip = "LightOn";
+// The colouring bar's lightning, played from its start at every strike.
+constexpr const char* kLightningClip = "lightnin";
 
 const std::string kQuit = "match.quit";
 const std::string kConcede = "match.concede";
@@ -35,53 +35,9 @@ const std::string kToWin = "match.toWin";
 const std::string kEasy = "match.easy";
 const std::string kMedium = "match.medium";
 const std::string kHard = "match.hard";
-const std::string kYou = "result.you";
 // The notices the match controller asks for by key.
 const std::string kTurnPasses = "notice.turnPasses";
 const std::string kNoSwapsLeft = "notice.noSwapsLeft";
-// The opponent of the tutorial.
-constexpr int32_t kTutorialOpponent = 4;
-constexpr WearSet kNoWear{-1, -1, -1, -1};
-
-// A player's "visuals": the character and its head, body, hands and tail wear, split at ",".
-std::optional<std::array<int32_t, 5>> ParseVisuals(const std::string& text) {
-    std::array<int32_t, 5> fields{};
-    size_t start = 0;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const size_t end = i + 1 < fields.size() ? text.find(',', start) : text.size();
-        if (end == std::string::npos) return std::nullopt;
-        const char* first = text.data() + start;
-        const char* last = text.data() + end;
-        auto [stop, error] = std::from_chars(first, last, fields[i]);
-        if (error != std::errc() || stop != last) return std::nullopt;
-        start = end + 1;
-    }
-    return fields;
-}
-
-std::string WearText(const WearSet& wear) {
-    std::string text;
-    for (int32_t item : wear) text += (text.empty() ? "" : ",") + std::to_string(item);
-    return text;
-}
-
-// The direct child of an object by name, without a path lookup.
-SceneObject* ChildNamed(SceneObject& parent, const std::string& name) {
-    for (const auto& child : parent.Children())
-        if (child->name == name) return child.get();
-    return nullptr;
-}
-
-// The "elo" of a player's properties as a number; 0 when it is missing or not a number.
-int32_t EloOf(const std::optional<PlayerProperties>& properties) {
-    if (!properties) return 0;
-    auto it = properties->find("elo");
-    if (it == properties->end()) return 0;
-    int32_t elo = 0;
-    const std::string& text = it->second;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), elo);
-    return error == std::errc() && end == text.data() + text.size() ? elo : 0;
-}
 
 Color ColorValue(const SceneObject& o, const char* key, Color fallback) {
     if (!o.values.contains(key) || !o.values[key].is_string()) return fallback;
@@ -153,6 +109,11 @@ const ScreenBindings<UIManager>& UIManager::Declaration() {
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot2/Icon", &UIManager::emoteIcon2_)
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot3/Icon", &UIManager::emoteIcon3_)
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot4/Icon", &UIManager::emoteIcon4_)
+            .Bind("BoardWorld/BottomEdge/Sleep", &UIManager::sleepEffect)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning1", &UIManager::lightning1)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning2", &UIManager::lightning2)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning1/Bolt", &UIManager::bolt1)
+            .Bind("Canvas/Hud/Top/Colouring/Bar/Fill/Lightning2/Bolt", &UIManager::bolt2)
             .Operation("UIManager.ToggleEmotes", &UIManager::ToggleEmotes)
             .Operation("UIManager.Emote0", &UIManager::Emote0)
             .Operation("UIManager.Emote1", &UIManager::Emote1)
@@ -170,7 +131,8 @@ const ScreenBindings<UIManager>& UIManager::Declaration() {
 }
 
 const std::vector<std::string>& UIManager::TextKeys() {
-    static const std::vector<std::string> keys = {kQuit, kConcede, kToWin, kEasy, kMedium, kHard, kYou};
+    static const std::vector<std::string> keys = {
+        kQuit, kConcede, kToWin, kEasy, kMedium, kHard, std::string(kYouKey)};
     return keys;
 }
 
@@ -182,6 +144,8 @@ UIManager::UIManager(Engine& engine, UIManagerServices services) : engine_(engin
     domFills = {leftFill_, rightFill_};
     emoteIcons = {emoteIcon0_, emoteIcon1_, emoteIcon2_, emoteIcon3_, emoteIcon4_};
     for (size_t i = 0; i < kTraySlots; ++i) emoteSlots[i] = emoteIcons[i]->Owner().Parent();
+    emotes_.emplace(engine, s_.store, s_.characters,
+                    EmoteBubbles::Objects{topUi, emojiButton, emoteTray, emoteSlots, emoteIcons});
     characters = {leftCharacter_, rightCharacter_};
     ReadStyle();
     behaviour_ = engine.AddBehaviour(*this);
@@ -207,44 +171,6 @@ std::string UIManager::Text(const std::string& key) const {
     return engine_.Texts().Get(key);
 }
 
-// ---- names ----
-
-void UIManager::SetNames(const std::string& master, const std::string& slave,
-                         const std::optional<PlayerProperties>& customs1,
-                         const std::optional<PlayerProperties>& customs2) {
-    const bool isMaster = !MoveManager::instance || MoveManager::instance->IsMaster();
-    leftName->text = isMaster ? master : slave;
-    // A player who has not chosen a nickname yet is "You".
-    if (leftName->text.empty()) leftName->text = Text(kYou);
-    rightName->text = isMaster ? slave : master;
-    if (!customs1 && !customs2) {
-        leftRank->text.clear();
-        rightRank->text.clear();
-        SetActive(leftRankGroup, false);
-        SetActive(rightRankGroup, false);
-        return;
-    }
-    leftRank->text = std::to_string(EloOf(isMaster ? customs1 : customs2));
-    rightRank->text = std::to_string(EloOf(isMaster ? customs2 : customs1));
-    SetActive(leftRankGroup, true);
-    SetActive(rightRankGroup, true);
-    DressEnemyFrom(isMaster ? customs2 : customs1);
-}
-
-void UIManager::DressEnemyFrom(const std::optional<PlayerProperties>& properties) {
-    std::optional<std::array<int32_t, 5>> visuals;
-    if (properties) {
-        auto it = properties->find("visuals");
-        if (it != properties->end()) visuals = ParseVisuals(it->second);
-    }
-    const std::array<int32_t, 5> fields = visuals.value_or(std::array<int32_t, 5>{0, -1, -1, -1, -1});
-    if (visuals && (!MoveManager::instance || MoveManager::instance->IsMaster()))
-        for (size_t i = 1; i < fields.size(); ++i) engine_.Log(std::to_string(fields[i]));
-    enemyWear = {fields[1], fields[2], fields[3], fields[4]};
-    characterTypes[1] = fields[0];
-    if (s_.characters) s_.characters->DressEnemy(*rightCharacter_, fields[0], enemyWear);
-}
-
 // ---- the match screen ----
 
 void UIManager::GameStarted() {
@@ -263,30 +189,8 @@ void UIManager::GameStarted() {
     startEmptyCount = static_cast<float>(counts[2]);
     const bool online = match && match->isOnline;
     menuButtonConcedeText->text = Text(online ? kConcede : kQuit);
-    // The local player stands on the left; offline the computer's character is the level's.
-    UnswapSlots();
-    for (SceneObject* c : characters) c->activeSelf = false;
-    if (s_.characters) {
-        characterTypes[0] = s_.characters->DressOwn(*leftCharacter_);
-        ownWear = s_.characters->OwnWear();
-    }
-    if (!online) {
-        const int32_t level = Grid::instance ? Grid::instance->adventureIndex : -1;
-        const bool tutorial = match && match->IsTutorial();
-        characterTypes[1] = tutorial ? kTutorialOpponent : std::max(0, s_.levels.BotType(level));
-        enemyWear = kNoWear;
-        if (s_.characters) s_.characters->DressEnemy(*rightCharacter_, characterTypes[1], enemyWear);
-    }
-    engine_.Log("characters: own " + std::to_string(characterTypes[0]) + " wearing " + WearText(ownWear) +
-                ", opponent " + std::to_string(characterTypes[1]) + " wearing " + WearText(enemyWear));
-    // Slot 0 is player 1's: the other client sees player 1 on the right.
-    if (s_.view.Flipped()) {
-        std::swap(characters[0], characters[1]);
-        std::swap(characterTypes[0], characterTypes[1]);
-    }
-    engine_.Invoke("UIManager.SpawnFirstCharacter", kFirstCharacterDelay);
-    if (!skipEnemySpawn) engine_.Invoke("UIManager.SpawnSecondCharacter", kSecondCharacterDelay);
-    skipEnemySpawn = false;
+    DressCharacters(online);
+    ArmTester();
     if (!turnFade) {
         turnFade = engine_.CurrentScene().Instantiate("TurnFade", *boardWorld);
         if (turnFade) {
@@ -391,8 +295,7 @@ std::array<std::string, 2> UIManager::GetRuleText(int32_t adventure) const {
 
 void UIManager::ToggleRulesIngame(int32_t adventure) {
     ruleTextShown_ = adventure >= 0 && s_.levels.Board(adventure).has_value();
-    emoteTray->activeSelf = false;
-    emojiButton->activeSelf = !ruleTextShown_;
+    emotes_->ShowTray(!ruleTextShown_);
     if (ruleTextShown_) {
         const std::array<std::string, 2> text = GetRuleText(adventure);
         ruleTitle->text = text[0];
@@ -400,13 +303,6 @@ void UIManager::ToggleRulesIngame(int32_t adventure) {
     } else {
         ruleTitle->text.clear();
         ruleBody->text.clear();
-        // The tray holds the emotes the player chose, in their slots.
-        for (size_t i = 0; i < kTraySlots; ++i) {
-            trayEmotes_[i] = s_.store.GetInt(Prefs::Key(Prefs::CurrentEmotes, i));
-            const std::string icon = s_.characters ? s_.characters->EmoteIcon(trayEmotes_[i]) : std::string();
-            emoteSlots[i]->activeSelf = trayEmotes_[i] >= 0 && !icon.empty();
-            if (!icon.empty()) emoteIcons[i]->image = icon;
-        }
     }
     inGameRuleText->activeSelf = false;
     // The rules of a campaign level stay one press away.
@@ -421,117 +317,6 @@ void UIManager::HideRuleText() {
     ruleTextShown_ = false;
     inGameRuleText->activeSelf = false;
     infoButton->activeSelf = false;
-}
-
-// ---- emotes ----
-
-void UIManager::ToggleEmotes() {
-    emoteTray->activeSelf = !emoteTray->activeSelf;
-}
-
-void UIManager::PressEmote(size_t traySlot) {
-    emoteTray->activeSelf = false;
-    if (trayEmotes_[traySlot] < 0) return;
-    const bool player1 = !MoveManager::instance || MoveManager::instance->OwnPlayerType() == 1;
-    SpawnEmote(trayEmotes_[traySlot], player1 ? 0 : 1, true);
-}
-
-void UIManager::SpawnEmote(int32_t type, int32_t slot, bool send) {
-    if (slot < 0 || slot > 1) return;
-    if (send && static_cast<int32_t>(lastEmoteSent.size()) >= kEmoteLimit) return;
-    lastEmoteSent.push_back(0);
-    MoveManager* match = MoveManager::instance;
-    if (send && match && match->isOnline) match->SendEmote(type);
-    SceneObject& character = *characters[static_cast<size_t>(slot)];
-    React(slot, "attack");
-    SceneObject* bubble = engine_.CurrentScene().Instantiate("EmoteBubble", *topUi);
-    if (!bubble) {
-        engine_.LogError("UIManager: the match screen has no \"EmoteBubble\" template");
-        return;
-    }
-    SceneObject* head = ChildNamed(character, "Head");
-    const Vec2 top = (head ? *head : character).WorldPosition();
-    // The own side speaks towards the board's middle from the left, the other from the right.
-    const bool toRight = (slot == 1) == s_.view.Flipped();
-    bubble->SetWorldPosition({top.x + (toRight ? kBubbleSide : -kBubbleSide), top.y + kBubbleRise});
-    bubble->rotation = RulesServices::Random().RangeFloat(-kBubbleTilt, kBubbleTilt);
-    if (s_.characters && !s_.characters->EmoteBubble().empty())
-        if (auto* frame = bubble->Get<SpriteRenderer>()) frame->image = s_.characters->EmoteBubble();
-    if (SceneObject* icon = ChildNamed(*bubble, "Icon")) {
-        if (auto* sprite = icon->Get<SpriteRenderer>(); sprite && s_.characters) {
-            const std::string art = s_.characters->EmoteIcon(type);
-            if (!art.empty()) sprite->image = art;
-        }
-        // A mirrored frame turns the faces with it; the other icons read the right way round.
-        if (!toRight && type >= kMirroredEmotes) icon->scale.x = -icon->scale.x;
-    }
-    if (!toRight) bubble->scale.x = -bubble->scale.x;
-    bubbles_.push_back({bubble, 0});
-}
-
-void UIManager::UpdateBubbles(float dt) {
-    for (float& age : lastEmoteSent) age += dt;
-    std::erase_if(lastEmoteSent, [](float age) { return age > kEmoteWindow; });
-    std::erase_if(bubbles_, [&](Bubble& b) {
-        b.age += dt;
-        if (b.age < kBubbleSeconds) return false;
-        if (Scene* scene = engine_.SceneOf(*b.object)) scene->Destroy(*b.object);
-        return true;
-    });
-}
-
-// ---- the characters ----
-
-void UIManager::UnswapSlots() {
-    if (characters[0] == leftCharacter_) return;
-    characters = {leftCharacter_, rightCharacter_};
-    std::swap(characterTypes[0], characterTypes[1]);
-}
-
-void UIManager::SpawnFirstCharacter() {
-    SetActive(characters[0], true);
-}
-
-void UIManager::SpawnSecondCharacter() {
-    SetActive(characters[1], true);
-}
-
-void UIManager::React(int32_t slot, const char* trigger) {
-    if (slot < 0 || slot > 1) return;
-    SceneObject* character = characters[static_cast<size_t>(slot)];
-    if (!character || !character->ActiveInHierarchy()) return;
-    if (auto* animator = character->Get<Animator>()) animator->SetTrigger(engine_, trigger);
-}
-
-void UIManager::CharacterWin(int32_t slot) {
-    React(slot, "win");
-}
-
-void UIManager::CharacterLose(int32_t slot) {
-    React(slot, "lose");
-}
-
-void UIManager::CharacterHurt(bool slot) {
-    React(slot ? 1 : 0, "hit");
-}
-
-void UIManager::CharacterPunch(int32_t slot) {
-    React(slot, "punch");
-    engine_.Audio().Play("hit", 1);
-}
-
-void UIManager::CharacterAttack(int32_t slot) {
-    React(slot, "attack");
-}
-
-void UIManager::CharacterNudge(int32_t slot) {
-    React(slot, "nudge");
-}
-
-std::string UIManager::OpponentHandSprite() const {
-    if (!s_.characters) return {};
-    const bool player1 = !MoveManager::instance || MoveManager::instance->OwnPlayerType() == 1;
-    return s_.characters->HandSprite(characterTypes[player1 ? 1 : 0]);
 }
 
 void UIManager::ShowRules() {
@@ -554,6 +339,8 @@ void UIManager::LaunchWinCanvas(bool won) {
     HideTurnNotice();
     HideRules();
     notice->activeSelf = false;
+    // The sleeper wakes up to the result.
+    sleepEffect->activeSelf = false;
     winCanvas->activeSelf = true;
     if (WinScript::instance) WinScript::instance->SetUpWinScreen(won);
     DestroyTurnFade();
@@ -579,21 +366,22 @@ void UIManager::ResetSceneObjs() {
     HideRules();
     shade->color = Color{1, 1, 1, 0};
     DestroyTurnFade();
-    // The slots as the screen has them, both off stage.
-    UnswapSlots();
-    SetActive(leftCharacter_, false);
-    SetActive(rightCharacter_, false);
+    HideCharacters();
     if (WinScript::instance) WinScript::instance->HideCharacter();
-    emoteTray->activeSelf = false;
-    for (Bubble& b : bubbles_)
-        if (Scene* scene = engine_.SceneOf(*b.object)) scene->Destroy(*b.object);
-    bubbles_.clear();
 }
 
 void UIManager::DestroyTurnFade() {
     if (!turnFade) return;
     if (Scene* scene = engine_.SceneOf(*turnFade)) scene->Destroy(*turnFade);
     turnFade = nullptr;
+}
+
+// ---- the colouring bar's lightning ----
+
+void UIManager::AnimateLightning(int32_t type, bool specialsExploded) {
+    Animator& lightning = type == 1 ? *lightning1 : *lightning2;
+    (type == 1 ? bolt1 : bolt2)->activeSelf = specialsExploded;
+    lightning.Play(engine_, kLightningClip);
 }
 
 // ---- bumps ----
@@ -618,7 +406,7 @@ void UIManager::Update(Engine& engine) {
 
 void UIManager::Tick(float dt) {
     UpdateNotices(dt);
-    UpdateBubbles(dt);
+    emotes_->Update(dt);
     MoveManager* match = MoveManager::instance;
     if (!match || !match->gameStarted) return;
 
@@ -638,6 +426,7 @@ void UIManager::Tick(float dt) {
         }
     }
     UpdateCounters(dt);
+    TestEmote();
     EaseBumps(dt);
 }
 

@@ -1,19 +1,21 @@
 // The in-match interface of the game scene: the two players' names and
 // ratings (the local player always on the left), the tile counters with the
 // turn lights, the dominance bars racing towards the win target, the
-// board-colouring bar with the grey tiles left, the turn notice with the tiles
-// still needed, the online turn timer, the darkening of the board while the
-// opponent moves, the tint of the board once every tile is taken, the rules
-// panel of a campaign level, short notices over the board, and the opening
-// of the end screen (WinScript fills it).
+// board-colouring bar with the grey tiles left and the lightning at its head,
+// the turn notice with the tiles still needed, the online turn timer, the
+// darkening of the board while the opponent moves, the tint of the board once
+// every tile is taken, the rules panel of a campaign level, short notices over
+// the board, and the opening of the end screen (WinScript fills it).
 //
 // It reads the match from MoveManager::instance and the board view through
 // MatchView; everything it shows is bound once from the "match" screen
 // (Declaration()) and every text comes from the text table. Below the board
 // stand the two players' characters, dressed through MatchCharacters, which
-// react to the match and say the emotes the players send each other.
+// react to the match and say the emotes the players send each other
+// (EmoteBubbles); a computer that passes its turns snores over its head.
 #pragma once
 
+#include "match/EmoteBubbles.h"
 #include "match/MatchCharacters.h"
 #include "match/MatchScreen.h"
 #include "platform/core/Color.h"
@@ -23,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,18 +73,15 @@ public:
     // When the characters step in after the match starts.
     static constexpr float kFirstCharacterDelay = 0.5f;
     static constexpr float kSecondCharacterDelay = 0.25f;
-    // At most kEmoteLimit emotes within kEmoteWindow seconds may be sent.
-    static constexpr int32_t kEmoteLimit = 2;
-    static constexpr float kEmoteWindow = 2.0f;
-    // A bubble sits this far above the head and to the side, tilted up to kBubbleTilt
-    // degrees either way, and stays kBubbleSeconds.
-    static constexpr float kBubbleRise = 0.4f;
-    static constexpr float kBubbleSide = 0.55f;
-    static constexpr float kBubbleTilt = 25.0f;
-    static constexpr float kBubbleSeconds = 1.8f;
-    // Emote types whose icon turns with a mirrored bubble.
-    static constexpr int32_t kMirroredEmotes = 4;
-    static constexpr size_t kTraySlots = 5;
+    // The sleeping opponent's snores start beside its head, on the side away from the
+    // board's middle, and rise from there below the board.
+    static constexpr float kSleepRise = 0.02f;
+    static constexpr float kSleepSide = 0.42f;
+    // The developer setting "tester" draws an emote type below this, on either slot.
+    static constexpr int32_t kTesterEmotes = 10;
+    static constexpr size_t kTraySlots = EmoteBubbles::kTraySlots;
+    // The text a player without a nickname is shown by.
+    static constexpr const char* kYouKey = "result.you";
 
     // Registers the operations and binds the "match" screen, which must be loaded.
     UIManager(Engine& engine, UIManagerServices services);
@@ -109,7 +109,8 @@ public:
     void HideRuleText() override;
     void ClearEndTurnTimeText() override;
     void ActivateLateGame() override {}
-    void SleepEffect() override {}
+    void SleepEffect() override;
+    void AnimateLightning(int32_t type, bool specialsExploded) override;
     void LaunchWinCanvas(bool won) override;
     void ResetSceneObjs() override;
     void CharacterWin(int32_t slot) override;
@@ -124,7 +125,7 @@ public:
     void SpawnFirstCharacter();
     void SpawnSecondCharacter();
     // Shows an emote above the character of a slot; a sent one also goes to the opponent
-    // of an online match. A sent emote is dropped when kEmoteLimit are recent.
+    // of an online match. A sent emote is dropped when EmoteBubbles::kEmoteLimit are recent.
     void SpawnEmote(int32_t type, int32_t slot, bool send);
 
     // The rule header and the rule lines of a campaign level.
@@ -182,6 +183,14 @@ public:
     SceneObject* emoteTray = nullptr;
     std::array<SceneObject*, kTraySlots> emoteSlots{};
     std::array<SpriteRenderer*, kTraySlots> emoteIcons{};
+    // The snores over the sleeping opponent (rule set 6), hidden until it first sleeps.
+    SceneObject* sleepEffect = nullptr;
+    // The bar lightning at the head of the colouring bar: the local player's side
+    // (type 1) and the opponent's; the bolt of each shows only when specials went off.
+    Animator* lightning1 = nullptr;
+    Animator* lightning2 = nullptr;
+    SceneObject* bolt1 = nullptr;
+    SceneObject* bolt2 = nullptr;
 
     // The character objects of the slots: slot 0 is player 1's, so on a flipped view it is
     // the one on the right. The local player always stands on the left.
@@ -189,8 +198,10 @@ public:
     std::array<int32_t, 2> characterTypes{0, 0};
     WearSet ownWear{-1, -1, -1, -1};
     WearSet enemyWear{-1, -1, -1, -1};
-    std::vector<float> lastEmoteSent;  // ages in seconds of the recent emotes
-    bool skipEnemySpawn = false;       // the opponent's character stays hidden at the next start
+    bool skipEnemySpawn = false;  // the opponent's character stays hidden at the next start
+    // Developer setting: shows a random emote over a random character at the next frame of a
+    // match, not sent, and clears itself. The screen's "tester" value sets it at every start.
+    bool tester = false;
 
     float startEmptyCount = 0;                   // grey tiles at the match start
     Color p1shadeColor{0.18f, 0.5f, 0.93f, 1};   // board tint while the local player leads
@@ -209,17 +220,25 @@ private:
     void Emote3() { PressEmote(3); }
     void Emote4() { PressEmote(4); }
 
+    // Dresses both slots for the match starting and has them step in; the opponent's
+    // properties have dressed it already online.
+    void DressCharacters(bool online);
+    // Both characters off stage, their bubbles and snores gone.
+    void HideCharacters();
     // Plays a reaction on a slot's character when it is on screen.
     void React(int32_t slot, const char* trigger);
     // Dresses the opponent from the "visuals" of its properties, character 0 unworn when unreadable.
     void DressEnemyFrom(const std::optional<PlayerProperties>& properties);
-    void UpdateBubbles(float dt);
     // Slot 0 back on the left after a flipped view.
     void UnswapSlots();
 
     void UpdateCounters(float dt);
     void UpdateNotices(float dt);
     void EaseBumps(float dt);
+    // The developer setting: the screen's "tester" value arms the flag at a match start; the
+    // flag, once armed, shows its emote.
+    void ArmTester();
+    void TestEmote();
     // Bright names, counter and bar for the side on turn, dimmed ones for the other.
     void LightSide(int32_t slot, bool active);
     void ShowLight(Animator& light, const char* trigger);
@@ -254,12 +273,7 @@ private:
     SpriteRenderer* emoteIcon2_ = nullptr;
     SpriteRenderer* emoteIcon3_ = nullptr;
     SpriteRenderer* emoteIcon4_ = nullptr;
-    std::array<int32_t, kTraySlots> trayEmotes_{};  // the emote of each tray slot, -1 none
-    struct Bubble {
-        SceneObject* object;
-        float age;
-    };
-    std::vector<Bubble> bubbles_;
+    std::optional<EmoteBubbles> emotes_;  // the tray and the bubbles, made once the screen is bound
 
     // Last, so they are released first.
     std::vector<Registration> operations_;

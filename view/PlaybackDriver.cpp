@@ -113,6 +113,12 @@ void PlaybackDriver::StepChange(Engine& engine) {
 void PlaybackDriver::React(const TileCount& before, const TileCount& after, int32_t special) {
     BlockManager& v = view_;
     MatchScreen* screen = v.screen;
+    // Grey tiles taken: the colouring bar strikes on the side of the player who took them.
+    if (screen && after[2] < before[2]) {
+        const int32_t own = MoveManager::instance ? MoveManager::instance->OwnPlayerType() : 1;
+        const int32_t taker = after[own - 1] > before[own - 1] ? own : OtherPlayer(own);
+        screen->AnimateLightning(taker == own ? 1 : 2, special >= 1);
+    }
     const int32_t winner = MoveManager::instance ? MoveManager::instance->visualGameWinner : 0;
     if (winner != 0) {
         if (v.winHitDone) return;

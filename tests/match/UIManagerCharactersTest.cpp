@@ -171,14 +171,14 @@ TEST_F(UIManagerCharacters, ABubbleRisesAboveTheSendersHeadFacingTheBoard) {
     ASSERT_EQ(bubbles.size(), 2u);
     const Vec2 ownHead = HeadOf(Left()), otherHead = HeadOf(Right());
     const Vec2 own = bubbles[0]->WorldPosition(), other = bubbles[1]->WorldPosition();
-    EXPECT_NEAR(own.x, ownHead.x + UIManager::kBubbleSide, 1e-4f);
-    EXPECT_NEAR(own.y, ownHead.y + UIManager::kBubbleRise, 1e-4f);
-    EXPECT_NEAR(other.x, otherHead.x - UIManager::kBubbleSide, 1e-4f);
-    EXPECT_NEAR(other.y, otherHead.y + UIManager::kBubbleRise, 1e-4f);
+    EXPECT_NEAR(own.x, ownHead.x + EmoteBubbles::kBubbleSide, 1e-4f);
+    EXPECT_NEAR(own.y, ownHead.y + EmoteBubbles::kBubbleRise, 1e-4f);
+    EXPECT_NEAR(other.x, otherHead.x - EmoteBubbles::kBubbleSide, 1e-4f);
+    EXPECT_NEAR(other.y, otherHead.y + EmoteBubbles::kBubbleRise, 1e-4f);
     EXPECT_GT(bubbles[0]->scale.x, 0);
     EXPECT_LT(bubbles[1]->scale.x, 0);                // the opponent's bubble is mirrored
     EXPECT_LT(bubbles[1]->Find("Icon")->scale.x, 0);  // and a thumbs-up reads the right way round
-    for (SceneObject* b : bubbles) EXPECT_LE(std::abs(b->rotation), UIManager::kBubbleTilt);
+    for (SceneObject* b : bubbles) EXPECT_LE(std::abs(b->rotation), EmoteBubbles::kBubbleTilt);
     // Emoting makes the character lean in.
     EXPECT_EQ(Clip(Left()), "CharacterAttack");
 
@@ -188,7 +188,7 @@ TEST_F(UIManagerCharacters, ABubbleRisesAboveTheSendersHeadFacingTheBoard) {
     Step(40);
     ui->SpawnEmote(2, 1, false);
     ASSERT_EQ(Bubbles().size(), 1u);
-    EXPECT_NEAR(Bubbles()[0]->WorldPosition().x, HeadOf(Left()).x + UIManager::kBubbleSide, 1e-4f);
+    EXPECT_NEAR(Bubbles()[0]->WorldPosition().x, HeadOf(Left()).x + EmoteBubbles::kBubbleSide, 1e-4f);
     EXPECT_GT(Bubbles()[0]->scale.x, 0);
 }
 

@@ -67,8 +67,16 @@ public:
     std::optional<PlayerProperties> SlaveProperties() const override { return slaveProperties; }
     PlayerData FillerOpponent() override { return filler; }
     void SendEmote(int32_t emote) override { emotesSent.push_back(emote); }
+    bool CountdownShowing() const override { return countdown; }
+    void DeclareResult(int32_t winner, const std::string&) override { declared.push_back(winner); }
+    // The room service tells of another player gone or back.
+    void PlayerActivity(const std::string& name, bool inactive) {
+        if (Events()) Events()->OnPlayerActivityChanged(name, inactive);
+    }
 
     bool inRoom = false;
+    bool countdown = false;
+    std::vector<int32_t> declared;  // the winners declared
     bool master = true;
     int32_t turnNumber = 0;
     std::optional<PlayerProperties> masterProperties = PlayerProperties{{"elo", "1420"}};

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace turfswap::test {
 namespace {
 
@@ -275,6 +277,63 @@ TEST_F(UIManagerTest, LeaveQuitsALevelAndConcedesOnline) {
     EXPECT_TRUE(manager->gameOver);
     EXPECT_TRUE(ui->winCanvas->activeSelf);
     EXPECT_EQ(end->title->text, "You lose");
+}
+
+TEST_F(UIManagerTest, AnOpponentWhoLeavesARunningMatchHandsTheLocalPlayerTheWin) {
+    for (bool master : {true, false}) {
+        StartOnline(master);
+        room.declared.clear();
+        room.PlayerActivity(master ? "Oskar" : "Mira", true);
+        EXPECT_TRUE(log.Has(std::string("OnRelayPlayerActivityChanged() for ") + (master ? "Oskar" : "Mira") +
+                            " IsInactive: True"));
+        EXPECT_TRUE(manager->gameOver);
+        EXPECT_EQ(manager->winner, master ? 1 : 2);
+        EXPECT_EQ(room.declared, (std::vector<int32_t>{master ? 1 : 2})) << "master " << master;
+        EXPECT_TRUE(ui->winCanvas->activeSelf);
+        EXPECT_EQ(end->title->text, "You win!");
+        manager->ResetGame();
+    }
+}
+
+TEST_F(UIManagerTest, AnOpponentGoneOutsideARunningMatchChangesNothing) {
+    struct Case {
+        const char* when;
+        std::function<void()> before;
+        bool inactive = true;
+    };
+    const Case cases[] = {
+        {"it comes back", [] {}, false},
+        {"the countdown shows", [&] { room.countdown = true; }},
+        {"the match is conceded", [&] { manager->Concede(); }},
+        {"the opponent has won, its last move still playing",
+         [&] {
+             manager->gameOver = true;
+             manager->winner = 2;
+         }},
+        {"the match was left", [&] { manager->ResetGame(); }},
+    };
+    for (const Case& c : cases) {
+        StartOnline(true);
+        c.before();
+        const bool over = manager->gameOver;
+        const bool endShown = ui->winCanvas->activeSelf;
+        const std::string title = end->title->text;
+        room.declared.clear();
+        room.PlayerActivity("Oskar", c.inactive);
+        EXPECT_TRUE(room.declared.empty()) << c.when;
+        EXPECT_EQ(manager->gameOver, over) << c.when;
+        EXPECT_EQ(ui->winCanvas->activeSelf, endShown) << c.when;
+        EXPECT_EQ(end->title->text, title) << c.when;
+        room.countdown = false;
+        manager->ResetGame();
+    }
+    // A filler match has no room, so nobody can leave it.
+    board->SetUpBoard(7, 4242, 0);
+    room.inRoom = false;
+    manager->PreGameSetup(true);
+    manager->StartTheGame();
+    room.PlayerActivity("Rival", true);
+    EXPECT_FALSE(manager->gameOver);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The timing of a move on screen, on states recorded by hand: the step
 // factors and the faster first transition, the pauses of special explosions,
-// the wait before the result, the blink of the last grey tiles, and the
-// characters' reactions to gains.
+// the wait before the result, the blink of the last grey tiles, the
+// characters' reactions to gains and the colouring bar's lightning.
 #include "tests/view/ViewFixture.h"
 
 #include "platform/engine/SpriteRenderer.h"
@@ -216,6 +216,21 @@ TEST_F(PlaybackTimingTest, GainsMakeTheCharactersReactAndTheWinReactionPlaysOnce
     Play();
     EXPECT_EQ(screen.reactions, (std::vector<std::string>{"win0", "lose1"}));
     EXPECT_TRUE(view->winHitDone);
+}
+
+TEST_F(PlaybackTimingTest, TakingGreyTilesStrikesTheColouringBarOnTheTakersSide) {
+    board->Tile(0, 0) = board->Tile(3, 3) = kTileGrey;
+    Record();
+    Record();
+    Record([](Grid& g) { g.Tile(0, 0) = 3; });  // the local player takes a grey tile
+    Record([](Grid& g) {
+        g.Tile(3, 3) = 4;  // the opponent takes one with a bomb
+        g.Block(1, 1).specialExploded = kSpecialSquareBomb;
+    });
+    Record([](Grid& g) { g.Tile(0, 1) = 4; });  // an owned tile changes hands: no grey taken
+    Record();
+    Play();
+    EXPECT_EQ(screen.lightnings, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, true}}));
 }
 
 }  // namespace

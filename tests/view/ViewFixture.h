@@ -18,11 +18,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace turfswap::test {
 
-// Sounds and results the view asks for, through the in-match interface.
+// Sounds, results, reactions and strikes the view asks for, through the in-match interface.
 class RecordingScreen final : public MatchScreen {
 public:
     void SetNames(const std::string&, const std::string&, const std::optional<PlayerProperties>&,
@@ -39,6 +40,7 @@ public:
     void ClearEndTurnTimeText() override {}
     void ActivateLateGame() override {}
     void SleepEffect() override {}
+    void AnimateLightning(int32_t type, bool specials) override { lightnings.emplace_back(type, specials); }
     void LaunchWinCanvas(bool won) override { results.push_back(won); }
     void ResetSceneObjs() override {}
     void CharacterWin(int32_t slot) override { reactions.push_back("win" + std::to_string(slot)); }
@@ -52,6 +54,7 @@ public:
     int turnChanges = 0;
     std::vector<bool> results;
     std::vector<std::string> reactions;
+    std::vector<std::pair<int32_t, bool>> lightnings;  // the colouring bar's strikes: side, specials
 };
 
 // A room whose membership, master role and turn manager a test sets.
