@@ -7,6 +7,7 @@
 #include "match/MatchRoom.h"
 #include "match/MatchRules.h"
 #include "match/MatchScreen.h"
+#include "match/MatchTutorial.h"
 #include "match/MatchView.h"
 #include "match/SaveLoader.h"
 #include "opponent/BotPlayer.h"
@@ -277,6 +278,7 @@ void MoveManager::VisualTurnChanged() {
             if (!local && s_.bot) s_.bot->StartGettingAsyncMoves(true);
         } else if (!isOnline && Turn() != OwnPlayerType()) {
             if (s_.board.tutorial) {
+                if (s_.tutorial) s_.tutorial->ClearInfoText();
                 CallLater("MakeTutorialMove", kTutorialMoveSeconds, &MoveManager::MakeTutorialMove);
             } else if (s_.board.adventureIndex >= 0 && s_.board.ruleSet == CustomRules::kStartLayout) {
                 CallLater("SwitchTurn", kSleepingTurnSeconds, &MoveManager::SwitchTurn);

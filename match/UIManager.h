@@ -112,6 +112,7 @@ public:
     void SleepEffect() override {}
     void LaunchWinCanvas(bool won) override;
     void ResetSceneObjs() override;
+    void SkipEnemySpawn() override { skipEnemySpawn = true; }
     void CharacterWin(int32_t slot) override;
     void CharacterLose(int32_t slot) override;
     void CharacterHurt(bool slot) override;
