@@ -14,6 +14,9 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/BoardLook.h"
+#include "view/TipManager.h"
+#include "view/TutorialData.h"
+#include "view/TutorialOverlay.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,10 +48,13 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(UIManager::Declaration());
     check.Declare(WinScript::Declaration());
     check.Declare(BlockManager::Declaration());
+    check.Declare(TutorialOverlay::Declaration());
+    check.Declare(TipManager::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
-    // The texts the match screen and the end screen show from code.
+    // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
-    check.Add("texts", [texts] {
+    const std::filesystem::path tutorial = paths.assets / "levels" / "tutorial.json";
+    check.Add("texts", [texts, tutorial] {
         TextTable table;
         table.LoadFolder(texts);
         std::vector<std::string> missing;
@@ -60,7 +66,16 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
         };
         need(UIManager::TextKeys(), "match screen");
         need(WinScript::TextKeys(), "end screen");
+        // An unreadable tutorial is the tutorial check's to report.
+        std::vector<std::string> unread;
+        need(TutorialData::ReadFile(tutorial, unread).TextKeys(), "tutorial");
         ThrowProblems(missing);
+    });
+    // The tutorial's boards, lines and tips: every problem, each with its entry.
+    check.Add("tutorial", [tutorial] {
+        std::vector<std::string> problems;
+        TutorialData::ReadFile(tutorial, problems);
+        ThrowProblems(problems);
     });
     // The campaign's levels: every problem of every record, each with its entry.
     const std::filesystem::path campaign = paths.assets / "levels" / "campaign.json";
