@@ -9,7 +9,7 @@ namespace turfswap {
 const ScreenBindings<TipManager>& TipManager::Declaration() {
     static const ScreenBindings<TipManager> declaration = [] {
         ScreenBindings<TipManager> d("TipManager", "match");
-        d.Bind("End/Tip", &TipManager::tipObject).Bind("End/Tip/Text", &TipManager::tipText);
+        d.Bind("End/Banner/Tip", &TipManager::tipObject).Bind("End/Banner/Tip/Text", &TipManager::tipText);
         return d;
     }();
     return declaration;
