@@ -70,6 +70,8 @@ protected:
             EXPECT_TRUE(Guide().fingerShown) << sinceMove << " frames after a move";
         }
         if (!InfoLine().empty() && InfoLine() != linesSeen.back()) linesSeen.push_back(InfoLine());
+        if (Guide().current == 2 && scene->Board().turn == 2 && InfoLine().empty())
+            blankWhileOpponentMoves = true;
     }
     // A swipe from one cell's place most of the way to its neighbour's.
     void Swipe(Vec2 from, Vec2 to) {
@@ -95,6 +97,7 @@ protected:
     int sinceMove = 0;  // frames since the last move or the board's start
     int32_t lastMoves = 0, lastBoard = -1;
     std::vector<std::string> linesSeen{""};
+    bool blankWhileOpponentMoves = false;
 
     RecordingLog log;
     SeededRandom random{5};
@@ -148,11 +151,130 @@ TEST_F(TutorialFlow, ThreeBoardsPlayedBySwipesEndWithTheTutorialStoredAsDone) {
     ASSERT_EQ(linesSeen.size(), Guide().infoTexts.size());
     for (size_t i = 0; i < linesSeen.size(); ++i)
         EXPECT_EQ(linesSeen[i], engine->Texts().Get(Guide().infoTexts[i])) << i;
+    EXPECT_TRUE(blankWhileOpponentMoves) << "the line stays while the opponent moves";
     EXPECT_FALSE(scene->GuideScreen().layer->activeSelf);
     // The frames after the end start nothing new.
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_FALSE(scene->Manager().gameStarted);
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(TutorialFlow, AStoredTutorialStaysOffAndAFreshPlayerGetsIt) {
+    store.SetInt(Prefs::TutorialDone, 1);
+    Guide().Start();
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_TRUE(Guide().Disabled);
+    EXPECT_FALSE(scene->Manager().gameStarted);
+    EXPECT_FALSE(scene->GuideScreen().layer->activeSelf);
+    EXPECT_TRUE(log.lines.end() == std::find(log.lines.begin(), log.lines.end(), "analytics progression 0"));
+
+    store.SetInt(Prefs::TutorialDone, 0);
+    Guide().Start();
+    Step();
+    EXPECT_FALSE(Guide().Disabled);
+    EXPECT_EQ(Guide().current, 0);
+    EXPECT_TRUE(scene->Manager().gameStarted);
+    EXPECT_TRUE(scene->GuideScreen().layer->activeSelf);
+}
+
+TEST_F(TutorialFlow, EachBoardStartsFromItsTablesAndRevealsItsParts) {
+    const std::array<std::vector<int32_t>, 3> shown{{{3, 9}, {0, 3, 9, 11}, {0, 2, 3, 4, 6, 7, 9, 11}}};
+    scene->StartTutorial();
+    for (int32_t board = 0; board < 3; ++board) {
+        // The board before it is left as if its end screen had been closed.
+        Guide().current = board - 1;
+        scene->Manager().ResetGame();
+        Step();
+        ASSERT_EQ(Guide().current, board);
+        ASSERT_TRUE(scene->Manager().gameStarted);
+        const TutorialBoard& table = Guide().Data().boards[static_cast<size_t>(board)];
+        for (int32_t x = 0; x < 5; ++x) {
+            for (int32_t y = 0; y < 3; ++y) {
+                EXPECT_EQ(scene->Board().Block(x, y).colorType, table.blocks[x][y]) << board << ":" << x << y;
+                EXPECT_EQ(scene->Board().Tile(x, y), table.tiles[x][y]) << board << ":" << x << y;
+            }
+        }
+        for (int32_t element = 0; element < TutorialOverlay::kElements; ++element) {
+            const bool want = std::count(shown[board].begin(), shown[board].end(), element) > 0;
+            EXPECT_EQ(scene->GuideScreen().uiElements[element]->activeSelf, want) << board << ": " << element;
+        }
+        // Its refills come from its list, then from the generator.
+        const int32_t saved = Guide().spawned;
+        for (size_t i = 0; i < table.spawns.size(); ++i) EXPECT_EQ(Guide().GetNextSpawn(), table.spawns[i]);
+        EXPECT_EQ(Guide().GetNextSpawn(), -1);
+        Guide().spawned = saved;
+    }
+    // The third board brings a bomb for each side.
+    const BlockData& theirs = scene->Board().Block(3, 0);
+    const BlockData& ours = scene->Board().Block(4, 1);
+    EXPECT_EQ(theirs.specialType, kSpecialSquareBomb);
+    EXPECT_EQ(theirs.blockOwner, 2);
+    EXPECT_EQ(ours.specialType, kSpecialSquareBomb);
+    EXPECT_EQ(ours.blockOwner, 1);
+}
+
+TEST_F(TutorialFlow, TheLinesFollowTheMoveCount) {
+    scene->StartTutorial();
+    Step();
+    const std::string greys = engine->Texts().Get(Guide().Data().greysHint);
+    const std::string target = engine->Texts().Get(Guide().Data().targetHint);
+    struct Case {
+        int32_t moves;     // movesMade after the move
+        int32_t line;      // the instruction shown
+        const char* hint;  // "greys", "target" or "" for the hint line as it was
+    };
+    for (const Case c : {Case{1, 1, ""}, Case{2, 2, ""}, Case{3, 2, ""}, Case{4, 3, ""}, Case{5, 4, "greys"},
+                         Case{6, 5, "target"}, Case{7, 5, ""}, Case{8, 5, ""}, Case{9, 6, ""},
+                         Case{10, 7, ""}, Case{11, 7, ""}}) {
+        const std::string hintBefore = scene->GuideScreen().extraInfoText->text;
+        Guide().MoveMade();
+        ASSERT_EQ(Guide().movesMade, c.moves);
+        EXPECT_EQ(Guide().textIndex, c.line) << "after move " << c.moves;
+        EXPECT_EQ(InfoLine(), engine->Texts().Get(Guide().infoTexts[c.line])) << "after move " << c.moves;
+        const std::string hint = std::string(c.hint) == "greys"    ? greys
+                                 : std::string(c.hint) == "target" ? target
+                                                                   : hintBefore;
+        EXPECT_EQ(scene->GuideScreen().extraInfoText->text, hint) << "after move " << c.moves;
+    }
+    // Past the last line the instruction goes blank instead of reading past the list.
+    Guide().textIndex = static_cast<int32_t>(Guide().infoTexts.size()) - 1;
+    Guide().SetNextText();
+    EXPECT_EQ(InfoLine(), "");
+    EXPECT_FALSE(scene->GuideScreen().infoBox->activeSelf);
+}
+
+TEST_F(TutorialFlow, ABoardThatCannotStartStopsTheTutorialAndStoresNothing) {
+    scene->StartTutorial();
+    {
+        // No shared generator: the board set-up refuses.
+        SceneWiring broken(SceneWiring::CurrentWith([](SceneParts& parts) { parts.generator = nullptr; }));
+        Step();
+    }
+    EXPECT_TRUE(Guide().Disabled);
+    EXPECT_TRUE(log.HasError("Tutorial: board 0 cannot start"));
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(Guide().current, 0) << "the other boards are not burnt through";
+    EXPECT_EQ(store.GetInt(Prefs::TutorialDone), 0);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(TutorialFlow, TheTipLineChangesEachTimeTheEndScreenOpens) {
+    SceneObject& end = *scene->Screen().winCanvas;
+    std::vector<std::string> seen;
+    for (int opening = 0; opening < 12; ++opening) {
+        end.activeSelf = true;
+        Step();
+        seen.push_back(scene->Tips().tipText->text);
+        end.activeSelf = false;
+        Step();
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].rfind(TipManager::kHeader, 0), 0u) << seen[i];
+        EXPECT_GT(seen[i].size(), std::string(TipManager::kHeader).size());
+        if (i > 0) {
+            EXPECT_NE(seen[i], seen[i - 1]) << "opening " << i;
+        }
+    }
 }
 
 }  // namespace
