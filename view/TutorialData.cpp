@@ -2,10 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
-#include <stdexcept>
 
 namespace turfswap {
 
@@ -145,28 +142,6 @@ TutorialData TutorialData::Read(std::string_view text, const std::string& file,
     data.tips = Keys(root, "tips", where);
     data.greysHint = Key(root.value("greysHint", json()), "greysHint", where);
     data.targetHint = Key(root.value("targetHint", json()), "targetHint", where);
-    return data;
-}
-
-TutorialData TutorialData::ReadFile(const std::filesystem::path& file, std::vector<std::string>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back(file.string() + ": file: cannot be read");
-        return {};
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Read(text.str(), file.string(), problems);
-}
-
-TutorialData TutorialData::Load(const std::filesystem::path& file) {
-    std::vector<std::string> problems;
-    TutorialData data = ReadFile(file, problems);
-    if (!problems.empty()) {
-        std::string all;
-        for (const std::string& p : problems) all += (all.empty() ? "" : "\n") + p;
-        throw std::runtime_error(all);
-    }
     return data;
 }
 

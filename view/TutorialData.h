@@ -1,4 +1,4 @@
-// The scripted tutorial as data, read from assets/levels/tutorial.json: for
+// The scripted tutorial as data, from the text of assets/levels/tutorial.json: for
 // each of its three boards the starting block colours and tile owners of the
 // 5 x 3 board and the colours of the blocks that drop in, in the order they
 // are made; the text keys of the instruction lines in the order they are
@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +45,6 @@ struct TutorialData {
     // "file: entry: message"; the result is only meant to be used when none was found.
     static TutorialData Read(std::string_view text, const std::string& file,
                              std::vector<std::string>& problems);
-    // Reads a tutorial file the same way (a file that cannot be read is one problem).
-    static TutorialData ReadFile(const std::filesystem::path& file, std::vector<std::string>& problems);
-    // Reads a tutorial file; throws std::runtime_error listing every problem, one per line.
-    static TutorialData Load(const std::filesystem::path& file);
 };
 
 }  // namespace turfswap

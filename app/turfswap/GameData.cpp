@@ -15,7 +15,6 @@
 #include "view/BlockManager.h"
 #include "view/BoardLook.h"
 #include "view/TipManager.h"
-#include "view/TutorialData.h"
 #include "view/TutorialOverlay.h"
 
 #include <algorithm>
@@ -31,6 +30,15 @@ void ThrowProblems(const std::vector<std::string>& problems) {
     if (!all.empty()) throw std::runtime_error(all);
 }
 }  // namespace
+
+TutorialData ReadTutorialFile(const std::filesystem::path& file, std::vector<std::string>& problems) {
+    const std::optional<std::string> text = ReadDataFile(file);
+    if (!text) {
+        problems.push_back(file.string() + ": file: cannot be read");
+        return {};
+    }
+    return TutorialData::Read(*text, file.string(), problems);
+}
 
 std::vector<Registration> AddGameKinds(ComponentRegistry&) {
     // No layer above the engine has a component kind of its own yet; the
@@ -68,13 +76,13 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
         need(WinScript::TextKeys(), "end screen");
         // An unreadable tutorial is the tutorial check's to report.
         std::vector<std::string> unread;
-        need(TutorialData::ReadFile(tutorial, unread).TextKeys(), "tutorial");
+        need(ReadTutorialFile(tutorial, unread).TextKeys(), "tutorial");
         ThrowProblems(missing);
     });
     // The tutorial's boards, lines and tips: every problem, each with its entry.
     check.Add("tutorial", [tutorial] {
         std::vector<std::string> problems;
-        TutorialData::ReadFile(tutorial, problems);
+        ReadTutorialFile(tutorial, problems);
         ThrowProblems(problems);
     });
     // The campaign's levels: every problem of every record, each with its entry.

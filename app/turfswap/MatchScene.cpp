@@ -1,6 +1,7 @@
 #include "app/turfswap/MatchScene.h"
 
 #include "app/paths/DataFiles.h"
+#include "app/turfswap/GameData.h"
 
 #include "rules/Services.h"
 
@@ -35,7 +36,10 @@ CatalogueData MatchScene::ReadCatalogues(const GamePaths& paths) {
 }
 
 TutorialData MatchScene::ReadTutorial(const GamePaths& paths) {
-    return TutorialData::Load(paths.assets / "levels" / "tutorial.json");
+    std::vector<std::string> problems;
+    TutorialData tutorial = ReadTutorialFile(paths.assets / "levels" / "tutorial.json", problems);
+    if (!problems.empty()) throw std::runtime_error("The tutorial: " + problems.front());
+    return tutorial;
 }
 
 BotTuning MatchScene::Tuning(const MatchSceneOptions& options) {
