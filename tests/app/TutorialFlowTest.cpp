@@ -9,10 +9,12 @@
 #include "tests/support/FakeRandom.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
+#include "view/BoardEffects.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,15 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kFramesPerSecond = 60;
+
+// Counts the flyers a move asks for, by the tutorial board it was on.
+class FlyerCount final : public BoardEffects {
+public:
+    void SpawnFlyer(const BlockVisual&, const std::string&, int32_t) override {
+        ++perBoard[static_cast<size_t>(std::clamp(Tutorial::instance->current, 0, 2))];
+    }
+    std::array<int, 3> perBoard{};
+};
 
 class TutorialFlow : public ::testing::Test {
 protected:
@@ -108,6 +119,8 @@ protected:
 };
 
 TEST_F(TutorialFlow, ThreeBoardsPlayedBySwipesEndWithTheTutorialStoredAsDone) {
+    FlyerCount flyers;
+    scene->View().SetEffects(&flyers);
     scene->StartTutorial();
     Step();
     ASSERT_EQ(Guide().current, 0);
@@ -152,6 +165,10 @@ TEST_F(TutorialFlow, ThreeBoardsPlayedBySwipesEndWithTheTutorialStoredAsDone) {
     for (size_t i = 0; i < linesSeen.size(); ++i)
         EXPECT_EQ(linesSeen[i], engine->Texts().Get(Guide().infoTexts[i])) << i;
     EXPECT_TRUE(blankWhileOpponentMoves) << "the line stays while the opponent moves";
+    // Nothing flies to the counters on the first board; tiles do from the second on.
+    EXPECT_EQ(flyers.perBoard[0], 0);
+    EXPECT_GT(flyers.perBoard[1] + flyers.perBoard[2], 0);
+    scene->View().SetEffects(nullptr);
     EXPECT_FALSE(scene->GuideScreen().layer->activeSelf);
     // The frames after the end start nothing new.
     for (int i = 0; i < 30; ++i) Step();
@@ -216,6 +233,10 @@ TEST_F(TutorialFlow, EachBoardStartsFromItsTablesAndRevealsItsParts) {
 TEST_F(TutorialFlow, TheLinesFollowTheMoveCount) {
     scene->StartTutorial();
     Step();
+    // A swap that makes no run swaps back and counts for nothing.
+    EXPECT_FALSE(scene->Board().MakeMove(0, 0, 1, 0));
+    EXPECT_EQ(Guide().movesMade, 0);
+    EXPECT_EQ(Guide().textIndex, 0);
     const std::string greys = engine->Texts().Get(Guide().Data().greysHint);
     const std::string target = engine->Texts().Get(Guide().Data().targetHint);
     struct Case {
