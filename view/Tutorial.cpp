@@ -77,6 +77,8 @@ void Tutorial::ActivateSelf() {
 void Tutorial::DisableSelf() {
     Grid::View().Clear();
     Disabled = true;
+    // Whatever the board plays next is a match of its own, not a fourth tutorial board.
+    s_.board.tutorial = false;
     RemoveFinger();
     s_.screen.SetLayerActive(false);
 }

@@ -91,7 +91,8 @@ public:
     // On: the tutorial layer shows and the live board becomes the tutorial board; its
     // first board starts with the next frame.
     void ActivateSelf();
-    // Off: the queued board states go, the layer and its touch handling are turned off.
+    // Off: the queued board states go, the layer and its touch handling are turned off, and
+    // the live board is no longer the tutorial board.
     void DisableSelf();
     // Stores that the tutorial is done and the first campaign level open, and tells the
     // callback of SetOnFinished.

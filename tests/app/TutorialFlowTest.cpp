@@ -170,6 +170,7 @@ TEST_F(TutorialFlow, ThreeBoardsPlayedBySwipesEndWithTheTutorialStoredAsDone) {
     EXPECT_GT(flyers.perBoard[1] + flyers.perBoard[2], 0);
     scene->View().SetEffects(nullptr);
     EXPECT_FALSE(scene->GuideScreen().layer->activeSelf);
+    EXPECT_FALSE(scene->Board().tutorial) << "the next match is no tutorial board";
     // The frames after the end start nothing new.
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_FALSE(scene->Manager().gameStarted);
