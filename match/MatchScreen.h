@@ -51,6 +51,8 @@ public:
     virtual void LaunchWinCanvas(bool won) = 0;
     // Back to the menu state after a match.
     virtual void ResetSceneObjs() = 0;
+    // The opponent's character stays away at the next match start (the tutorial's first boards).
+    virtual void SkipEnemySpawn() {}
     // Character reactions of slot 0 (left) or 1 (right).
     virtual void CharacterWin(int32_t slot) { (void)slot; }
     virtual void CharacterLose(int32_t slot) { (void)slot; }

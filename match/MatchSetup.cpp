@@ -3,6 +3,7 @@
 #include "match/CampaignLevels.h"
 #include "match/MatchRoom.h"
 #include "match/MatchScreen.h"
+#include "match/MatchTutorial.h"
 #include "match/MatchView.h"
 #include "match/MoveManager.h"
 #include "opponent/BotPlayer.h"
@@ -108,6 +109,10 @@ void MatchSetup::SetSpawnAnims() {
 
 void MatchSetup::ActivateLateGame() {
     screen_.ActivateLateGame();
+}
+
+void MatchSetup::TutorialGameSet() {
+    if (tutorial_) tutorial_->GameSet();
 }
 
 float MatchSetup::WaitTillHelp() {

@@ -16,6 +16,7 @@ class DebugLog;
 class FrameScheduler;
 class MatchRoom;
 class MatchScreen;
+class MatchTutorial;
 class MatchView;
 class MoveManager;
 class SaveLoader;
@@ -46,9 +47,12 @@ public:
     void GameStarted() override;
     void SetSpawnAnims() override;
     void ActivateLateGame() override;
+    void TutorialGameSet() override;
     float WaitTillHelp() override;
     void GetHelpersAfter(float seconds) override;
     void StartBotMove() override;
+    // The scripted tutorial told when its board is set up; none: nobody is.
+    void SetTutorial(MatchTutorial* tutorial) { tutorial_ = tutorial; }
 
 private:
     MoveManager& manager_;
@@ -58,6 +62,7 @@ private:
     CampaignLevels& levels_;
     FrameScheduler& scheduler_;
     BotPlayer* bot_;
+    MatchTutorial* tutorial_ = nullptr;
     MatchStart start_;
 };
 

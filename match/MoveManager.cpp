@@ -7,6 +7,7 @@
 #include "match/MatchRoom.h"
 #include "match/MatchRules.h"
 #include "match/MatchScreen.h"
+#include "match/MatchTutorial.h"
 #include "match/MatchView.h"
 #include "match/SaveLoader.h"
 #include "opponent/BotPlayer.h"
@@ -280,6 +281,7 @@ void MoveManager::VisualTurnChanged() {
             if (!local && s_.bot) s_.bot->StartGettingAsyncMoves(true);
         } else if (!isOnline && Turn() != OwnPlayerType()) {
             if (s_.board.tutorial) {
+                if (s_.tutorial) s_.tutorial->ClearInfoText();
                 CallLater("MakeTutorialMove", kTutorialMoveSeconds, &MoveManager::MakeTutorialMove);
             } else if (s_.board.adventureIndex >= 0 && CustomRules::ComputerSkipsTurns(s_.board)) {
                 CallLater("SwitchTurn", kSleepingTurnSeconds, &MoveManager::SwitchTurn);

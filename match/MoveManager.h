@@ -35,6 +35,7 @@ class KeyValueStore;
 class MatchCharacters;
 class MatchEvents;
 class MatchScreen;
+class MatchTutorial;
 class MatchView;
 class SaveLoader;
 
@@ -53,6 +54,7 @@ struct MoveManagerServices {
     BotPlayer* bot = nullptr;               // the computer opponent; none in some tests
     MatchEvents* events = nullptr;          // the match log; none when nothing logs
     MatchCharacters* characters = nullptr;  // the character catalogue; none: the levels' opponent names
+    MatchTutorial* tutorial = nullptr;      // the scripted tutorial; none outside the game scene
 };
 
 class MoveManager final : public BoardMatch, public BotMatch, public MatchValues, public MatchRoomEvents {

@@ -163,6 +163,7 @@ void UIManager::ReadStyle() {
     idleMix_ = NumberValue(*matchScreen, "idleMix", idleMix_);
     p1shadeColor = ColorValue(shade->Owner(), "p1shadeColor", p1shadeColor);
     p2shadeColor = ColorValue(shade->Owner(), "p2shadeColor", p2shadeColor);
+    shadeMargin_ = shade->Owner().size.y - (topEdge->position.y - bottomEdge->position.y);
     badgeColors_ = {leftBadge->color, rightBadge->color};
     fillColors_ = {domFills[0]->color, domFills[1]->color};
 }
@@ -185,6 +186,8 @@ void UIManager::GameStarted() {
     bottomEdge->position.y = extent[0];
     centreMark->position.y = middle;
     shade->Owner().position.y = middle;
+    // The tint covers the board as built: a small board gets a small tint.
+    shade->Owner().size.y = extent[1] - extent[0] + shadeMargin_;
     const TileCount counts = s_.view.GetTileCounts();
     startEmptyCount = static_cast<float>(counts[2]);
     const bool online = match && match->isOnline;

@@ -113,6 +113,7 @@ public:
     void AnimateLightning(int32_t type, bool specialsExploded) override;
     void LaunchWinCanvas(bool won) override;
     void ResetSceneObjs() override;
+    void SkipEnemySpawn() override { skipEnemySpawn = true; }
     void CharacterWin(int32_t slot) override;
     void CharacterLose(int32_t slot) override;
     void CharacterHurt(bool slot) override;
@@ -263,6 +264,7 @@ private:
     Color idleText_{0.55f, 0.6f, 0.68f, 1};
     Color idleGrey_{0.27f, 0.32f, 0.42f, 1};
     float idleMix_ = 0.6f;
+    float shadeMargin_ = 0;  // how much taller than the board the tint is, from the screen as loaded
     std::array<Color, 2> badgeColors_{};
     std::array<Color, 2> fillColors_{};
     // The character objects on the left and on the right, bound from the screen.

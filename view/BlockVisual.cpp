@@ -120,8 +120,17 @@ void BlockVisual::SituationUpdated(const BlockData& record, Vec2 position) {
     ChooseSprite();
 }
 
+namespace {
+// The first tutorial board keeps its counters still: nothing flies to them.
+bool FlyersOff() {
+    const Grid* board = Grid::instance;
+    return board && board->tutorial && Grid::Tutorial().Current() == 0;
+}
+}  // namespace
+
 void BlockVisual::StartEffects(const BlockData& record) {
     BoardEffects& effects = view_.Effects();
+    const bool flyers = !FlyersOff();
     AudioSystem& audio = view_.GetEngine().Audio();
     const Vec2 at = object_.WorldPosition();
     // The block's looks before this record: what exploded.
@@ -130,13 +139,14 @@ void BlockVisual::StartEffects(const BlockData& record) {
     if (special <= 0) {
         if (record.exploded) {
             if (record.flyer) {
-                effects.SpawnFlyer(*this, sprite, BoardEffects::kBlockFlyer);
+                if (flyers) effects.SpawnFlyer(*this, sprite, BoardEffects::kBlockFlyer);
             } else {
                 BlockVisual* target =
                     record.formedSpecial ? view_.GetVisualById(record.formedSpecial->id) : nullptr;
                 effects.SpawnExplosion(*this, sprite, target, false);
             }
         }
+        if (!flyers) return;
         if (record.tileFlyer) effects.SpawnFlyer(*this, sprite, BoardEffects::kGreyTileFlyer);
         if (record.tileFlyer1) effects.SpawnFlyer(*this, sprite, BoardEffects::kPlayer1TileFlyer);
         if (record.tileFlyer2) effects.SpawnFlyer(*this, sprite, BoardEffects::kPlayer2TileFlyer);

@@ -14,6 +14,8 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/BoardLook.h"
+#include "view/TipManager.h"
+#include "view/TutorialOverlay.h"
 
 #include <algorithm>
 #include <optional>
@@ -28,6 +30,15 @@ void ThrowProblems(const std::vector<std::string>& problems) {
     if (!all.empty()) throw std::runtime_error(all);
 }
 }  // namespace
+
+TutorialData ReadTutorialFile(const std::filesystem::path& file, std::vector<std::string>& problems) {
+    const std::optional<std::string> text = ReadDataFile(file);
+    if (!text) {
+        problems.push_back(file.string() + ": file: cannot be read");
+        return {};
+    }
+    return TutorialData::Read(*text, file.string(), problems);
+}
 
 std::vector<Registration> AddGameKinds(ComponentRegistry&) {
     // No layer above the engine has a component kind of its own yet; the
@@ -45,10 +56,13 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(UIManager::Declaration());
     check.Declare(WinScript::Declaration());
     check.Declare(BlockManager::Declaration());
+    check.Declare(TutorialOverlay::Declaration());
+    check.Declare(TipManager::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
-    // The texts the match screen and the end screen show from code.
+    // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
-    check.Add("texts", [texts] {
+    const std::filesystem::path tutorial = paths.assets / "levels" / "tutorial.json";
+    check.Add("texts", [texts, tutorial] {
         TextTable table;
         table.LoadFolder(texts);
         std::vector<std::string> missing;
@@ -60,7 +74,16 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
         };
         need(UIManager::TextKeys(), "match screen");
         need(WinScript::TextKeys(), "end screen");
+        // An unreadable tutorial is the tutorial check's to report.
+        std::vector<std::string> unread;
+        need(ReadTutorialFile(tutorial, unread).TextKeys(), "tutorial");
         ThrowProblems(missing);
+    });
+    // The tutorial's boards, lines and tips: every problem, each with its entry.
+    check.Add("tutorial", [tutorial] {
+        std::vector<std::string> problems;
+        ReadTutorialFile(tutorial, problems);
+        ThrowProblems(problems);
     });
     // The campaign's levels: every problem of every record, each with its entry.
     const std::filesystem::path campaign = paths.assets / "levels" / "campaign.json";

@@ -1,11 +1,12 @@
 // The game's component kinds and the full data check of --check-data:
 // the engine's files, the screen controllers' declarations against the
-// screens, the sound recipes and the board layouts.
+// screens, the sound recipes, the board layouts and the tutorial.
 #pragma once
 
 #include "app/paths/GamePaths.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Registration.h"
+#include "view/TutorialData.h"
 
 #include <filesystem>
 #include <ostream>
@@ -19,6 +20,10 @@ namespace turfswap {
 // engine's registry and the data check to its own, so both read the screens
 // with the same kinds.
 std::vector<Registration> AddGameKinds(ComponentRegistry& components);
+
+// Reads the tutorial's file: every problem is appended to problems as "file: entry: message"
+// (a file that cannot be read is one problem).
+TutorialData ReadTutorialFile(const std::filesystem::path& file, std::vector<std::string>& problems);
 
 // Checks every data file; prints problems to err and a summary to out.
 // Returns the exit status: 0 when all is well, 1 on any problem.

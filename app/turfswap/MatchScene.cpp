@@ -1,6 +1,7 @@
 #include "app/turfswap/MatchScene.h"
 
 #include "app/paths/DataFiles.h"
+#include "app/turfswap/GameData.h"
 
 #include "rules/Services.h"
 
@@ -34,6 +35,13 @@ CatalogueData MatchScene::ReadCatalogues(const GamePaths& paths) {
     return catalogue;
 }
 
+TutorialData MatchScene::ReadTutorial(const GamePaths& paths) {
+    std::vector<std::string> problems;
+    TutorialData tutorial = ReadTutorialFile(paths.assets / "levels" / "tutorial.json", problems);
+    if (!problems.empty()) throw std::runtime_error("The tutorial: " + problems.front());
+    return tutorial;
+}
+
 BotTuning MatchScene::Tuning(const MatchSceneOptions& options) {
     BotTuning tuning;
     // With the computer on both sides nobody needs hints, and a hint search would stop its move.
@@ -48,6 +56,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       screenLoaded_(LoadScreen(engine)),
       campaign_(CampaignData::Load(paths.assets / "levels" / "campaign.json", paths.assets / "art")),
       catalogue_(ReadCatalogues(paths)),
+      tutorialData_(ReadTutorial(paths)),
       cloth_(catalogue_),
       emotes_(catalogue_, store),
       characters_(catalogue_, CharacterStoreServices{store, log, cloth_, emotes_, &engine}),
@@ -58,12 +67,17 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
       ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_}),
+      tutorialScreen_(engine),
+      tips_(engine, random, tutorialData_.tips),
       end_(engine, WinScriptServices{outlets_, store, nullptr, &characters_}),
       turnHelper_(engine),
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),
       manager_(MoveManagerServices{board_, log, store, scheduler_, outlets_, ui_, room_, analytics_, saves_,
-                                   campaign_, options.computer ? &bot_ : nullptr, nullptr, &characters_}),
+                                   campaign_, options.computer ? &bot_ : nullptr, nullptr, &characters_,
+                                   &tutorial_}),
+      tutorial_(TutorialServices{board_, manager_, ui_, tutorialScreen_, store, analytics_, log},
+                tutorialData_),
       setup_(manager_, outlets_, ui_, room_, campaign_, saves_, scheduler_, log,
              options.computer ? &bot_ : nullptr),
       wiring_(SceneParts{.board = &board_,
@@ -71,14 +85,17 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
                          .layouts = &LoadLayouts(layouts_, paths.assets / "layouts" / "start_layouts.txt"),
                          .bot = &bot_,
                          .manager = &manager_,
+                         .guide = &tutorial_,
                          .view = &outlets_,
                          .match = &manager_,
+                         .tutorial = &tutorial_,
                          .setup = &setup_,
                          .levels = &campaign_,
                          .loader = &saves_,
                          .log = &log,
                          .random = &random}) {
     blocks_.screen = &ui_;
+    setup_.SetTutorial(&tutorial_);
     manager_.autoplay = options.autoplay;
     if (options.matchLog) {
         matchLog_.emplace(*options.matchLog, [this] {
@@ -104,8 +121,13 @@ bool MatchScene::StartLevel(int32_t level) {
     return board_.GameSetup(false, level);
 }
 
+void MatchScene::StartTutorial() {
+    tutorial_.ActivateSelf();
+}
+
 void MatchScene::Update(Engine& engine) {
     const float dt = engine.Clock().UnscaledDeltaTime();
+    tutorial_.Tick(dt);
     manager_.Update(dt);
     const bool over = manager_.gameOver && !queue_.queueExists();
     overFor_ = over ? overFor_ + dt : 0;

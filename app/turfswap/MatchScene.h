@@ -4,8 +4,10 @@
 // levels, the computer's frame loop on the engine, the state queue, the board
 // view and the input, the in-match interface, saved games, the match
 // controller, the computer opponent and the set-up steps; the room is the
-// stand-in of a client in no room until online play exists. The match
-// controller's per-frame work runs from here.
+// stand-in of a client in no room until online play exists; the scripted
+// tutorial with its layer, and the tip line of the end screen. The tutorial's
+// and the match controller's per-frame work run from here, the tutorial's
+// first.
 #pragma once
 
 #include "app/paths/GamePaths.h"
@@ -32,9 +34,13 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/Controls.h"
+#include "view/TipManager.h"
+#include "view/Tutorial.h"
+#include "view/TutorialOverlay.h"
 #include "view/ViewOutlets.h"
 #include "view/VisualQueue.h"
 
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -64,6 +70,11 @@ public:
     // Starts campaign level `level` (after the set-up's short delay); false, with the reason
     // in the log, when it cannot start.
     bool StartLevel(int32_t level);
+    // Starts the tutorial: its first board is set up in the next frame, the next board each
+    // time a board's end screen is left, whatever the stored settings say.
+    void StartTutorial();
+    // Called once the third tutorial board has ended and the tutorial is stored as done.
+    void SetOnTutorialDone(std::function<void()> done) { tutorial_.SetOnFinished(std::move(done)); }
 
     void Update(Engine& engine) override;
 
@@ -76,6 +87,9 @@ public:
     SaveLoader& Saves() { return saves_; }
     CampaignData& Campaign() { return campaign_; }
     CharacterStore& Characters() { return characters_; }
+    Tutorial& Guide() { return tutorial_; }
+    TutorialOverlay& GuideScreen() { return tutorialScreen_; }
+    TipManager& Tips() { return tips_; }
     // The computer's frame loop, to read what its slices take.
     const EngineFrameScheduler& Scheduler() const { return scheduler_; }
 
@@ -86,6 +100,7 @@ private:
     static bool LoadScreen(Engine& engine);
     static BotTuning Tuning(const MatchSceneOptions& options);
     static CatalogueData ReadCatalogues(const GamePaths& paths);
+    static TutorialData ReadTutorial(const GamePaths& paths);
 
     Engine& engine_;
     MatchSceneOptions options_;
@@ -96,6 +111,7 @@ private:
     TileFormats layouts_;
     CampaignData campaign_;
     CatalogueData catalogue_;
+    TutorialData tutorialData_;
     ClothStore cloth_;
     EmoteStore emotes_;
     CharacterStore characters_;
@@ -108,6 +124,8 @@ private:
     Controls controls_;
     ViewOutlets outlets_;
     UIManager ui_;
+    TutorialOverlay tutorialScreen_;
+    TipManager tips_;
     WinScript end_;
     TurnVisualHelper turnHelper_;
     // The loader, the computer and the controller reach each other: each is bound to the
@@ -115,6 +133,7 @@ private:
     SaveLoader saves_;
     BotPlayer bot_;
     MoveManager manager_;
+    Tutorial tutorial_;
     MatchSetup setup_;
     SceneWiring wiring_;
     Registration behaviour_;

@@ -9,6 +9,7 @@
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
+#include "view/Tutorial.h"
 
 namespace turfswap {
 
@@ -28,6 +29,7 @@ SceneParts SceneWiring::Current() {
         .wallet = Wallet::instance,
         .bot = BotPlayer::instance,
         .manager = MoveManager::instance,
+        .guide = Tutorial::instance,
         .view = &Grid::View(),
         .match = &Grid::Match(),
         .tutorial = &Grid::Tutorial(),
@@ -46,6 +48,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Wallet::instance = parts.wallet;
     BotPlayer::instance = parts.bot;
     MoveManager::instance = parts.manager;
+    Tutorial::instance = parts.guide;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -32,6 +32,7 @@ class PlatformRandom;
 class PositionLoader;
 class RandomGenerator;
 class TileFormats;
+class Tutorial;
 class Wallet;
 
 // The pieces of a scene. A null instance is no instance; a null outlet or
@@ -45,6 +46,7 @@ struct SceneParts {
     Wallet* wallet = nullptr;              // Wallet::instance
     BotPlayer* bot = nullptr;              // BotPlayer::instance
     MoveManager* manager = nullptr;        // MoveManager::instance, the match controller
+    Tutorial* guide = nullptr;             // Tutorial::instance, the scripted tutorial
     BoardView* view = nullptr;             // the live board's outlets
     BoardMatch* match = nullptr;
     BoardTutorial* tutorial = nullptr;

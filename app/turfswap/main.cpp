@@ -115,6 +115,14 @@ int main(int argc, char** argv) {
                 MatchSceneOptions{
                     .computer = false, .matchLog = matchLog, .quitAfterResult = options.headless});
             replay = std::make_unique<MatchReplay>(engine, *match, std::move(lines));
+        } else if (options.tutorial) {
+            match = std::make_unique<MatchScene>(engine, paths, *store, log, random,
+                                                 MatchSceneOptions{.matchLog = matchLog});
+            // What follows the tutorial hooks in here; a headless run ends with it.
+            match->SetOnTutorialDone([&engine, headless = options.headless] {
+                if (headless) engine.Quit();
+            });
+            match->StartTutorial();
         } else {
             match = std::make_unique<MatchScene>(
                 engine, paths, *store, log, random,

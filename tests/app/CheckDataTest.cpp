@@ -108,5 +108,27 @@ TEST_F(CheckData, BadCampaignRecordsAndMissingMatchTextsAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, BadTutorialBoardsAndMissingTutorialTextsAreNamed) {
+    const auto tutorial = assets() / "levels" / "tutorial.json";
+    // A colour off the palette, a tile owner that is no player, a short refill list, an
+    // instruction line without its text, and the opponent's bombs' hint line lost.
+    Break(tutorial, "[[2, 1, 3], [4, 4, 1]", "[[2, 1, 3], [4, 7, 1]");
+    Break(tutorial, "[2, 0, 2], [0, 0, 0]", "[2, 0, 2], [0, 3, 0]");
+    Break(tutorial, "[5, 2, 3, 3, 2, 5, 3, 3,", "[5, 2, 3, 3, 2, 5, 3,");
+    Break(assets() / "texts" / "tutorial.json", "\"tutorial.line4\"", "\"tutorial.lineFour\"");
+    Break(tutorial, "\"greysHint\": \"tutorial.greysLeft\",", "");
+
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             tutorial.string() + ": boards[0].blocks[1][1]: must be 1..5, not 7",
+             tutorial.string() + ": boards[1].tiles[4][1]: must be 0..2, not 3",
+             tutorial.string() + ": boards[2].spawns: must be a list of 18 colours",
+             tutorial.string() + ": greysHint: must be a text key",
+             (assets() / "texts").string() + ": key \"tutorial.line4\": the tutorial shows it",
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 }  // namespace
 }  // namespace turfswap::test

@@ -2,7 +2,8 @@
 // level played by the computer on both sides, headless, to its result; its
 // match log read back; its moves replayed in the text match (the same boards)
 // and on screen (the same match); a log that is no match log refused; the
-// stored character and its wear on the match screen start after start.
+// stored character and its wear on the match screen start after start; the
+// tutorial flag starting the tutorial's first board.
 #include "match/MatchLog.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/SqliteStore.h"
@@ -218,6 +219,19 @@ TEST(MatchGame, ALogThatIsNoMatchLogIsRefused) {
     EXPECT_EQ(replay.status, 1);
     EXPECT_NE(replay.err.find("line 1: a move needs a player and four numbers"), std::string::npos)
         << replay.err;
+}
+
+TEST(MatchGame, TheTutorialFlagStartsTheFirstTutorialBoard) {
+    const ProcessResult run =
+        Game("--headless --width 180 --height 320 --seed 3 --frames 240 --tutorial --match-log -");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("analytics progression 0"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("analytics progression 1"), std::string::npos) << "one board at a time";
+    const std::vector<MatchLog::Line> lines = ReadLog(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().event, "setup");
+    EXPECT_EQ(After(lines.front(), "size"), "5x3");
+    EXPECT_EQ(After(lines.front(), "level"), "-1");
 }
 
 }  // namespace

@@ -27,13 +27,14 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 14> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 15> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
              {"wallet", p.wallet},
              {"bot", p.bot},
              {"manager", p.manager},
+             {"guide", p.guide},
              {"view", p.view},
              {"match", p.match},
              {"tutorial", p.tutorial},
@@ -60,8 +61,9 @@ public:
 struct Scene {
     Scene() : bot(BotServices{log, random, store, loop, botMatch, botView, botLevels}) {}
     SceneParts Parts() {
-        // No match controller: it needs a whole scene; the wiring carries it like the others.
-        return {&board, &generator, &layouts, &wallet, &bot,    nullptr, &view,
+        // No match controller nor tutorial: they need a whole scene; the wiring carries them
+        // like the others.
+        return {&board, &generator, &layouts, &wallet, &bot,    nullptr, nullptr, &view,
                 &match, &tutorial,  &setup,   &levels, &loader, &log,    &random};
     }
 
@@ -125,6 +127,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.wallet, nullptr);
         EXPECT_EQ(now.bot, nullptr);
         EXPECT_EQ(now.manager, nullptr);
+        EXPECT_EQ(now.guide, nullptr);
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         // The defaults answer: the same objects as before any wiring.
