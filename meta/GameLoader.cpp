@@ -38,6 +38,8 @@ void GameLoader::ShowText() {
 }
 
 void GameLoader::Update(Engine& engine) {
+    // Hidden (behind the terms screen) the loader waits, dots and all.
+    if (!loadingText->Owner().ActiveInHierarchy()) return;
     lastTick += engine.Clock().UnscaledDeltaTime();
     if (lastTick > kTickSeconds) {
         lastTick = 0;

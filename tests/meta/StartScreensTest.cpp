@@ -84,6 +84,7 @@ TEST_F(StartScreensTest, TheTermsHoldTheLoaderOnAFirstStartUntilAccepted) {
     EXPECT_FALSE(terms.loaderCanvas->activeSelf);
     Step(200);
     EXPECT_FALSE(loader->loadingStarted);
+    EXPECT_EQ(loader->loadingText->text, "Loading");  // the dots wait too
     Click("Canvas/Terms/Card/TermsLink");
     Click("Canvas/Terms/Card/PrivacyLink");
     EXPECT_EQ(pages.opened, (std::vector<std::string>{kLinks.terms, kLinks.privacy}));
