@@ -3,10 +3,18 @@
 #include "app/paths/DataFiles.h"
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
+#include "app/turfswap/GameStart.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
 #include "meta/CampaignData.h"
 #include "meta/CatalogueData.h"
+#include "meta/GameLoader.h"
+#include "meta/InfoScript.h"
+#include "meta/InitGame.h"
+#include "meta/Loading.h"
+#include "meta/StartupData.h"
+#include "meta/WebOpener.h"
+#include "meta/WelcomeHandler.h"
 
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
@@ -58,6 +66,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(BlockManager::Declaration());
     check.Declare(TutorialOverlay::Declaration());
     check.Declare(TipManager::Declaration());
+    check.Declare(GameLoader::Declaration());
+    check.Declare(WebOpener::Declaration());
+    check.Declare(Loading::Declaration());
+    check.Declare(InitGame::Declaration());
+    check.Declare(WelcomeHandler::Declaration());
+    check.Declare(InfoScript::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -104,6 +118,22 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("catalogues", [catalogues, art] {
         std::vector<std::string> problems;
         CatalogueData::ReadFolder(catalogues, problems, art);
+        ThrowProblems(problems);
+    });
+    // The start-up's settings: the debug codes (each digit with its tap control), the web
+    // pages, the nickname word lists.
+    const std::filesystem::path startup = paths.assets / "startup.json";
+    check.Add("startup", [paths, startup] {
+        std::vector<std::string> problems;
+        const StartupData data = GameStart::ReadSettings(paths, problems);
+        for (size_t i = 0; i < data.cheats.size() && problems.empty(); ++i)
+            for (char digit : data.cheats[i]) {
+                const std::string tap = "InitGame.AddToCheatSequence" + std::string(1, digit);
+                const auto& taps = InitGame::Declaration().DeclaredOperations();
+                if (std::none_of(taps.begin(), taps.end(), [&](const auto& op) { return op.name == tap; }))
+                    problems.push_back(startup.string() + ": cheats[" + std::to_string(i) + "]: the digit " +
+                                       digit + " has no tap control (" + tap + ")");
+            }
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

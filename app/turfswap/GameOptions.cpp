@@ -30,7 +30,9 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_option("--data-dir", dataDir,
                    "Folder for the player's saved data (default: the per-user application data folder, or "
                    "$TURFSWAP_DATA_DIR; headless runs keep no saved data unless one of them is given)");
-    app.add_option("--level", level, "Campaign level to play, from 0 (the first level)")
+    app.add_option("--level", level,
+                   "Campaign level to play, from 0 (the first level); without it (and without --autoplay, "
+                   "--replay or --gallery) the game starts at the loader")
         ->check(CLI::Range(0, 999))
         ->capture_default_str();
     app.add_flag("--tutorial", tutorial,
@@ -43,6 +45,10 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_option("--replay", replay,
                    "Play a match log back on screen: space pauses, the right arrow or \"n\" steps one move")
         ->check(CLI::ExistingFile);
+}
+
+void GameOptions::Parsed(const CLI::App& app) {
+    levelGiven = app.count("--level") > 0;
 }
 
 }  // namespace turfswap

@@ -24,7 +24,8 @@ struct GameOptions {
     bool fullscreen = false;  // start fullscreen
     int seed = 0;             // seed of the platform random source (0 = from the clock)
     std::string dataDir;      // folder of the player's saved data (empty = the platform's)
-    int level = 0;            // campaign level the match starts (until the menus exist)
+    int level = 0;            // campaign level the match starts
+    bool levelGiven = false;  // --level was given
     bool tutorial = false;    // play the tutorial's three scripted boards instead
     bool autoplay = false;    // the computer plays the local side too
     std::string matchLog;     // file of the match log ("-" = standard output; empty = none)
@@ -32,6 +33,12 @@ struct GameOptions {
 
     // Adds every flag to a CLI11 app.
     void AddTo(CLI::App& app);
+    // Notes which flags the parse found.
+    void Parsed(const CLI::App& app);
+    // Whether the game starts at the loader: no match, replay or gallery is asked for.
+    bool StartsAtLoader() const {
+        return !gallery && replay.empty() && !levelGiven && !autoplay && !tutorial;
+    }
 };
 
 }  // namespace turfswap

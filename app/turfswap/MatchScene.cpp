@@ -23,6 +23,9 @@ TileFormats& LoadLayouts(TileFormats& layouts, const std::filesystem::path& file
 }  // namespace
 
 bool MatchScene::LoadScreen(Engine& engine) {
+    // The start loads the match screen as the main scene, next to the loader.
+    for (const auto& scene : engine.Scenes())
+        if (scene->name == kScreen) return true;
     engine.LoadScene(kScreen);
     return true;
 }

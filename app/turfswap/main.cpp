@@ -1,15 +1,19 @@
-// turfswap: the game. It opens campaign level --level against the computer
-// (level 0 until the menus exist); --gallery opens the engine gallery,
-// --replay plays a match log back, --check-data validates every data file;
-// --headless runs frames without a window for tests and screenshots.
+// turfswap: the game. It starts at the loader (the terms screen on the very
+// first start, the main scene, the first-run welcome); --level opens campaign
+// level K against the computer at once (--autoplay without --level: level 0),
+// --gallery opens the engine gallery, --replay plays a match log back,
+// --check-data validates every data file; --headless runs frames without a
+// window for tests and screenshots.
 // `turfswap --help` for flags.
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameData.h"
 #include "app/turfswap/GameOptions.h"
+#include "app/turfswap/GameStart.h"
 #include "app/turfswap/MatchReplay.h"
 #include "app/turfswap/MatchScene.h"
 #include "app/turfswap/SceneWiring.h"
 
+#include "meta/InitGame.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
 #include "platform/engine/DataError.h"
@@ -17,13 +21,13 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/SessionStore.h"
 #include "platform/store/SqliteStore.h"
-#include "profile/Prefs.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Turfswap, a two-player match-three game fought over territory"};
     options.AddTo(app);
     CLI11_PARSE(app, argc, argv);
+    options.Parsed(app);
 
     GamePaths paths = GamePaths::Resolve(options.assets, options.sounds);
     if (options.checkData) return CheckGameData(paths, std::cout, std::cerr);
@@ -69,8 +74,10 @@ int main(int argc, char** argv) {
         diskStore = SqliteStore::Open(DataFolder::StoreFile(DataFolder::Resolve(dataDir)), log);
         store = diskStore.get();
     }
-    // The stored settings get their defaults once, on the very first start.
-    if (store->GetInt(Prefs::firstTime) == 0) Prefs::FirstTimeSetup(*store);
+    // The stored settings get their defaults once, on the very first start: from the main
+    // scene's start-up object, after the terms screen; at once when a match or the gallery
+    // is opened straight away.
+    if (!options.StartsAtLoader()) InitGame::RunFirstTimeSetup(*store);
     services.store = store;
 
     // The scene's rules services; the match scene wires the rest of itself.
@@ -103,10 +110,23 @@ int main(int argc, char** argv) {
     std::unique_ptr<Gallery> gallery;
     std::unique_ptr<MatchScene> match;
     std::unique_ptr<MatchReplay> replay;
+    EngineWebPages pages(engine);
+    std::unique_ptr<GameStart> start;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
-        if (options.gallery) {
+        if (options.StartsAtLoader()) {
+            start = std::make_unique<GameStart>(engine, paths, *store, log, random, pages,
+                                                MatchSceneOptions{.matchLog = matchLog});
+            // The tutorial plays on the main scene's board.
+            GameStart& game = *start;
+            StartSteps steps;
+            steps.tutorial = [&game](std::function<void()> done) {
+                game.Match()->SetOnTutorialDone(std::move(done));
+                game.Match()->StartTutorial();
+            };
+            game.SetSteps(std::move(steps));
+        } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {
             std::vector<MatchLog::Line> lines = MatchReplay::Load(options.replay);
@@ -143,8 +163,13 @@ int main(int argc, char** argv) {
     }
     const int status = options.headless ? engine.RunHeadless(options.frames, script.get(), options.screenshot)
                                         : engine.RunWindow();
+    if (start && !start->Failure().empty()) {
+        std::cerr << "turfswap: " << start->Failure() << '\n';
+        return 1;
+    }
     replay.reset();
     match.reset();
     gallery.reset();
+    start.reset();
     return status;
 }

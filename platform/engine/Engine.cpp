@@ -96,9 +96,11 @@ void Engine::SetScene(std::unique_ptr<Scene> scene) {
     SetFocusedWidget(nullptr);
     pressed_ = nullptr;
     targets_.clear();
-    for (auto& old : scenes_) oldScenes_.push_back(std::move(old));
+    std::vector<std::unique_ptr<Scene>> kept;
+    for (auto& old : scenes_) (old->keptAcrossLoads ? kept : oldScenes_).push_back(std::move(old));
     scenes_.clear();
     scenes_.push_back(std::move(scene));
+    for (auto& k : kept) scenes_.push_back(std::move(k));
     active_ = 0;
     SetActiveScene(*scenes_[0]);
 }
@@ -366,6 +368,13 @@ bool Engine::OpenWebPage(const std::string& url) {
         return false;
     }
     return true;
+}
+
+void Engine::SetFramePacing(int framesPerSecond, int vsyncCount) {
+    if (framesPerSecond > 0) settings_.frameRate = framesPerSecond;
+    settings_.vsync = vsyncCount > 0;
+    if (window_ && sdlRenderer_ && SDL_RenderSetVSync(sdlRenderer_, settings_.vsync ? 1 : 0) != 0)
+        Log(std::string("Vertical sync cannot be changed: ") + SDL_GetError());
 }
 
 void Engine::Quit() {

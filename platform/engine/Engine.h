@@ -64,7 +64,8 @@ public:
     Scene& CurrentScene() { return *scenes_[active_]; }
     // Every loaded scene, in load order (drawn and updated in that order).
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
-    // Replaces every loaded scene with one; the old ones are freed after this frame.
+    // Replaces every loaded scene with one, except those kept across loads, which stay
+    // after it; the old ones are freed after this frame.
     void SetScene(std::unique_ptr<Scene> scene);
     // Loads assets/screens/<name>.json in place of every loaded scene (and, the
     // first time, the texts of assets/texts); throws DataError.
@@ -146,6 +147,9 @@ public:
     static float PerlinNoise(float x, float y);
     // Opens an http or https address in the browser; false for any other address.
     bool OpenWebPage(const std::string& url);
+    // The frame pacing the loop holds from the next frame: a target rate (frames per
+    // second; 0 keeps it) and the vertical-sync count (0 off, 1 every display refresh).
+    void SetFramePacing(int framesPerSecond, int vsyncCount);
     // Asks the loop to end after this frame.
     void Quit();
     bool QuitRequested() const { return quitRequested_; }

@@ -115,7 +115,6 @@ void Engine::PumpEvents() {
 int Engine::RunWindow() {
     if (!renderer_) return 1;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double targetFrame = 1.0 / settings_.frameRate;
     Uint64 last = SDL_GetPerformanceCounter();
     while (!quitRequested_) {
         input_.BeginFrame();
@@ -125,6 +124,7 @@ int Engine::RunWindow() {
         last = now;
         Frame(dt);
         // Without vertical sync (or on a faster display) hold the frame rate.
+        const double targetFrame = 1.0 / settings_.frameRate;
         double spent = (SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < targetFrame) SDL_Delay(static_cast<Uint32>((targetFrame - spent) * 1000.0));
     }
@@ -171,9 +171,9 @@ void Engine::ApplyScriptEvent(const ScriptEvent& e) {
 
 int Engine::RunHeadless(long frames, const InputScript* script, const std::string& screenshot) {
     if (!renderer_) return 1;
-    const float dt = 1.0f / static_cast<float>(settings_.frameRate);
     int status = 0;
     for (long frame = 0; frame < frames && !quitRequested_; ++frame) {
+        const float dt = 1.0f / static_cast<float>(settings_.frameRate);
         input_.BeginFrame();
         std::vector<ScriptEvent> events = script ? script->At(frame) : std::vector<ScriptEvent>{};
         for (auto& e : events) ApplyScriptEvent(e);

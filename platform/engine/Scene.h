@@ -24,6 +24,9 @@ public:
     std::string name;     // the screen's name from its data file
     Camera camera;        // camera set-up the screen asks for (size, position, background)
     int buildIndex = -1;  // position in engine.json's "scenes", -1 when not listed
+    // A scene that loading another one in place of all leaves loaded (an overlay over
+    // every screen); it still goes with UnloadScene.
+    bool keptAcrossLoads = false;
 
     // The hidden root; its children are the top-level objects.
     SceneObject& Root() { return *root_; }

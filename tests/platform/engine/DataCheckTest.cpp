@@ -10,6 +10,8 @@
 #include "platform/engine/Slider.h"
 #include "platform/engine/TextLabel.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -30,6 +32,9 @@ protected:
     void KeepOnlyTheGallery() {
         for (auto& e : std::filesystem::directory_iterator(dir / "screens"))
             if (e.path().stem() != "gallery") std::filesystem::remove_all(e.path());
+        nlohmann::json settings = nlohmann::json::parse(std::ifstream(dir / "engine.json"));
+        settings["scenes"] = {"gallery"};
+        std::ofstream(dir / "engine.json") << settings.dump();
     }
     ComponentRegistry kinds;
     TempAssets assets{"datacheck"};
@@ -82,7 +87,7 @@ TEST_F(DataCheckTest, ScreensMatchTheirFileNamesAndTheSceneList) {
     std::filesystem::rename(dir / "screens" / "gallery.json", dir / "screens" / "showcase.json");
     auto problems = Run();
     ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
-    EXPECT_NE(problems[0].find("settings.scenes[0]: no screen file \"gallery.json\""), std::string::npos);
+    EXPECT_NE(problems[0].find("settings.scenes[2]: no screen file \"gallery.json\""), std::string::npos);
     EXPECT_NE(problems[1].find("differs from the file name"), std::string::npos);
 }
 

@@ -86,5 +86,21 @@ TEST_F(ScenesTest, AMainSceneOfManyFilesLoadsNextToTheLoader) {
     EXPECT_NE(engine->Find("Canvas/Settings"), nullptr);
 }
 
+TEST_F(ScenesTest, AKeptSceneStaysThroughALoadInPlaceOfAll) {
+    std::ofstream(dir / "screens" / "main.json") << R"({"name": "main", "objects": [{"name": "Ground",
+        "size": [20, 20], "sprite": {"color": "#0000FF"}}]})";
+    engine->LoadScene(0);
+    Scene& overlay = engine->LoadSceneAdditive(1);
+    overlay.keptAcrossLoads = true;
+    engine->LoadScene(0);  // a fresh loader in place of every scene but the kept one
+    ASSERT_EQ(engine->Scenes().size(), 2u);
+    EXPECT_EQ(engine->Scenes()[0]->buildIndex, 0);
+    EXPECT_EQ(engine->Scenes()[1].get(), &overlay);
+    EXPECT_EQ(engine->CurrentScene().buildIndex, 0);
+    EXPECT_NE(engine->Find("Ground"), nullptr);
+    EXPECT_TRUE(engine->UnloadScene(1));  // kept across loads, not for ever
+    EXPECT_EQ(engine->Find("Ground"), nullptr);
+}
+
 }  // namespace
 }  // namespace turfswap::test

@@ -1,0 +1,95 @@
+#include "app/turfswap/GameStart.h"
+
+#include "app/paths/DataFiles.h"
+#include "platform/engine/Engine.h"
+#include "profile/Prefs.h"
+
+#include <stdexcept>
+
+namespace turfswap {
+
+namespace {
+constexpr const char* kOverlayScreen = "overlay";
+}
+
+bool EngineWebPages::Open(const std::string& address) {
+    return engine_.OpenWebPage(address);
+}
+
+StartupData GameStart::ReadSettings(const GamePaths& paths, std::vector<std::string>& problems) {
+    const std::filesystem::path file = paths.assets / "startup.json";
+    const std::optional<std::string> text = ReadDataFile(file);
+    if (!text) {
+        problems.push_back(file.string() + ": file: cannot be read");
+        return {};
+    }
+    return StartupData::Read(*text, file.string(), problems);
+}
+
+StartupData GameStart::ReadSettings(const GamePaths& paths) {
+    std::vector<std::string> problems;
+    StartupData data = ReadSettings(paths, problems);
+    if (!problems.empty()) throw std::runtime_error(problems.front());
+    return data;
+}
+
+Engine& GameStart::LoadLoader(Engine& engine) {
+    engine.LoadScene(GameLoader::kLoaderScene);
+    engine.LoadSceneAdditive(kOverlayScreen);
+    return engine;
+}
+
+GameStart::GameStart(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+                     PlatformRandom& random, WebPages& pages, MatchSceneOptions matchOptions)
+    : engine_(engine),
+      paths_(paths),
+      store_(store),
+      log_(log),
+      random_(random),
+      pages_(pages),
+      matchOptions_(matchOptions),
+      data_(ReadSettings(paths)),
+      wallet_(store),
+      overlay_(LoadLoader(engine), LoadingServices{pages, data_.pages}),
+      terms_(engine, store, pages, data_.pages),
+      loader_(engine, GameLoaderEvents{.mainLoaded = [this](Scene& main) { MainLoaded(main); },
+                                       .loaderUnloaded = [this] { LoaderGone(); }}) {}
+
+void GameStart::MainLoaded(Scene& main) {
+    // The main scene's objects are made here, and new ones go there.
+    engine_.SetActiveScene(main);
+    // The start-up settings first: the first-time set-up wipes the store.
+    init_ = std::make_unique<InitGame>(InitGameServices{engine_, store_, wallet_, {}}, data_.cheats);
+    match_ = std::make_unique<MatchScene>(engine_, paths_, store_, log_, random_, matchOptions_);
+    welcome_ = std::make_unique<WelcomeHandler>(
+        engine_, WelcomeServices{store_, data_.nicknames, &match_->Characters(), [this] { OpenMap(); }});
+    info_ = std::make_unique<InfoScript>(engine_, pages_, data_.pages);
+}
+
+void GameStart::LoaderGone() {
+    step_ = Step::Tutorial;
+    if (store_.GetInt(Prefs::TutorialDone) != 0) return AfterTutorial();
+    if (!steps_.tutorial) {
+        log_.Log("Start: no tutorial to play yet; skipped");
+        return AfterTutorial();
+    }
+    log_.Log("Start: the tutorial");
+    steps_.tutorial([this] { AfterTutorial(); });
+}
+
+void GameStart::AfterTutorial() {
+    if (!store_.GetString(Prefs::OwnNickName).empty()) return OpenMap();
+    step_ = Step::Welcome;
+    welcome_->Show();
+}
+
+void GameStart::OpenMap() {
+    step_ = Step::Map;
+    if (!steps_.map) {
+        log_.Log("Start: no campaign map to open yet; skipped");
+        return;
+    }
+    steps_.map();
+}
+
+}  // namespace turfswap

@@ -1,0 +1,111 @@
+// The way into the game when no match, replay or gallery is asked for: the
+// loader scene with the terms screen on the very first start, the connection
+// overlay over every screen, then the main scene loaded next to the loader;
+// once the loader is gone, the tutorial while it is not done, the first-run
+// welcome while no nickname is stored, and the campaign map. The tutorial
+// and the map are steps plugged in from outside; a step not plugged in is
+// skipped with a line in the log.
+#pragma once
+
+#include "app/paths/GamePaths.h"
+#include "app/turfswap/MatchScene.h"
+#include "meta/GameLoader.h"
+#include "meta/InfoScript.h"
+#include "meta/InitGame.h"
+#include "meta/Loading.h"
+#include "meta/StartupData.h"
+#include "meta/WebOpener.h"
+#include "meta/WebPages.h"
+#include "meta/WelcomeHandler.h"
+#include "profile/Wallet.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace turfswap {
+
+class DebugLog;
+class Engine;
+class KeyValueStore;
+class PlatformRandom;
+
+// The steps of the start that other parts of the game bring.
+struct StartSteps {
+    // Plays the tutorial and calls `done` once it is over.
+    std::function<void(std::function<void()> done)> tutorial;
+    // Opens the campaign map.
+    std::function<void()> map;
+};
+
+// The browser through the engine, which hands an http or https address to the system's opener.
+class EngineWebPages final : public WebPages {
+public:
+    explicit EngineWebPages(Engine& engine) : engine_(engine) {}
+    bool Open(const std::string& address) override;
+
+private:
+    Engine& engine_;
+};
+
+class GameStart {
+public:
+    enum class Step { Loader, Tutorial, Welcome, Map };
+
+    // Reads the start-up settings, loads the loader scene and the overlay; throws DataError
+    // (a screen) or std::runtime_error (the settings) naming what is wrong.
+    GameStart(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+              PlatformRandom& random, WebPages& pages, MatchSceneOptions matchOptions = {});
+    GameStart(const GameStart&) = delete;
+    GameStart& operator=(const GameStart&) = delete;
+
+    // The start-up settings of assets/startup.json; every problem is appended to problems.
+    static StartupData ReadSettings(const GamePaths& paths, std::vector<std::string>& problems);
+
+    // Plugs in the tutorial and the map.
+    void SetSteps(StartSteps steps) { steps_ = std::move(steps); }
+
+    Step Current() const { return step_; }
+    // Why the main scene could not be loaded; empty while nothing went wrong.
+    const std::string& Failure() const { return loader_.Failure(); }
+
+    const StartupData& Settings() const { return data_; }
+    WebOpener& Terms() { return terms_; }
+    GameLoader& Loader() { return loader_; }
+    Loading& Overlay() { return overlay_; }
+    Wallet& Coins() { return wallet_; }
+    // The main scene's pieces; none until it is loaded.
+    InitGame* Init() { return init_.get(); }
+    MatchScene* Match() { return match_.get(); }
+    WelcomeHandler* Welcome() { return welcome_.get(); }
+
+private:
+    static StartupData ReadSettings(const GamePaths& paths);
+    static Engine& LoadLoader(Engine& engine);
+    void MainLoaded(Scene& main);
+    void LoaderGone();
+    void AfterTutorial();
+    void OpenMap();
+
+    Engine& engine_;
+    GamePaths paths_;
+    KeyValueStore& store_;
+    DebugLog& log_;
+    PlatformRandom& random_;
+    WebPages& pages_;
+    MatchSceneOptions matchOptions_;
+    StartSteps steps_;
+    Step step_ = Step::Loader;
+    StartupData data_;
+    Wallet wallet_;
+    Loading overlay_;
+    WebOpener terms_;
+    GameLoader loader_;
+    std::unique_ptr<InitGame> init_;
+    std::unique_ptr<MatchScene> match_;
+    std::unique_ptr<WelcomeHandler> welcome_;
+    std::unique_ptr<InfoScript> info_;
+};
+
+}  // namespace turfswap
