@@ -66,6 +66,13 @@ void GameStart::MainLoaded(Scene& main) {
     info_ = std::make_unique<InfoScript>(engine_, pages_, data_.pages);
 }
 
+void GameStart::UseMatchTutorial() {
+    steps_.tutorial = [this](std::function<void()> done) {
+        match_->SetOnTutorialDone(std::move(done));
+        match_->StartTutorial();
+    };
+}
+
 void GameStart::LoaderGone() {
     step_ = Step::Tutorial;
     if (store_.GetInt(Prefs::TutorialDone) != 0) return AfterTutorial();

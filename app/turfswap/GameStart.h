@@ -65,6 +65,8 @@ public:
 
     // Plugs in the tutorial and the map.
     void SetSteps(StartSteps steps) { steps_ = std::move(steps); }
+    // Plugs in the tutorial's three boards on the main scene's board.
+    void UseMatchTutorial();
 
     Step Current() const { return step_; }
     // Why the main scene could not be loaded; empty while nothing went wrong.

@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -118,14 +117,7 @@ int main(int argc, char** argv) {
         if (options.StartsAtLoader()) {
             start = std::make_unique<GameStart>(engine, paths, *store, log, random, pages,
                                                 MatchSceneOptions{.matchLog = matchLog});
-            // The tutorial plays on the main scene's board.
-            GameStart& game = *start;
-            StartSteps steps;
-            steps.tutorial = [&game](std::function<void()> done) {
-                game.Match()->SetOnTutorialDone(std::move(done));
-                game.Match()->StartTutorial();
-            };
-            game.SetSteps(std::move(steps));
+            start->UseMatchTutorial();
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {
