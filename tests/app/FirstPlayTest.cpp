@@ -1,0 +1,95 @@
+// A new player's first start, in process on the simulated clock with the
+// game's own data and the real steps: the terms accepted, the tutorial's three
+// boards played by swiping the moves its finger shows, the welcome given a
+// nickname, then the campaign map.
+#include "app/turfswap/GameStart.h"
+#include "profile/Prefs.h"
+#include "tests/meta/StartFixture.h"
+#include "tests/support/FakeRandom.h"
+#include "view/Controls.h"
+
+namespace turfswap::test {
+namespace {
+
+class FirstPlay : public StartFixture {
+protected:
+    void TearDown() override {
+        engine.reset();
+        Grid::viewLayout = GridViewLayout{};
+        Grid::width = Grid::heigth = Grid::kDefaultSize;
+    }
+    std::unique_ptr<GameStart> Start() {
+        auto start = std::make_unique<GameStart>(*engine, GamePaths{.assets = Assets(), .sounds = {}}, store,
+                                                 log, random, pages);
+        start->UseMatchTutorial();
+        return start;
+    }
+    // Frames until the start reaches a step, at most `frames`.
+    void RunTo(GameStart& start, GameStart::Step step, int frames = 600) {
+        for (int i = 0; i < frames && start.Current() != step; ++i) Step();
+    }
+    void Pointer(void (Input::*edge)(Vec2), Vec2 world) {
+        engine->GetInput().BeginFrame();
+        (engine->GetInput().*edge)(engine->GetCamera().WorldToPixel(world));
+        engine->Frame(1.0f / 60);
+    }
+    // A swipe from one cell's place most of the way to its neighbour's.
+    void Swipe(Vec2 from, Vec2 to) {
+        Pointer(&Input::PointerPressed, from);
+        Step();
+        Pointer(&Input::PointerMoved, from + (to - from) * 0.6f);
+        Step();
+        Pointer(&Input::PointerReleased, from + (to - from) * 0.6f);
+    }
+    // Plays the tutorial as a player who follows its finger; the number of swipes made.
+    int PlayTutorial(MatchScene& match, int frames = 200 * 60) {
+        int swipes = 0;
+        Tutorial& guide = match.Guide();
+        for (int i = 0; i < frames && !guide.Disabled; ++i) {
+            MoveManager& manager = match.Manager();
+            if (manager.gameOver && match.Screen().winCanvas->activeSelf)
+                engine->CallOperation("WinScript.PlayAgain");
+            const bool mayMove = manager.gameStarted && !manager.gameOver && match.Board().turn == 1 &&
+                                 match.View().visualTurn == 1 && !match.Queue().queueExists() &&
+                                 !Controls::instance->lockControls && !match.Screen().TurnNoticeShowing();
+            if (!mayMove || !guide.fingerShown) {
+                Step();
+                continue;
+            }
+            Swipe(guide.fingerStart, guide.fingerEnd);
+            ++swipes;
+        }
+        return swipes;
+    }
+
+    SeededRandom random{11};
+};
+
+TEST_F(FirstPlay, TermsTutorialBySwipesAndTheWelcomeLeadToTheMap) {
+    auto start = Start();
+    Step(10);
+    Click("Canvas/Terms/Card/Accept");
+    RunTo(*start, GameStart::Step::Tutorial);
+    ASSERT_EQ(start->Current(), GameStart::Step::Tutorial);
+    ASSERT_NE(start->Match(), nullptr);
+    Step();
+    EXPECT_TRUE(start->Match()->Board().tutorial);
+    EXPECT_EQ(Grid::width, 5);
+    EXPECT_EQ(Grid::heigth, 3);
+
+    const int swipes = PlayTutorial(*start->Match());
+    EXPECT_GE(swipes, 3);
+    EXPECT_EQ(store.GetInt(Prefs::TutorialDone), 1);
+    RunTo(*start, GameStart::Step::Welcome);
+    ASSERT_EQ(start->Current(), GameStart::Step::Welcome);
+    Step();
+    Click("Welcome/Card/Name/Input");
+    Type("Pippa");
+    Click("Welcome/Card/Continue");
+    EXPECT_EQ(start->Current(), GameStart::Step::Map);
+    EXPECT_EQ(store.GetString(Prefs::OwnNickName), "Pippa");
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}
+
+}  // namespace
+}  // namespace turfswap::test
