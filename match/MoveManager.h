@@ -31,6 +31,7 @@ class DebugLog;
 class FrameScheduler;
 class Grid;
 class KeyValueStore;
+class MatchCampaign;
 class MatchCharacters;
 class MatchEvents;
 class MatchRoom;
@@ -53,6 +54,7 @@ struct MoveManagerServices {
     BotPlayer* bot = nullptr;               // the computer opponent; none in some tests
     MatchEvents* events = nullptr;          // the match log; none when nothing logs
     MatchCharacters* characters = nullptr;  // the character catalogue; none: the levels' opponent names
+    MatchCampaign* campaign = nullptr;      // records won levels; none records nothing
 };
 
 class MoveManager final : public BoardMatch, public BotMatch, public MatchValues {
@@ -126,6 +128,8 @@ public:
     void Update(float unscaledDt);
     // Plugs in the match log (none: nothing logs).
     void SetEvents(MatchEvents* events) { s_.events = events; }
+    // Plugs in the campaign that records won levels (none: nothing is recorded).
+    void SetCampaign(MatchCampaign* campaign) { s_.campaign = campaign; }
 
     // ---- BoardMatch ----
     int32_t FreeMovesOnBot() const override { return freeMovesOnBot; }
