@@ -33,6 +33,7 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_option("--level", level, "Campaign level to play, from 0 (the first level)")
         ->check(CLI::Range(0, 999))
         ->capture_default_str();
+    app.add_flag("--map", map, "Open the campaign's map screen; a level played from it returns there");
     app.add_flag("--autoplay", autoplay,
                  "The computer plays your side too (demonstrations, headless checks)");
     app.add_option("--match-log", matchLog,

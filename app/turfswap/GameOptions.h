@@ -25,6 +25,7 @@ struct GameOptions {
     int seed = 0;             // seed of the platform random source (0 = from the clock)
     std::string dataDir;      // folder of the player's saved data (empty = the platform's)
     int level = 0;            // campaign level the match starts (until the menus exist)
+    bool map = false;         // open the campaign's map screen instead of a level
     bool autoplay = false;    // the computer plays the local side too
     std::string matchLog;     // file of the match log ("-" = standard output; empty = none)
     std::string replay;       // match log to play back on screen

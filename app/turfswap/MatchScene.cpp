@@ -53,12 +53,14 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       characters_(catalogue_, CharacterStoreServices{store, log, cloth_, emotes_, &engine}),
       scheduler_(engine),
       analytics_(log),
+      wallet_(store),
+      progress_(campaign_, store, wallet_, analytics_),
       queue_(board_, log),
       blocks_(engine, queue_),
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
-      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_}),
-      end_(engine, WinScriptServices{outlets_, store, nullptr, &characters_}),
+      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_, &progress_}),
+      end_(engine, WinScriptServices{outlets_, store, nullptr, &characters_, &progress_}),
       turnHelper_(engine),
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),
@@ -69,6 +71,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       wiring_(SceneParts{.board = &board_,
                          .generator = &generator_,
                          .layouts = &LoadLayouts(layouts_, paths.assets / "layouts" / "start_layouts.txt"),
+                         .wallet = &wallet_,
                          .bot = &bot_,
                          .manager = &manager_,
                          .view = &outlets_,
@@ -79,6 +82,8 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
                          .log = &log,
                          .random = &random}) {
     blocks_.screen = &ui_;
+    manager_.SetCampaign(&progress_);
+    setup_.SetCampaign(&progress_);
     manager_.autoplay = options.autoplay;
     if (options.matchLog) {
         matchLog_.emplace(*options.matchLog, [this] {

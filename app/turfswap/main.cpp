@@ -3,6 +3,7 @@
 // --replay plays a match log back, --check-data validates every data file;
 // --headless runs frames without a window for tests and screenshots.
 // `turfswap --help` for flags.
+#include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameData.h"
 #include "app/turfswap/GameOptions.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Gallery> gallery;
     std::unique_ptr<MatchScene> match;
     std::unique_ptr<MatchReplay> replay;
+    std::unique_ptr<CampaignScene> campaign;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
@@ -115,6 +117,10 @@ int main(int argc, char** argv) {
                 MatchSceneOptions{
                     .computer = false, .matchLog = matchLog, .quitAfterResult = options.headless});
             replay = std::make_unique<MatchReplay>(engine, *match, std::move(lines));
+        } else if (options.map) {
+            campaign = std::make_unique<CampaignScene>(
+                engine, paths, *store, log, random,
+                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
         } else {
             match = std::make_unique<MatchScene>(
                 engine, paths, *store, log, random,
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
     const int status = options.headless ? engine.RunHeadless(options.frames, script.get(), options.screenshot)
                                         : engine.RunWindow();
     replay.reset();
+    campaign.reset();
     match.reset();
     gallery.reset();
     return status;
