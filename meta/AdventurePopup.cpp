@@ -101,6 +101,12 @@ void AdventurePopup::SetPopupData(int32_t level) {
         if (!step) continue;
         const bool shown = idx < record->matches;
         SetActive(step, shown);
+        // The steps shown share the row evenly.
+        if (shown && step->rect) {
+            const float width = 1.0f / static_cast<float>(std::min(record->matches, 3));
+            step->rect->anchorMin.x = width * static_cast<float>(idx);
+            step->rect->anchorMax.x = width * static_cast<float>(idx + 1);
+        }
         SetActive(Child(step, 1), shown);
         Light(Child(step, 2), wins != idx);
         Light(Child(step, 3), idx < wins);
@@ -108,7 +114,12 @@ void AdventurePopup::SetPopupData(int32_t level) {
             if (auto* text = label->Get<TextLabel>())
                 text->text = AdventureTexts::Amount(winReward * (idx + 1));
         }
-        Light(Child(progressBar, static_cast<size_t>(idx)), idx < wins);
+        SceneObject* segment = Child(progressBar, static_cast<size_t>(idx));
+        Light(segment, idx < wins);
+        if (shown && segment && segment->rect && step && step->rect) {
+            segment->rect->anchorMin.x = step->rect->anchorMin.x;
+            segment->rect->anchorMax.x = step->rect->anchorMax.x;
+        }
     }
     rules->text = AdventureTexts::RuleLines(campaign.RuleText(std::max(0, record->ruleSet)));
     SetActive(advantage, record->botAdvantage > 0);
