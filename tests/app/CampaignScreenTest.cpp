@@ -198,5 +198,86 @@ TEST_F(CampaignScreen, ALevelStartedFromAMarkerComesBackToTheMapWhenLeft) {
     EXPECT_GT(store.GetString("savedgames0").size(), 4u) << "the level left is kept to resume";
 }
 
+TEST_F(CampaignScreen, ACompletedMapPaysItsPrizesOnceAndMovesTheFocusOn) {
+    Open();
+    const CampaignData& campaign = scene->Match().Campaign();
+    for (int32_t level : Map().Progress().GetDistrictsOfMap(0)) {
+        store.SetInt(Prefs::Key(Prefs::ChallengeProgresses, level), campaign.Matches(level));
+        store.SetInt(Prefs::Key(Prefs::ChallengeUnlocked, level), 2);
+    }
+    const MapData& map = campaign.Maps()[0];
+    const int32_t before = Coins();
+    Map().Open();
+    Frames(2);
+    EXPECT_EQ(Coins(), before + map.amount1 / Prefs::coinsInFlyer * Prefs::coinsInFlyer);
+    EXPECT_EQ(Int("bigrewardsgot0"), 2);
+    EXPECT_EQ(Int(Prefs::Key(Prefs::Owned, map.type2, map.subType2)), 1) << "the prize emote is owned";
+    EXPECT_EQ(Map().currentPos, 0);
+    Frames(70);  // a second later the next map comes into focus
+    EXPECT_EQ(Map().currentPos, 1);
+    EXPECT_EQ(Int(Prefs::LastMapFocus), 1);
+    store.SetInt(Prefs::LastMapFocus, 0);
+    Map().Open();
+    Frames(2);
+    EXPECT_EQ(Coins(), before + map.amount1 / Prefs::coinsInFlyer * Prefs::coinsInFlyer) << "once";
+}
+
+TEST_F(CampaignScreen, FocusMovesStopAtTheEndsAndAreKept) {
+    Open();
+    const int32_t maps = static_cast<int32_t>(scene->Match().Campaign().Maps().size());
+    ASSERT_TRUE(engine->CallOperation("Adventures.PrevMap"));
+    EXPECT_EQ(Map().currentPos, 0);
+    for (int32_t i = 0; i < maps + 2; ++i) ASSERT_TRUE(engine->CallOperation("Adventures.NextMap"));
+    EXPECT_EQ(Map().currentPos, maps - 1);
+    EXPECT_EQ(Int(Prefs::LastMapFocus), maps - 1);
+    EXPECT_EQ(Text("Adventure/RewardInfo/SagaProgress/Info1").text, "Chapter " + std::to_string(maps));
+    Frames(120);  // the scroll settles on the focused map
+    EXPECT_NEAR(Map().content->rect->position.y, -Map().targetPos, 1.0f);
+    EXPECT_GT(Map().content->rect->position.y, 0) << "the content moved up to a lower map";
+}
+
+TEST_F(CampaignScreen, TheFifthLevelOpenSetsTheWheelsTickets) {
+    store.SetInt(Prefs::Key(Prefs::ChallengeUnlocked, Adventures::kScriptedWheelLevel), 1);
+    store.SetInt(Prefs::tickets, 9);
+    Open();
+    EXPECT_EQ(Int(Prefs::tickets), Adventures::kScriptedTickets) << "set, not added";
+    EXPECT_EQ(Int(Prefs::Key(Prefs::UiAreasLocked, 1)), 0);
+    store.SetInt(Prefs::ScriptedNotisWheel, 1);
+    store.SetInt(Prefs::tickets, 9);
+    Map().Open();
+    EXPECT_EQ(Int(Prefs::tickets), 9);
+}
+
+TEST_F(CampaignScreen, TheListRowsOpenAndTheUnlockEffectPaysTheQuotient) {
+    Open();
+    AdventurePopup& popup = Map().Popup();
+    ASSERT_TRUE(engine->CallOperation("Adventures.ShowList"));
+    const size_t levels = static_cast<size_t>(scene->Match().Campaign().LevelCount());
+    ASSERT_EQ(popup.challengeItems.size(), levels);
+    Frames(1);
+    EXPECT_FLOAT_EQ(popup.challengeItems[1].first->rect->position.y,
+                    AdventurePopup::kListTop - AdventurePopup::itemHeight);
+    popup.ToggleItem(0);
+    Frames(60);
+    EXPECT_FLOAT_EQ(popup.itemAnimations[0].first, 1.0f);
+    EXPECT_FLOAT_EQ(
+        popup.challengeItems[1].first->rect->position.y,
+        AdventurePopup::kListTop - AdventurePopup::itemHeight - AdventurePopup::itemOpenExtraHeight);
+    popup.ToggleItem(0);
+    Frames(60);
+    EXPECT_FLOAT_EQ(popup.itemAnimations[0].first, 0.0f);
+
+    const int32_t before = Coins();
+    store.SetInt(Prefs::LastWonAdventure, 0);
+    popup.BuildUnlockEffect(0);
+    const MapData& map = scene->Match().Campaign().Maps()[0];
+    EXPECT_EQ(Coins(), before + map.unlockReward / Prefs::coinsInFlyer * Prefs::coinsInFlyer);
+    EXPECT_EQ(Int("chalunlo0"), 2);
+    EXPECT_EQ(Int(Prefs::LastWonAdventure), -1);
+    ASSERT_NE(popup.unlockEffect, nullptr);
+    Frames(60);  // faded out within a second
+    EXPECT_EQ(popup.unlockEffect, nullptr);
+}
+
 }  // namespace
 }  // namespace turfswap::test
