@@ -15,6 +15,7 @@
 // not match the campaign's records is refused with the screen's file.
 #pragma once
 
+#include "meta/AdventureNodes.h"
 #include "meta/AdventurePopup.h"
 #include "meta/MetaOutlets.h"
 #include "platform/core/Color.h"
@@ -130,24 +131,8 @@ public:
     SceneObject* popupProgress = nullptr;
     TextLabel* mapTitleText = nullptr;
 
-    // One level marker and one map, found when the screen is built.
-    struct Marker {
-        SceneObject* object = nullptr;
-        Button* button = nullptr;
-        SpriteRenderer* icon = nullptr;
-        SceneObject* glow = nullptr;
-        Registration click;
-    };
-    struct MapNodes {
-        SceneObject* node = nullptr;
-        SceneObject* city = nullptr;  // the first child: information boxes, then the lock banner
-        SceneObject *lockBg = nullptr, *lockFlash = nullptr, *banner = nullptr;
-        TextLabel *lockTitle = nullptr, *lockRules = nullptr, *buyText = nullptr;
-        Button* buy = nullptr;
-        SpriteRenderer *buyImage = nullptr, *buyIcon = nullptr;
-        Registration buyClick;
-        std::vector<Marker> markers;
-    };
+    using Marker = AdventureNodes::Marker;
+    using MapNodes = AdventureNodes::Map;
     const std::vector<MapNodes>& Maps() const { return maps_; }
 
 private:
