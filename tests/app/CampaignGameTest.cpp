@@ -1,6 +1,7 @@
 // The campaign as the player meets it, the game as a process on a data
-// folder: the map opens on a fresh store; a tap on the first marker starts
-// level 0, the computer plays the player's side to a win, the end screen's
+// folder: the map opens on a fresh store; the first level's box opens its
+// pop-up, whose Play starts level 0; the computer plays the player's side to
+// a win, the end screen's
 // button goes back to the map, which pays the level's first-win coins; the
 // progress is still there, and paid only once, at the next start.
 #include "platform/store/DataFolder.h"
@@ -24,7 +25,7 @@ ProcessResult Game(const std::string& arguments) {
         "env", "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" TURFSWAP_GAME "' " + arguments, "");
 }
 
-TEST(CampaignGame, AMarkerTappedPlaysTheLevelAndTheWinIsKeptFromStartToStart) {
+TEST(CampaignGame, ALevelPlayedFromItsPopupIsWonAndKeptFromStartToStart) {
     TempFolder folder;
     const std::string data =
         "--data-dir '" + folder.path().string() + "' --headless --width 180 --height 320 ";
@@ -44,11 +45,12 @@ TEST(CampaignGame, AMarkerTappedPlaysTheLevelAndTheWinIsKeptFromStartToStart) {
         SqliteStore::Open(folder.path() / DataFolder::kStoreFileName, log)->SetInt(Prefs::TutorialDone, 1);
     }
 
-    // Level 0's marker at the top left; the end screen's button below the banner.
+    // Level 0's box under its marker at the top left, the pop-up's Play, then the end screen's
+    // button below its banner.
     const std::string script = (folder.path() / "tap.txt").string();
-    std::ofstream(script) << "10 click 30 62\n5250 click 90 226\n";
+    std::ofstream(script) << "10 click 30 82\n30 click 55 233\n5300 click 90 226\n";
     const ProcessResult played =
-        Game(data + "--map --autoplay --seed 5 --frames 5400 --match-log - --script '" + script + "'");
+        Game(data + "--map --autoplay --seed 5 --frames 5450 --match-log - --script '" + script + "'");
     ASSERT_EQ(played.status, 0) << played.err;
     EXPECT_NE(played.out.find(" setup level 0 "), std::string::npos) << played.out;
     ASSERT_NE(played.out.find(" result 1 "), std::string::npos) << "the player's side must win\n"
