@@ -1,6 +1,7 @@
 #include "match/MatchSetup.h"
 
 #include "match/CampaignLevels.h"
+#include "match/MatchCampaign.h"
 #include "match/MatchRoom.h"
 #include "match/MatchScreen.h"
 #include "match/MatchTutorial.h"
@@ -24,6 +25,10 @@ MatchSetup::MatchSetup(MoveManager& manager, MatchView& view, MatchScreen& scree
       scheduler_(scheduler),
       bot_(bot),
       start_(saves, manager, levels, log) {}
+
+void MatchSetup::HideLevelPopup() {
+    if (campaign_) campaign_->LevelStarted();
+}
 
 void MatchSetup::DelayGame(float seconds) {
     // Delayed calls are never cancelled: the set-up checks the board it finds.

@@ -14,6 +14,7 @@ class BotPlayer;
 class CampaignLevels;
 class DebugLog;
 class FrameScheduler;
+class MatchCampaign;
 class MatchRoom;
 class MatchScreen;
 class MatchTutorial;
@@ -27,7 +28,11 @@ public:
                CampaignLevels& levels, SaveLoader& saves, FrameScheduler& scheduler, DebugLog& log,
                BotPlayer* bot);
 
+    // Plugs in the campaign whose level pop-up a level start hides (none: nothing to hide).
+    void SetCampaign(MatchCampaign* campaign) { campaign_ = campaign; }
+
     void DelayGame(float seconds) override;
+    void HideLevelPopup() override;
     void ResetGame() override;
     std::optional<LevelBoard> Level(int32_t adventure) override;
     void PreGameSetup(bool online) override;
@@ -63,6 +68,7 @@ private:
     FrameScheduler& scheduler_;
     BotPlayer* bot_;
     MatchTutorial* tutorial_ = nullptr;
+    MatchCampaign* campaign_ = nullptr;
     MatchStart start_;
 };
 

@@ -1,5 +1,7 @@
 #include "match/MoveManager.h"
 
+#include "match/MatchCampaign.h"
+
 #include "match/Analytics.h"
 #include "match/CampaignLevels.h"
 #include "match/MatchCharacters.h"
@@ -229,15 +231,8 @@ void MoveManager::DeclareWinner(int32_t player) {
     }
     if (level < 0 || s_.board.tutorial) return;
     s_.screen.ClearEndTurnTimeText();
-    const std::string progressKey = std::string(Prefs::ChallengeProgresses) + std::to_string(level);
-    const int32_t progress = s_.store.GetInt(progressKey);
-    if (progress == 0) s_.analytics.Progression(level + 4);
-    s_.store.SetInt(progressKey, std::max(0, std::min(progress + 1, s_.levels.Matches(level))));
-    const std::string nextKey = std::string(Prefs::ChallengeUnlocked) + std::to_string(level + 1);
-    if (s_.store.GetInt(nextKey) != 0)
-        s_.store.SetInt(Prefs::LastWonAdventure, level);
-    else
-        s_.store.SetInt(nextKey, 1);
+    // The campaign keeps the wins and the unlocks by its own rules.
+    if (s_.campaign) s_.campaign->RecordWin(level);
 }
 
 void MoveManager::OfflineMoveMade() {

@@ -32,6 +32,7 @@ class DebugLog;
 class FrameScheduler;
 class Grid;
 class KeyValueStore;
+class MatchCampaign;
 class MatchCharacters;
 class MatchEvents;
 class MatchScreen;
@@ -55,6 +56,7 @@ struct MoveManagerServices {
     MatchEvents* events = nullptr;          // the match log; none when nothing logs
     MatchCharacters* characters = nullptr;  // the character catalogue; none: the levels' opponent names
     MatchTutorial* tutorial = nullptr;      // the scripted tutorial; none outside the game scene
+    MatchCampaign* campaign = nullptr;      // records won levels; none records nothing
 };
 
 class MoveManager final : public BoardMatch, public BotMatch, public MatchValues, public MatchRoomEvents {
@@ -130,6 +132,8 @@ public:
     void Update(float unscaledDt);
     // Plugs in the match log (none: nothing logs).
     void SetEvents(MatchEvents* events) { s_.events = events; }
+    // Plugs in the campaign that records won levels (none: nothing is recorded).
+    void SetCampaign(MatchCampaign* campaign) { s_.campaign = campaign; }
 
     // ---- BoardMatch ----
     int32_t FreeMovesOnBot() const override { return freeMovesOnBot; }

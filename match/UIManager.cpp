@@ -2,6 +2,7 @@
 
 #include "match/CampaignLevels.h"
 #include "match/HudRules.h"
+#include "match/MatchCampaign.h"
 #include "match/MatchView.h"
 #include "match/MoveManager.h"
 #include "match/WinScript.h"
@@ -102,6 +103,8 @@ const ScreenBindings<UIManager>& UIManager::Declaration() {
             .Bind("BoardWorld/BottomEdge/LeftCharacter", &UIManager::leftCharacter_)
             .Bind("BoardWorld/BottomEdge/RightCharacter", &UIManager::rightCharacter_)
             .Bind("BoardWorld/Emotes", &UIManager::topUi)
+            .Bind("Backdrop/Far", &UIManager::farBackground_)
+            .Bind("Backdrop/Near", &UIManager::nearBackground_)
             .Bind("Canvas/Hud/Bottom/EmoteButton", &UIManager::emojiButton)
             .Bind("Canvas/Hud/Bottom/EmoteTray", &UIManager::emoteTray)
             .Bind("Canvas/Hud/Bottom/EmoteTray/Slot0/Icon", &UIManager::emoteIcon0_)
@@ -147,6 +150,12 @@ UIManager::UIManager(Engine& engine, UIManagerServices services) : engine_(engin
     emotes_.emplace(engine, s_.store, s_.characters,
                     EmoteBubbles::Objects{topUi, emojiButton, emoteTray, emoteSlots, emoteIcons});
     characters = {leftCharacter_, rightCharacter_};
+    backgrounds = {farBackground_, nearBackground_};
+    if (const SceneObject* backdrop = farBackground_->Owner().Parent();
+        backdrop && backdrop->values.contains("prisonBgs") && backdrop->values["prisonBgs"].is_array())
+        for (const auto& art : backdrop->values["prisonBgs"])
+            if (art.is_string()) prisonBgs.push_back(art.get<std::string>());
+    ShowBackgrounds(true, -1);
     ReadStyle();
     behaviour_ = engine.AddBehaviour(*this);
     if (!instance) instance = this;
@@ -193,6 +202,7 @@ void UIManager::GameStarted() {
     const bool online = match && match->isOnline;
     menuButtonConcedeText->text = Text(online ? kConcede : kQuit);
     DressCharacters(online);
+    ShowBackgrounds(online, Grid::instance ? Grid::instance->adventureIndex : -1);
     ArmTester();
     if (!turnFade) {
         turnFade = engine_.CurrentScene().Instantiate("TurnFade", *boardWorld);
@@ -356,9 +366,20 @@ void UIManager::Leave() {
     // A conceded online match stores no reward.
     if (!offline && WinScript::instance) WinScript::instance->skipRewards = true;
     match->Concede();
-    // Until the campaign's map exists there is nowhere to go back to: leaving a level ends the
-    // game; the level is saved and resumes at the next start.
-    if (offline) engine_.Quit();
+    // A level left goes back to the campaign's map; without one there is nowhere to go back
+    // to: the game ends, the level is saved and resumes at the next start.
+    if (offline && !(s_.campaign && s_.campaign->BackToMap())) engine_.Quit();
+}
+
+void UIManager::ShowBackgrounds(bool online, int32_t level) {
+    std::vector<std::string> set;
+    if (!online && level >= 0 && s_.campaign)
+        set = s_.levels.BotType(level) == kPrisonBot ? prisonBgs : s_.campaign->Backgrounds();
+    for (size_t i = 0; i < backgrounds.size(); ++i) {
+        const bool shown = i < set.size() && !set[i].empty();
+        backgrounds[i]->Owner().activeSelf = shown;
+        if (shown) backgrounds[i]->image = set[i];
+    }
 }
 
 void UIManager::ResetSceneObjs() {

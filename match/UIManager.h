@@ -33,6 +33,7 @@ namespace turfswap {
 
 class Animator;
 class CampaignLevels;
+class MatchCampaign;
 class Engine;
 class KeyValueStore;
 class MatchView;
@@ -47,6 +48,7 @@ struct UIManagerServices {
     CampaignLevels& levels;                 // level names, rule texts
     KeyValueStore& store;                   // the levels' recorded wins, the emotes in the tray
     MatchCharacters* characters = nullptr;  // dresses the two slots; none leaves them undressed
+    MatchCampaign* campaign = nullptr;      // the map's backgrounds, the way back to it; none: no backgrounds
 };
 
 class UIManager final : public MatchScreen, public Behaviour {
@@ -204,6 +206,11 @@ public:
     // match, not sent, and clears itself. The screen's "tester" value sets it at every start.
     bool tester = false;
 
+    // The match backgrounds, back to front, and the set shown against the prison's warden.
+    std::array<SpriteRenderer*, 2> backgrounds{};
+    std::vector<std::string> prisonBgs;
+    static constexpr int32_t kPrisonBot = 5;
+
     float startEmptyCount = 0;                   // grey tiles at the match start
     Color p1shadeColor{0.18f, 0.5f, 0.93f, 1};   // board tint while the local player leads
     Color p2shadeColor{0.95f, 0.35f, 0.29f, 1};  // and while the opponent leads
@@ -270,6 +277,10 @@ private:
     // The character objects on the left and on the right, bound from the screen.
     SceneObject* leftCharacter_ = nullptr;
     SceneObject* rightCharacter_ = nullptr;
+    SpriteRenderer* farBackground_ = nullptr;
+    SpriteRenderer* nearBackground_ = nullptr;
+    // Shows the backgrounds of a match: the campaign map's for a level, the prison's against its warden.
+    void ShowBackgrounds(bool online, int32_t level);
     SpriteRenderer* emoteIcon0_ = nullptr;
     SpriteRenderer* emoteIcon1_ = nullptr;
     SpriteRenderer* emoteIcon2_ = nullptr;

@@ -1,4 +1,5 @@
 #include "match/WinScript.h"
+#include "match/MatchCampaign.h"
 
 #include "match/MatchView.h"
 #include "match/MoveManager.h"
@@ -241,6 +242,8 @@ void WinScript::SetUpOffline(bool won) {
     const int32_t level = board ? board->adventureIndex : -1;
     const int32_t wins =
         level >= 0 ? s_.store.GetInt(std::string(Prefs::ChallengeProgresses) + std::to_string(level)) : 0;
+    // The map the level was played from gives the coins per win.
+    if (s_.campaign) winReward = s_.campaign->WinReward();
     coinDeltaText->text = Plus(winReward * wins);
 }
 
@@ -291,6 +294,8 @@ void WinScript::PlayAgain() {
     const bool again = !match->isOnline && !match->IsTutorial() && level >= 0;
     match->ResetGame();
     HideCharacter();
+    // A level played from the campaign's map goes back to it.
+    if (again && s_.campaign && s_.campaign->BackToMap()) return;
     if (again && board && !board->GameSetup(false, level))
         engine_.LogError("WinScript: level " + std::to_string(level) + " could not start again");
 }

@@ -33,6 +33,7 @@ namespace turfswap {
 class Animator;
 class Engine;
 class KeyValueStore;
+class MatchCampaign;
 class MatchView;
 class ParticleEmitter;
 class SceneObject;
@@ -54,6 +55,7 @@ struct WinScriptServices {
     KeyValueStore& store;                      // rating, level wins, pending online rewards
     OnlineProgression* progression = nullptr;  // none until the towns exist: no trophy change
     MatchCharacters* characters = nullptr;     // dresses the own character; none leaves it undressed
+    MatchCampaign* campaign = nullptr;  // the map's coins per win and the way back to it; none: winReward
 };
 
 class WinScript final : public Behaviour {

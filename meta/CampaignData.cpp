@@ -30,7 +30,7 @@ public:
     size_t Count() const { return count_; }
 
 private:
-    const std::string& file_;
+    std::string file_;
     std::vector<std::string>& out_;
     size_t count_ = 0;
 };
@@ -46,7 +46,7 @@ void ExpectKeys(const json& object, const std::string& entry, const std::set<std
 // An integer member in [lo, hi]; the fallback (and a problem unless optional) when absent or bad.
 int32_t IntIn(const json& object, const std::string& entry, const char* key, int32_t lo, int32_t hi,
               std::optional<int32_t> fallback, Problems& problems) {
-    const std::string where = entry + "." + key;
+    const std::string where = entry.empty() ? std::string(key) : entry + "." + key;
     if (!object.contains(key)) {
         if (!fallback) problems.Add(where, "missing");
         return fallback.value_or(lo);
@@ -192,10 +192,93 @@ AdventureData ReadLevel(const json& record, const std::string& entry, int32_t op
     return level;
 }
 
+// A list of art files (an empty one allowed: it hides its layer).
+std::vector<std::string> ArtList(const json& value, const std::string& entry,
+                                 const std::optional<std::filesystem::path>& artDir, Problems& problems) {
+    std::vector<std::string> out;
+    if (!value.is_array() || value.size() > static_cast<size_t>(CampaignData::kMaxBackgrounds)) {
+        problems.Add(entry, "must be a list of at most " + std::to_string(CampaignData::kMaxBackgrounds) +
+                                " art files");
+        return out;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+        const std::string where = entry + "[" + std::to_string(i) + "]";
+        if (!value[i].is_string()) {
+            problems.Add(where, "must be a text, not " + value[i].dump());
+            continue;
+        }
+        const std::string art = value[i].get<std::string>();
+        if (!art.empty() && std::filesystem::path(art).extension() != ".svg")
+            problems.Add(where, "must name an .svg file of the art folder");
+        else if (!art.empty() && artDir && !std::filesystem::is_regular_file(*artDir / art))
+            problems.Add(where, "no art file \"" + art + "\"");
+        out.push_back(art);
+    }
+    return out;
+}
+
+// One map record with its levels; `prefix` leads every entry ("" in a map file of its own).
+MapData ReadMap(const json& record, const std::string& prefix, int32_t opponents,
+                const std::optional<std::filesystem::path>& artDir, Problems& problems) {
+    MapData map;
+    if (!record.is_object()) {
+        problems.Add(prefix.empty() ? "map" : prefix, "must be an object");
+        return map;
+    }
+    const std::string at = prefix.empty() ? std::string() : prefix + ".";
+    ExpectKeys(record, prefix,
+               {"name", "price", "backgrounds", "type1", "subType1", "amount1", "type2", "subType2",
+                "amount2", "unlockReward", "winReward", "levels"},
+               problems);
+    auto field = [&](const char* key) { return at + key; };
+    if (!record.contains("name"))
+        problems.Add(field("name"), "missing");
+    else if (!record["name"].is_string() || record["name"].get<std::string>().empty())
+        problems.Add(field("name"), "must be a text that is not empty");
+    else
+        map.name = record["name"].get<std::string>();
+    // The integer fields, read against a record that names them without a prefix.
+    const auto number = [&](const char* key, int32_t lo, int32_t hi, std::optional<int32_t> fallback) {
+        return IntIn(record, prefix, key, lo, hi, fallback, problems);
+    };
+    map.price = number("price", 0, CampaignData::kMaxPrice, std::nullopt);
+    map.type1 = number("type1", 0, 6, std::nullopt);
+    map.subType1 = number("subType1", 0, CampaignData::kMaxItemIndex, 0);
+    map.amount1 = number("amount1", 0, CampaignData::kMaxReward, std::nullopt);
+    map.type2 = number("type2", 0, CampaignData::kMaxItemType, std::nullopt);
+    map.subType2 = number("subType2", 0, CampaignData::kMaxItemIndex, std::nullopt);
+    map.amount2 = number("amount2", 0, CampaignData::kMaxReward, 0);
+    map.unlockReward = number("unlockReward", 0, CampaignData::kMaxReward, std::nullopt);
+    map.winReward = number("winReward", 0, CampaignData::kMaxReward, std::nullopt);
+    if (record.contains("backgrounds"))
+        map.backgrounds = ArtList(record["backgrounds"], field("backgrounds"), artDir, problems);
+    if (!record.contains("levels")) {
+        problems.Add(field("levels"), "missing");
+    } else if (!record["levels"].is_array() || record["levels"].empty()) {
+        problems.Add(field("levels"), "must be a list of at least one level");
+    } else {
+        const json& levels = record["levels"];
+        for (size_t i = 0; i < levels.size(); ++i)
+            map.adventureDatas.push_back(ReadLevel(levels[i], field("levels") + "[" + std::to_string(i) + "]",
+                                                   opponents, artDir, problems));
+    }
+    return map;
+}
+
+// The text of a file; none when it cannot be read.
+std::optional<std::string> FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 CampaignData CampaignData::Read(std::string_view text, const std::string& file, std::vector<std::string>& out,
-                                const std::optional<std::filesystem::path>& artDir) {
+                                const std::optional<std::filesystem::path>& artDir,
+                                const std::optional<std::filesystem::path>& mapDir) {
     Problems problems(file, out);
     CampaignData campaign;
     json root;
@@ -206,11 +289,11 @@ CampaignData CampaignData::Read(std::string_view text, const std::string& file, 
         return campaign;
     }
     if (!root.is_object()) {
-        problems.Add("campaign", "must be an object with ruleTexts, opponents and levels");
+        problems.Add("campaign", "must be an object with ruleTexts, opponents and maps");
         return campaign;
     }
-    ExpectKeys(root, "", {"ruleTexts", "opponents", "levels"}, problems);
-    for (const char* key : {"ruleTexts", "opponents", "levels"})
+    ExpectKeys(root, "", {"ruleTexts", "opponents", "maps"}, problems);
+    for (const char* key : {"ruleTexts", "opponents", "maps"})
         if (!root.contains(key)) problems.Add(key, "missing");
 
     if (root.contains("ruleTexts")) {
@@ -226,30 +309,57 @@ CampaignData CampaignData::Read(std::string_view text, const std::string& file, 
         if (root["opponents"].is_array() && root["opponents"].empty())
             problems.Add("opponents", "must name at least one opponent");
     }
-    if (root.contains("levels")) {
-        const json& levels = root["levels"];
-        if (!levels.is_array() || levels.empty()) {
-            problems.Add("levels", "must be a list of at least one level");
+    if (!root.contains("maps")) return campaign;
+    const json& maps = root["maps"];
+    if (!maps.is_array() || maps.empty()) {
+        problems.Add("maps", "must be a list of at least one map");
+        return campaign;
+    }
+    const int32_t opponents = static_cast<int32_t>(campaign.opponents_.size());
+    for (size_t m = 0; m < maps.size(); ++m) {
+        const std::string entry = "maps[" + std::to_string(m) + "]";
+        MapData map;
+        std::string origin = file + ": " + entry + ".";
+        if (maps[m].is_string()) {
+            // A map of its own file, beside the campaign's.
+            const std::string name = maps[m].get<std::string>();
+            const std::filesystem::path mapFile =
+                (mapDir ? *mapDir : std::filesystem::path(file).parent_path()) / name;
+            const std::optional<std::string> mapText = FileText(mapFile);
+            if (!mapText) {
+                problems.Add(entry, "no map file \"" + name + "\"");
+                continue;
+            }
+            Problems mapProblems(mapFile.string(), out);
+            json record;
+            try {
+                record = json::parse(*mapText);
+            } catch (const json::parse_error& e) {
+                mapProblems.Add("json", e.what());
+                continue;
+            }
+            map = ReadMap(record, "", opponents, artDir, mapProblems);
+            origin = mapFile.string() + ": ";
         } else {
-            const int32_t opponents = static_cast<int32_t>(campaign.opponents_.size());
-            for (size_t i = 0; i < levels.size(); ++i)
-                campaign.levels_.push_back(
-                    ReadLevel(levels[i], "levels[" + std::to_string(i) + "]", opponents, artDir, problems));
+            map = ReadMap(maps[m], entry, opponents, artDir, problems);
         }
+        for (size_t i = 0; i < map.adventureDatas.size(); ++i) {
+            campaign.levels_.push_back(map.adventureDatas[i]);
+            campaign.origins_.push_back(origin + "levels[" + std::to_string(i) + "]");
+        }
+        campaign.maps_.push_back(std::move(map));
     }
     return campaign;
 }
 
 CampaignData CampaignData::ReadFile(const std::filesystem::path& file, std::vector<std::string>& problems,
                                     const std::optional<std::filesystem::path>& artDir) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = FileText(file);
+    if (!text) {
         problems.push_back(file.string() + ": file: cannot be read");
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Read(text.str(), file.string(), problems, artDir);
+    return Read(*text, file.string(), problems, artDir, file.parent_path());
 }
 
 CampaignData CampaignData::Load(const std::filesystem::path& file,
@@ -264,8 +374,7 @@ CampaignData CampaignData::Load(const std::filesystem::path& file,
     return campaign;
 }
 
-std::vector<std::string> CampaignData::MissingStartLayouts(const TileFormats& layouts,
-                                                           const std::string& file) const {
+std::vector<std::string> CampaignData::MissingStartLayouts(const TileFormats& layouts) const {
     std::vector<std::string> problems;
     for (size_t i = 0; i < levels_.size(); ++i) {
         const int32_t advantage = levels_[i].tileAdvantage;
@@ -273,11 +382,33 @@ std::vector<std::string> CampaignData::MissingStartLayouts(const TileFormats& la
         const size_t slot = static_cast<size_t>(std::abs(advantage));
         if (layouts.patterns.empty() || slot >= layouts.patterns[0].size() ||
             layouts.patterns[0][slot].empty())
-            problems.push_back(file + ": levels[" + std::to_string(i) +
-                               "].tileAdvantage: the layout library has no " + "start layout of advantage " +
+            problems.push_back(origins_[i] +
+                               ".tileAdvantage: the layout library has no start layout of advantage " +
                                std::to_string(slot));
     }
     return problems;
+}
+
+const MapData* CampaignData::Map(int32_t map) const {
+    if (map < 0 || map >= static_cast<int32_t>(maps_.size())) return nullptr;
+    return &maps_[static_cast<size_t>(map)];
+}
+
+int32_t CampaignData::MapOfLevel(int32_t adventureIndex) const {
+    if (maps_.empty()) return -1;
+    int32_t first = 0;
+    for (size_t m = 0; m < maps_.size(); ++m) {
+        first += static_cast<int32_t>(maps_[m].adventureDatas.size());
+        if (adventureIndex < first) return static_cast<int32_t>(m);
+    }
+    return static_cast<int32_t>(maps_.size()) - 1;
+}
+
+int32_t CampaignData::FirstLevelOfMap(int32_t map) const {
+    int32_t first = 0;
+    for (int32_t m = 0; m < map && m < static_cast<int32_t>(maps_.size()); ++m)
+        first += static_cast<int32_t>(maps_[static_cast<size_t>(m)].adventureDatas.size());
+    return first;
 }
 
 const AdventureData* CampaignData::Level(int32_t adventureIndex) const {

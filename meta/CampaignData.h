@@ -1,12 +1,15 @@
-// The campaign's levels as data: one record per level (board size, rule set,
-// the computer's strength and head start, wins to complete it), the rule
-// texts of the rule sets and the opponents' names, read from
-// assets/levels/campaign.json. Reading checks every record and reports each
-// problem with the file and the entry ("levels[3].gridX: ..."); a campaign
-// with any problem is refused as a whole, so a bad file never shifts the
-// numbering that stored progress and saved games are keyed by. The match
-// reads it as its CampaignLevels (and the rule sets' LevelRecords), the
-// computer as its BotLevels.
+// The campaign as data: its maps in order, each with its name, price,
+// match backgrounds, rewards and its levels (board size, rule set, the
+// computer's strength and head start, wins to complete it), the rule texts of
+// the rule sets and the opponents' names. assets/levels/campaign.json holds
+// the rule texts, the opponents and the list of map files (one file per map
+// beside it; a map may also stand in the list itself). Reading checks every
+// record and reports each problem with the file and the entry
+// ("levels[3].gridX: ..."); a campaign with any problem is refused as a whole,
+// so a bad file never shifts the numbering that stored progress and saved
+// games are keyed by. Levels are numbered from 0 across the maps, map by map.
+// The match reads it as its CampaignLevels (and the rule sets' LevelRecords),
+// the computer as its BotLevels.
 #pragma once
 
 #include "match/CampaignLevels.h"
@@ -39,6 +42,22 @@ struct AdventureData {
     bool dumbBot = false;                     // weakens the computer
 };
 
+// One map of the campaign: a run of levels with what buying and finishing it gives.
+struct MapData {
+    std::string name;                           // shown as the map's title and on its lock banner
+    int32_t price = 0;                          // coins to buy it while it is locked
+    std::vector<std::string> backgrounds;       // match backgrounds (art files); an empty one hides its layer
+    int32_t type1 = 0;                          // kind of the first completion reward; 0 is coins
+    int32_t subType1 = 0;                       // not read
+    int32_t amount1 = 0;                        // amount of the first completion reward
+    int32_t type2 = 0;                          // item category of the second completion reward (0..5)
+    int32_t subType2 = 0;                       // that item's index in its catalogue
+    int32_t amount2 = 0;                        // not read
+    int32_t unlockReward = 0;                   // coins for the first win of each of its levels
+    int32_t winReward = 0;                      // coins per recorded win that the end screen shows
+    std::vector<AdventureData> adventureDatas;  // its levels in order
+};
+
 class CampaignData final : public CampaignLevels, public BotLevels {
 public:
     // Ranges a record must keep.
@@ -54,16 +73,23 @@ public:
     static constexpr int32_t kLayoutBoard = 7;
     // The text that separates the lines of a rule text.
     static constexpr char kRuleLineSeparator = ';';
+    static constexpr int32_t kMaxPrice = 1000000;
+    static constexpr int32_t kMaxReward = 100000;
+    static constexpr int32_t kMaxItemType = 5;  // the second reward is a character, wear or an emote
+    static constexpr int32_t kMaxItemIndex = 999;
+    static constexpr int32_t kMaxBackgrounds = 4;
 
     // An empty campaign: no levels, no rule texts, no opponents.
     CampaignData() = default;
 
     // Reads a campaign from its text. Every problem is appended to problems as
     // "file: entry: message"; the result is only meant to be used when none was found.
-    // artDir, when given, is where a level's icon must exist.
+    // artDir, when given, is where a level's icon and a map's backgrounds must exist;
+    // mapDir is where the map files the campaign lists are (none: maps stand in the list).
     static CampaignData Read(std::string_view text, const std::string& file,
                              std::vector<std::string>& problems,
-                             const std::optional<std::filesystem::path>& artDir = std::nullopt);
+                             const std::optional<std::filesystem::path>& artDir = std::nullopt,
+                             const std::optional<std::filesystem::path>& mapDir = std::nullopt);
     // Reads a campaign file the same way (a file that cannot be read is one problem).
     static CampaignData ReadFile(const std::filesystem::path& file, std::vector<std::string>& problems,
                                  const std::optional<std::filesystem::path>& artDir = std::nullopt);
@@ -72,10 +98,18 @@ public:
                              const std::optional<std::filesystem::path>& artDir = std::nullopt);
 
     // The levels whose tile head start the layout library has no layout for, as
-    // "file: levels[i].tileAdvantage: ..." lines.
-    std::vector<std::string> MissingStartLayouts(const TileFormats& layouts, const std::string& file) const;
+    // "file: levels[i].tileAdvantage: ..." lines (the file and entry each level was read from).
+    std::vector<std::string> MissingStartLayouts(const TileFormats& layouts) const;
 
     const std::vector<AdventureData>& Levels() const { return levels_; }
+    const std::vector<MapData>& Maps() const { return maps_; }
+    // The map's record; none when there is no such map.
+    const MapData* Map(int32_t map) const;
+    // The map that holds a level (levels 0 and below, and levels past the end, give the first or
+    // the last map); -1 when there are no maps.
+    int32_t MapOfLevel(int32_t adventureIndex) const;
+    // The number of the map's first level.
+    int32_t FirstLevelOfMap(int32_t map) const;
     // The level's record; none when there is no such level.
     const AdventureData* Level(int32_t adventureIndex) const;
     const std::vector<std::string>& RuleTexts() const { return ruleTexts_; }
@@ -96,7 +130,9 @@ public:
     std::optional<BotLevelRecord> LevelRecord(int32_t index) const override;
 
 private:
-    std::vector<AdventureData> levels_;
+    std::vector<MapData> maps_;
+    std::vector<AdventureData> levels_;   // every map's levels, map by map
+    std::vector<std::string> origins_;    // per level: "file: entry" it was read from
     std::vector<std::string> ruleTexts_;  // indexed by rule set 0..6
     std::vector<std::string> opponents_;  // indexed by botType
 };

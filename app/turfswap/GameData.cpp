@@ -6,6 +6,8 @@
 #include "app/turfswap/GameStart.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
+#include "meta/AdventurePopup.h"
+#include "meta/Adventures.h"
 #include "meta/CampaignData.h"
 #include "meta/CatalogueData.h"
 #include "meta/GameLoader.h"
@@ -26,6 +28,8 @@
 #include "view/TutorialOverlay.h"
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace turfswap {
@@ -46,6 +50,60 @@ TutorialData ReadTutorialFile(const std::filesystem::path& file, std::vector<std
         return {};
     }
     return TutorialData::Read(*text, file.string(), problems);
+}
+
+// The campaign's map screen against the campaign: one map per map record, one marker and one
+// information box per level (the screen's own shape is the data check's).
+std::vector<std::string> CampaignScreenProblems(const CampaignData& campaign,
+                                                const std::filesystem::path& screens) {
+    std::vector<std::string> problems;
+    const std::filesystem::path file = screens / "campaign" / "map.json";
+    nlohmann::json root;
+    try {
+        std::ifstream in(file);
+        root = nlohmann::json::parse(in);
+    } catch (const std::exception&) {
+        return problems;  // an unreadable screen is the screens check's to report
+    }
+    const auto child = [](const nlohmann::json& o, const std::string& name) -> const nlohmann::json* {
+        if (!o.contains("children") || !o["children"].is_array()) return nullptr;
+        for (const auto& c : o["children"])
+            if (c.is_object() && c.value("name", std::string()) == name) return &c;
+        return nullptr;
+    };
+    const nlohmann::json* content = nullptr;
+    if (root.contains("objects") && root["objects"].is_array())
+        for (const auto& o : root["objects"])
+            if (o.is_object() && o.value("name", std::string()) == "Adventure")
+                if (const nlohmann::json* view = child(o, "View")) content = child(*view, "Content");
+    const std::string where = file.string() + ": object \"Adventure/View/Content\"";
+    if (!content || !content->contains("children")) {
+        problems.push_back(where + ": missing, or holds no maps");
+        return problems;
+    }
+    const nlohmann::json& maps = (*content)["children"];
+    if (maps.size() != campaign.Maps().size()) {
+        problems.push_back(where + ": holds " + std::to_string(maps.size()) + " maps, the campaign " +
+                           std::to_string(campaign.Maps().size()));
+        return problems;
+    }
+    for (size_t m = 0; m < maps.size(); ++m) {
+        const size_t levels = campaign.Maps()[m].adventureDatas.size();
+        const nlohmann::json* markers = child(maps[m], "Levels");
+        const size_t placed = markers && markers->contains("children") ? (*markers)["children"].size() : 0;
+        const nlohmann::json& first = maps[m].contains("children") && !maps[m]["children"].empty()
+                                          ? maps[m]["children"][0]
+                                          : nlohmann::json::object();
+        const size_t boxes = first.contains("children") ? first["children"].size() : 0;
+        const std::string map = where + ".children[" + std::to_string(m) + "]";
+        if (placed != levels)
+            problems.push_back(map + ": holds " + std::to_string(placed) + " level markers, the map " +
+                               std::to_string(levels) + " levels");
+        if (boxes != levels + 1)
+            problems.push_back(map + ": its first child holds " + std::to_string(boxes) +
+                               " objects; it needs one information box per level and the lock banner last");
+    }
+    return problems;
 }
 
 std::vector<Registration> AddGameKinds(ComponentRegistry&) {
@@ -72,6 +130,8 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(InitGame::Declaration());
     check.Declare(WelcomeHandler::Declaration());
     check.Declare(InfoScript::Declaration());
+    check.Declare(Adventures::Declaration());
+    check.Declare(AdventurePopup::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -103,14 +163,15 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     const std::filesystem::path campaign = paths.assets / "levels" / "campaign.json";
     const std::filesystem::path art = paths.assets / "art";
     const std::filesystem::path startLayouts = paths.assets / "layouts" / "start_layouts.txt";
-    check.Add("levels", [campaign, art, startLayouts] {
+    const std::filesystem::path screens = paths.assets / "screens";
+    check.Add("levels", [campaign, art, startLayouts, screens] {
         std::vector<std::string> problems;
         const CampaignData levels = CampaignData::ReadFile(campaign, problems, art);
         // An unreadable layout file is the layouts check's to report.
         TileFormats formats;
         LoadStartLayouts(startLayouts, formats);
-        for (std::string& p : levels.MissingStartLayouts(formats, campaign.string()))
-            problems.push_back(std::move(p));
+        for (std::string& p : levels.MissingStartLayouts(formats)) problems.push_back(std::move(p));
+        for (std::string& p : CampaignScreenProblems(levels, screens)) problems.push_back(std::move(p));
         ThrowProblems(problems);
     });
     // The character, wear and emote catalogues: every problem of every record, each with its entry.

@@ -37,6 +37,7 @@ void GameOptions::AddTo(CLI::App& app) {
         ->capture_default_str();
     app.add_flag("--tutorial", tutorial,
                  "Play the tutorial: three scripted games on the small board (headless runs end with it)");
+    app.add_flag("--map", map, "Open the campaign's map screen; a level played from it returns there");
     app.add_flag("--autoplay", autoplay,
                  "The computer plays your side too (demonstrations, headless checks)");
     app.add_option("--match-log", matchLog,

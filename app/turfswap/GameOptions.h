@@ -27,6 +27,7 @@ struct GameOptions {
     int level = 0;            // campaign level the match starts
     bool levelGiven = false;  // --level was given
     bool tutorial = false;    // play the tutorial's three scripted boards instead
+    bool map = false;         // open the campaign's map screen instead of a level
     bool autoplay = false;    // the computer plays the local side too
     std::string matchLog;     // file of the match log ("-" = standard output; empty = none)
     std::string replay;       // match log to play back on screen
@@ -37,7 +38,7 @@ struct GameOptions {
     void Parsed(const CLI::App& app);
     // Whether the game starts at the loader: no match, replay or gallery is asked for.
     bool StartsAtLoader() const {
-        return !gallery && replay.empty() && !levelGiven && !autoplay && !tutorial;
+        return !gallery && replay.empty() && !levelGiven && !autoplay && !tutorial && !map;
     }
 };
 

@@ -65,14 +65,16 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       characters_(catalogue_, CharacterStoreServices{store, log, cloth_, emotes_, &engine}),
       scheduler_(engine),
       analytics_(log),
+      wallet_(store),
+      progress_(campaign_, store, wallet_, analytics_),
       queue_(board_, log),
       blocks_(engine, queue_),
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
-      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_}),
+      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_, &progress_}),
       tutorialScreen_(engine),
       tips_(engine, random, tutorialData_.tips),
-      end_(engine, WinScriptServices{outlets_, store, nullptr, &characters_}),
+      end_(engine, WinScriptServices{outlets_, store, nullptr, &characters_, &progress_}),
       turnHelper_(engine),
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),
@@ -86,6 +88,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       wiring_(SceneParts{.board = &board_,
                          .generator = &generator_,
                          .layouts = &LoadLayouts(layouts_, paths.assets / "layouts" / "start_layouts.txt"),
+                         .wallet = &wallet_,
                          .bot = &bot_,
                          .manager = &manager_,
                          .guide = &tutorial_,
@@ -99,6 +102,8 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
                          .random = &random}) {
     blocks_.screen = &ui_;
     setup_.SetTutorial(&tutorial_);
+    manager_.SetCampaign(&progress_);
+    setup_.SetCampaign(&progress_);
     manager_.autoplay = options.autoplay;
     if (options.matchLog) {
         matchLog_.emplace(*options.matchLog, [this] {

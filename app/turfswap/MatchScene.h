@@ -21,6 +21,7 @@
 #include "match/TurnVisualHelper.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
+#include "meta/AdventureProgress.h"
 #include "meta/CampaignData.h"
 #include "meta/CatalogueData.h"
 #include "meta/CharacterStore.h"
@@ -29,6 +30,7 @@
 #include "opponent/BotPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineFrameScheduler.h"
+#include "profile/Wallet.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
 #include "rules/TileFormats.h"
@@ -86,6 +88,9 @@ public:
     WinScript& End() { return end_; }
     SaveLoader& Saves() { return saves_; }
     CampaignData& Campaign() { return campaign_; }
+    // The campaign's stored progress, which records the levels won.
+    AdventureProgress& Progress() { return progress_; }
+    Wallet& Coins() { return wallet_; }
     CharacterStore& Characters() { return characters_; }
     Tutorial& Guide() { return tutorial_; }
     TutorialOverlay& GuideScreen() { return tutorialScreen_; }
@@ -118,6 +123,8 @@ private:
     EngineFrameScheduler scheduler_;
     MatchRoom room_;
     AnalyticsLog analytics_;
+    Wallet wallet_;
+    AdventureProgress progress_;
     std::optional<MatchLog> matchLog_;
     VisualQueue queue_;
     BlockManager blocks_;

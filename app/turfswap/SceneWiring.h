@@ -19,6 +19,7 @@
 
 namespace turfswap {
 
+class Adventures;
 class BotPlayer;
 class BoardMatch;
 class BoardSetup;
@@ -55,6 +56,7 @@ struct SceneParts {
     PositionLoader* loader = nullptr;
     DebugLog* log = nullptr;  // the rules' services
     PlatformRandom* random = nullptr;
+    Adventures* adventures = nullptr;  // Adventures::instance, the campaign's map screen
 };
 
 class SceneWiring {

@@ -5,6 +5,7 @@
 // --check-data validates every data file; --headless runs frames without a
 // window for tests and screenshots.
 // `turfswap --help` for flags.
+#include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameData.h"
 #include "app/turfswap/GameOptions.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<MatchReplay> replay;
     EngineWebPages pages(engine);
     std::unique_ptr<GameStart> start;
+    std::unique_ptr<CampaignScene> campaign;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
@@ -135,6 +137,10 @@ int main(int argc, char** argv) {
                 if (headless) engine.Quit();
             });
             match->StartTutorial();
+        } else if (options.map) {
+            campaign = std::make_unique<CampaignScene>(
+                engine, paths, *store, log, random,
+                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
         } else {
             match = std::make_unique<MatchScene>(
                 engine, paths, *store, log, random,
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     replay.reset();
+    campaign.reset();
     match.reset();
     gallery.reset();
     start.reset();

@@ -92,18 +92,48 @@ TEST_F(CheckData, EveryFaultOfAScreenIsNamedWithItsFileAndEntry) {
 }
 
 TEST_F(CheckData, BadCampaignRecordsAndMissingMatchTextsAreNamed) {
-    const auto campaign = assets() / "levels" / "campaign.json";
-    Break(campaign, "\"gridX\": 6, \"gridY\": 6", "\"gridX\": 6, \"gridY\": 11");
-    Break(campaign, "\"tileAdvantage\": 2", "\"tileAdvantage\": 15");
+    const auto meadow = assets() / "levels" / "map_meadow.json";
+    const auto beach = assets() / "levels" / "map_beach.json";
+    Break(meadow, "\"gridX\": 6, \"gridY\": 6", "\"gridX\": 6, \"gridY\": 11");
+    Break(beach, "\"tileAdvantage\": 2", "\"tileAdvantage\": 15");
+    Break(beach, "\"price\": 1500", "\"price\": -1500");
     Break(assets() / "texts" / "match.json", "\"match.toWin\"", "\"match.toWinn\"");
 
     const ProcessResult result = Check();
     EXPECT_EQ(result.status, 1);
     for (const std::string& line : {
-             campaign.string() + ": levels[0].gridY: must be 5..9, not 11",
-             campaign.string() +
-                 ": levels[1].tileAdvantage: the layout library has no start layout of advantage 15",
+             meadow.string() + ": levels[0].gridY: must be 5..9, not 11",
+             beach.string() + ": price: must be 0..1000000, not -1500",
              (assets() / "texts").string() + ": key \"match.toWin\": the match screen shows it",
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+
+    // The game does not start on a campaign it refuses: neither a level nor the map.
+    for (const char* start : {"--level 0", "--map"}) {
+        const ProcessResult game = ProcessRun::Run(
+            TURFSWAP_GAME,
+            "--headless --frames 5 " + std::string(start) + " --assets '" + assets().string() + "'", "");
+        EXPECT_EQ(game.status, 1) << start;
+        EXPECT_NE(game.err.find(meadow.string() + ": levels[0].gridY: must be 5..9, not 11"),
+                  std::string::npos)
+            << start << "\n"
+            << game.err;
+    }
+}
+
+TEST_F(CheckData, AMissingLayoutAndAMapScreenShortOfMarkersAreNamed) {
+    const auto beach = assets() / "levels" / "map_beach.json";
+    Break(beach, "\"tileAdvantage\": 2", "\"tileAdvantage\": 15");
+    // The first map of the map screen without its markers.
+    const auto screen = assets() / "screens" / "campaign" / "map.json";
+    Break(screen, "\"name\": \"Levels\"", "\"name\": \"Markers\"");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             beach.string() +
+                 ": levels[0].tileAdvantage: the layout library has no start layout of advantage 15",
+             screen.string() +
+                 ": object \"Adventure/View/Content\".children[0]: holds 0 level markers, the map 10",
          })
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "match/Analytics.h"
+#include "match/MatchCampaign.h"
 #include "match/MatchRoom.h"
 #include "match/MatchScreen.h"
 #include "match/MatchView.h"
@@ -98,12 +99,24 @@ public:
     std::vector<std::pair<int32_t, std::string>> declared;
 };
 
+// A campaign stand-in that records the levels won.
+class RecordingCampaign final : public MatchCampaign {
+public:
+    void RecordWin(int32_t level) override { won.push_back(level); }
+    int32_t WinReward() const override { return 0; }
+    std::vector<std::string> Backgrounds() const override { return {}; }
+    void LevelStarted() override {}
+    bool BackToMap() override { return false; }
+    std::vector<int32_t> won;
+};
+
 class MoveManagerTest : public SavedGameTest {
 protected:
     void SetUp() override {
         SavedGameTest::SetUp();
         manager = std::make_unique<MoveManager>(MoveManagerServices{*board, log, store, scheduler, view,
                                                                     screen, room, analytics, loader, levels});
+        manager->SetCampaign(&campaign);
         Rewire([&](SceneParts& parts) { parts.match = manager.get(); });
     }
     void TearDown() override {
@@ -123,6 +136,7 @@ protected:
     FakeMatchScreen screen;
     RecordingRoom room;
     RecordingAnalytics analytics;
+    RecordingCampaign campaign;
     std::unique_ptr<MoveManager> manager;
 };
 

@@ -67,22 +67,21 @@ TEST_F(MoveManagerFlow, ComputerMakesItsFreeMovesBeforeThePlayersFirstTurn) {
     }
 }
 
-TEST_F(MoveManagerFlow, WinRecordsTheLevelsProgressAndUnlocksTheNext) {
+TEST_F(MoveManagerFlow, AWonLevelIsHandedToTheCampaignOnceAndALostOneNever) {
     Draw(*board, {"123", "451", "234"}, {}, {"111", "110", "000"});
     StartOffline(2);
     manager->winIntCond = 5;
     manager->CheckWinners();
     ASSERT_TRUE(manager->gameOver);
     EXPECT_TRUE(view.didWonnered);
-    EXPECT_EQ(store.GetInt("chalprogrs2"), 1);
-    EXPECT_EQ(store.GetInt("chalunlo3"), 1);
-    EXPECT_EQ(analytics.events.back(), (std::pair<std::string, int32_t>{"progression", 6}));
-    // Won again: the next level is open already, so this becomes the last level won.
-    StartOffline(2);
+    manager->CheckWinners();  // a decided match is not decided again
+    EXPECT_EQ(campaign.won, std::vector<int32_t>{2});
+
+    Draw(*board, {"123", "451", "234"}, {}, {"222", "220", "000"});
+    StartOffline(3);
     manager->winIntCond = 5;
     manager->CheckWinners();
-    EXPECT_EQ(store.GetInt("chalprogrs2"), 2);
-    EXPECT_EQ(store.GetInt(Prefs::LastWonAdventure), 2);
+    EXPECT_EQ(campaign.won, std::vector<int32_t>{2}) << "a loss records nothing";
 }
 
 TEST_F(MoveManagerFlow, LossSendsFailLevelAndBothAtTheTargetGoesToTheLocalPlayer) {

@@ -1,0 +1,17 @@
+#include "app/turfswap/CampaignScene.h"
+
+namespace turfswap {
+
+CampaignScene::CampaignScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+                             PlatformRandom& random, MatchSceneOptions options)
+    : match_(engine, paths, store, log, random, options),
+      badges_(store),
+      grants_(store),
+      flyers_(match_.Coins()),
+      adventures_(engine, AdventuresServices{match_.Progress(), badges_, grants_, flyers_, navigation_,
+                                             &match_.Characters()}),
+      wiring_(SceneWiring::CurrentWith([this](SceneParts& parts) { parts.adventures = &adventures_; })) {
+    adventures_.Open();
+}
+
+}  // namespace turfswap

@@ -1,0 +1,38 @@
+// The campaign on screen: the campaign's map screen next to the live match
+// scene, which stays out of sight under the map until a level starts. A level
+// started from the map (a marker, or the level pop-up's play and continue
+// buttons) plays on the match scene; the end screen's button, or leaving the
+// level, brings the map back. The map screen's outlets to the parts of the
+// meta-game that do not exist yet are their plain defaults.
+#pragma once
+
+#include "app/turfswap/MatchScene.h"
+#include "app/turfswap/SceneWiring.h"
+#include "meta/Adventures.h"
+#include "meta/MetaOutlets.h"
+
+namespace turfswap {
+
+class CampaignScene {
+public:
+    // Builds the match scene, then the map screen beside it, and opens the map; throws
+    // DataError or std::runtime_error naming what is wrong.
+    CampaignScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+                  PlatformRandom& random, MatchSceneOptions options = {});
+    CampaignScene(const CampaignScene&) = delete;
+    CampaignScene& operator=(const CampaignScene&) = delete;
+
+    MatchScene& Match() { return match_; }
+    Adventures& Map() { return adventures_; }
+
+private:
+    MatchScene match_;
+    StoredBadges badges_;
+    StoredItemGrants grants_;
+    PaidCoinFlyers flyers_;
+    StillNavigation navigation_;
+    Adventures adventures_;
+    SceneWiring wiring_;
+};
+
+}  // namespace turfswap

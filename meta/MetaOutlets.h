@@ -1,0 +1,101 @@
+// What the campaign reaches of the meta-game's other parts, each through a
+// small interface with a plain default: notification badges (the default
+// keeps a badge's state in the store), granting a reward item (the default
+// records the item as owned, as the character, wear and emote stores read
+// it), flying coins (the default shows nothing and pays the coins at once)
+// and the menu navigation (the default has nothing to lock and never loads).
+#pragma once
+
+#include "platform/engine/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace turfswap {
+
+class KeyValueStore;
+class SceneObject;
+class Wallet;
+
+// A badge's path: a window, then an optional sub-sector and item (-1 for none).
+struct BadgePath {
+    int32_t sector = 0;
+    int32_t sub = -1;
+    int32_t item = -1;
+};
+
+class Badges {
+public:
+    virtual ~Badges() = default;
+    virtual void AddBadge(BadgePath path) = 0;
+    virtual void RemoveBadge(BadgePath path) = 0;
+    // Asks for a badge drawn on an object; the badge made, or none.
+    virtual SceneObject* DynamicBadge(BadgePath path, SceneObject& on) = 0;
+    // The part of the menus the player looks at now.
+    virtual void ChangeView(BadgePath path) = 0;
+};
+
+class ItemGrants {
+public:
+    virtual ~ItemGrants() = default;
+    // Gives the player item `index` of category `type` (0 character .. 5 emote).
+    virtual void GrantItem(int32_t type, int32_t index) = 0;
+};
+
+class CoinFlyers {
+public:
+    virtual ~CoinFlyers() = default;
+    // Sends `count` coins flying from a point of the interface, each paying `coinsEach` on landing.
+    virtual void Spawn(int32_t count, int32_t coinsEach, Vec2 from) = 0;
+};
+
+class MenuNavigation {
+public:
+    virtual ~MenuNavigation() = default;
+    // The navigation slots read their stored locks again.
+    virtual void RefreshLocks() = 0;
+    // The navigation bar takes no presses for a while.
+    virtual void LockFor(float seconds) = 0;
+    // True while the menus are still loading.
+    virtual bool IsLoading() const = 0;
+};
+
+// The defaults.
+class StoredBadges final : public Badges {
+public:
+    explicit StoredBadges(KeyValueStore& store) : store_(store) {}
+    void AddBadge(BadgePath path) override;
+    void RemoveBadge(BadgePath path) override;
+    SceneObject* DynamicBadge(BadgePath, SceneObject&) override { return nullptr; }
+    void ChangeView(BadgePath) override {}
+
+private:
+    KeyValueStore& store_;
+};
+
+class StoredItemGrants final : public ItemGrants {
+public:
+    explicit StoredItemGrants(KeyValueStore& store) : store_(store) {}
+    void GrantItem(int32_t type, int32_t index) override;
+
+private:
+    KeyValueStore& store_;
+};
+
+class PaidCoinFlyers final : public CoinFlyers {
+public:
+    explicit PaidCoinFlyers(Wallet& wallet) : wallet_(wallet) {}
+    void Spawn(int32_t count, int32_t coinsEach, Vec2 from) override;
+
+private:
+    Wallet& wallet_;
+};
+
+class StillNavigation final : public MenuNavigation {
+public:
+    void RefreshLocks() override {}
+    void LockFor(float) override {}
+    bool IsLoading() const override { return false; }
+};
+
+}  // namespace turfswap
