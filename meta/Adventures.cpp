@@ -122,6 +122,10 @@ bool Adventures::IsOpen() const {
 }
 
 void Adventures::LevelStarted() {
+    Close();
+}
+
+void Adventures::Close() {
     popup->activeSelf = false;
     screen->activeSelf = false;
 }

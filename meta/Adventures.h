@@ -80,6 +80,8 @@ public:
     bool Open();
     // A level begins: the pop-up and the screen give way to the match.
     void LevelStarted();
+    // Hides the screen and the pop-up (the map waits behind the start's other steps).
+    void Close();
     bool IsOpen() const;
 
     // ---- the map screen ----

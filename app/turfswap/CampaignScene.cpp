@@ -3,7 +3,7 @@
 namespace turfswap {
 
 CampaignScene::CampaignScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
-                             PlatformRandom& random, MatchSceneOptions options)
+                             PlatformRandom& random, MatchSceneOptions options, bool open)
     : match_(engine, paths, store, log, random, options),
       badges_(store),
       grants_(store),
@@ -11,7 +11,10 @@ CampaignScene::CampaignScene(Engine& engine, const GamePaths& paths, KeyValueSto
       adventures_(engine, AdventuresServices{match_.Progress(), badges_, grants_, flyers_, navigation_,
                                              &match_.Characters()}),
       wiring_(SceneWiring::CurrentWith([this](SceneParts& parts) { parts.adventures = &adventures_; })) {
-    adventures_.Open();
+    if (open)
+        adventures_.Open();
+    else
+        adventures_.Close();
 }
 
 }  // namespace turfswap

@@ -15,10 +15,11 @@ namespace turfswap {
 
 class CampaignScene {
 public:
-    // Builds the match scene, then the map screen beside it, and opens the map; throws
-    // DataError or std::runtime_error naming what is wrong.
+    // Builds the match scene, then the map screen beside it, and opens the map (or, without
+    // `open`, keeps it hidden until `Map().Open()`); throws DataError or std::runtime_error
+    // naming what is wrong.
     CampaignScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
-                  PlatformRandom& random, MatchSceneOptions options = {});
+                  PlatformRandom& random, MatchSceneOptions options = {}, bool open = true);
     CampaignScene(const CampaignScene&) = delete;
     CampaignScene& operator=(const CampaignScene&) = delete;
 

@@ -60,16 +60,17 @@ void GameStart::MainLoaded(Scene& main) {
     engine_.SetActiveScene(main);
     // The start-up settings first: the first-time set-up wipes the store.
     init_ = std::make_unique<InitGame>(InitGameServices{engine_, store_, wallet_, {}}, data_.cheats);
-    match_ = std::make_unique<MatchScene>(engine_, paths_, store_, log_, random_, matchOptions_);
+    // The match scene and the campaign's map beside it, hidden until the map's turn comes.
+    campaign_ = std::make_unique<CampaignScene>(engine_, paths_, store_, log_, random_, matchOptions_, false);
     welcome_ = std::make_unique<WelcomeHandler>(
-        engine_, WelcomeServices{store_, data_.nicknames, &match_->Characters(), [this] { OpenMap(); }});
+        engine_, WelcomeServices{store_, data_.nicknames, &Match()->Characters(), [this] { OpenMap(); }});
     info_ = std::make_unique<InfoScript>(engine_, pages_, data_.pages);
 }
 
 void GameStart::UseMatchTutorial() {
     steps_.tutorial = [this](std::function<void()> done) {
-        match_->SetOnTutorialDone(std::move(done));
-        match_->StartTutorial();
+        Match()->SetOnTutorialDone(std::move(done));
+        Match()->StartTutorial();
     };
 }
 
@@ -92,11 +93,9 @@ void GameStart::AfterTutorial() {
 
 void GameStart::OpenMap() {
     step_ = Step::Map;
-    if (!steps_.map) {
-        log_.Log("Start: no campaign map to open yet; skipped");
-        return;
-    }
-    steps_.map();
+    if (steps_.map) return steps_.map();
+    log_.Log("Start: the campaign map");
+    campaign_->Map().Open();
 }
 
 }  // namespace turfswap

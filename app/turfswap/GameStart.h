@@ -2,12 +2,14 @@
 // loader scene with the terms screen on the very first start, the connection
 // overlay over every screen, then the main scene loaded next to the loader;
 // once the loader is gone, the tutorial while it is not done, the first-run
-// welcome while no nickname is stored, and the campaign map. The tutorial
-// and the map are steps plugged in from outside; a step not plugged in is
-// skipped with a line in the log.
+// welcome while no nickname is stored, and the campaign map, which the main
+// scene holds beside the match (`CampaignScene`). The tutorial is plugged in
+// (`UseMatchTutorial`, or a stand-in from a test); without one it is skipped
+// with a line in the log. A test may also put a stand-in in the map's place.
 #pragma once
 
 #include "app/paths/GamePaths.h"
+#include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/MatchScene.h"
 #include "meta/GameLoader.h"
 #include "meta/InfoScript.h"
@@ -31,11 +33,11 @@ class Engine;
 class KeyValueStore;
 class PlatformRandom;
 
-// The steps of the start that other parts of the game bring.
+// The steps of the start that can be plugged in.
 struct StartSteps {
     // Plays the tutorial and calls `done` once it is over.
     std::function<void(std::function<void()> done)> tutorial;
-    // Opens the campaign map.
+    // Opens something in the campaign map's place; none: the campaign's own map.
     std::function<void()> map;
 };
 
@@ -79,7 +81,8 @@ public:
     Wallet& Coins() { return wallet_; }
     // The main scene's pieces; none until it is loaded.
     InitGame* Init() { return init_.get(); }
-    MatchScene* Match() { return match_.get(); }
+    MatchScene* Match() { return campaign_ ? &campaign_->Match() : nullptr; }
+    CampaignScene* Campaign() { return campaign_.get(); }
     WelcomeHandler* Welcome() { return welcome_.get(); }
 
 private:
@@ -105,7 +108,7 @@ private:
     WebOpener terms_;
     GameLoader loader_;
     std::unique_ptr<InitGame> init_;
-    std::unique_ptr<MatchScene> match_;
+    std::unique_ptr<CampaignScene> campaign_;
     std::unique_ptr<WelcomeHandler> welcome_;
     std::unique_ptr<InfoScript> info_;
 };

@@ -20,7 +20,7 @@ namespace turfswap::test {
 namespace {
 
 constexpr const char* kNoTutorial = "Start: no tutorial to play yet; skipped";
-constexpr const char* kNoMap = "Start: no campaign map to open yet; skipped";
+constexpr const char* kNoMap = "Start: the campaign map";
 
 class StartFlowTest : public StartFixture {
 protected:
@@ -158,10 +158,11 @@ TEST_F(StartFlowTest, TheDebugCodesWorkOnTheMainScene) {
     auto start = Start();
     FirstStart(*start, "Pippa");
     ASSERT_EQ(start->Current(), GameStart::Step::Map);
+    // The map covers the main scene: its top bar carries the tap strips there.
     const int32_t coins = store.GetInt(Prefs::coins);
-    for (char d : std::string("15432543")) Click(std::string("DebugTaps/Tap") + d);
+    for (char d : std::string("15432543")) Click(std::string("Adventure/Top/DebugTaps/Tap") + d);
     EXPECT_EQ(store.GetInt(Prefs::coins), coins + 10000);
-    for (char d : std::string("31552325")) Click(std::string("DebugTaps/Tap") + d);
+    for (char d : std::string("31552325")) Click(std::string("Adventure/Top/DebugTaps/Tap") + d);
     EXPECT_TRUE(engine->QuitRequested());
     EXPECT_EQ(store.GetInt(Prefs::firstTime), 0);  // wiped: the next start shows the terms again
 }

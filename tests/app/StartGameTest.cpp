@@ -64,14 +64,14 @@ TEST(StartGame, AnEmptyFolderShowsTheTermsAndAScriptedFirstStartNamesThePlayer) 
                              "110 click 270 826\n";
     const ProcessResult first = Game(data + "--frames 160 --script '" + script + "'");
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_NE(first.err.find("Start: no campaign map to open yet; skipped"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("Start: the campaign map"), std::string::npos) << first.err;
     const Stored named = Read(folder.path());
     EXPECT_EQ(named.firstTime, 1);
     EXPECT_EQ(named.nickname, "Pippa");
 
     const ProcessResult second = Game(data + "--frames 150");
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_NE(second.err.find("Start: no campaign map to open yet; skipped"), std::string::npos)
+    EXPECT_NE(second.err.find("Start: the campaign map"), std::string::npos)
         << second.err;
     EXPECT_EQ(Read(folder.path()).nickname, "Pippa");
 }
