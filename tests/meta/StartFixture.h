@@ -40,6 +40,8 @@ protected:
         EngineSettings settings = EngineSettings::Load(Assets() / "engine.json");
         settings.frameRate = 30;  // InitGame asks for 60
         settings.vsync = false;
+        if (width > 0) settings.windowWidth = width;
+        if (height > 0) settings.windowHeight = height;
         engine = std::make_unique<Engine>(settings, Assets(), EngineServices{.log = &log, .store = &store});
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
@@ -79,6 +81,8 @@ protected:
         engine->Frame(1.0f / 60);
     }
 
+    // The headless picture's size; 0: the game's own.
+    int width = 0, height = 0;
     MemoryStore store;
     RecordingLog log;
     RecordingPages pages;
