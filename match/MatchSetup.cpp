@@ -106,6 +106,12 @@ void MatchSetup::LinkVisualsToCurrentState(bool isLast) {
 
 void MatchSetup::GameStarted() {
     screen_.GameStarted();
+    // A match the computer plays on both sides starts with its own move whenever the local
+    // side opens it (the board asks for hints only on the first levels, and for nothing later).
+    const Grid* board = Grid::instance;
+    if (manager_.autoplay && bot_ && board && !board->tutorial && manager_.FreeMovesOnBot() <= 0 &&
+        board->turn == manager_.OwnPlayerType())
+        bot_->StartGettingAsyncMoves(true);
 }
 
 void MatchSetup::SetSpawnAnims() {
@@ -126,11 +132,8 @@ float MatchSetup::WaitTillHelp() {
 
 void MatchSetup::GetHelpersAfter(float seconds) {
     if (!bot_) return;
-    // A match the computer plays on both sides starts with its own move instead of hints.
-    if (manager_.autoplay)
-        bot_->StartGettingAsyncMoves(true);
-    else
-        bot_->GetHelpersAfter(seconds);
+    // A match the computer plays on both sides has no hints: its first move is already asked for.
+    if (!manager_.autoplay) bot_->GetHelpersAfter(seconds);
 }
 
 void MatchSetup::StartBotMove() {

@@ -154,6 +154,22 @@ TEST_F(MatchGameTest, AReplayOnScreenPlaysTheSameMatch) {
     EXPECT_EQ(events(again, "result"), events(original, "result"));
 }
 
+// Past the first levels the board asks for no hints at the start; a match the
+// computer plays on both sides still opens with the local side's move.
+TEST(MatchGame, TheComputerOpensForThePlayerOnLevelsWithoutHints) {
+    for (int level : {10, 30}) {
+        const ProcessResult run = Game("--headless --width 180 --height 320 --seed 7 --frames 600 --level " +
+                                       std::to_string(level) + " --autoplay --match-log -");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<MatchLog::Line> lines = ReadLog(run.out);
+        ASSERT_FALSE(lines.empty()) << level;
+        EXPECT_EQ(After(lines.front(), "freemoves").substr(0, 1), "0") << level << ": the player opens";
+        int moves = 0;
+        for (const MatchLog::Line& line : lines) moves += line.event == "move";
+        EXPECT_GE(moves, 2) << "level " << level << " stood still";
+    }
+}
+
 TEST(MatchGame, LeavingMidLevelAndStartingItAgainResumesTheSameBoard) {
     TempFolder folder;
     const std::string data = "--data-dir '" + folder.path().string() + "' ";
