@@ -108,6 +108,10 @@ void BlockManager::LoadUpGameVisuals() {
     const float margin = (board->tutorial ? kTutorialMargin : 0) + distanceBetweenSides;
     layout.gridWorldWidth =
         2 * camera.EffectiveSize() * std::min(camera.Aspect(), kWidestAspect) - 2 * margin;
+    // A board taller than wide takes the cells of a square board of its height, so that it
+    // stands in the square board's place and the interface above and below it stays on screen.
+    if (Grid::heigth > Grid::width)
+        layout.gridWorldWidth *= static_cast<float>(Grid::width) / static_cast<float>(Grid::heigth);
     layout.gridStep = layout.gridWorldWidth / static_cast<float>(Grid::width) + distanceBetweenBlocks;
     layout.squeeze = kSqueeze;
     float m = layout.gridWorldWidth / kDesignWidth;

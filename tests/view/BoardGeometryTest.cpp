@@ -1,5 +1,5 @@
 // Where the board sits and how big it is drawn: the 9:16 cap, the sprites'
-// scale per board width, the cell past the right edge, and the mirrored view
+// scale per board width, a tall board's cells, the cell past the right edge, and the mirrored view
 // of the second online player.
 #include "tests/view/ViewFixture.h"
 
@@ -34,6 +34,23 @@ TEST_F(BoardGeometryTest, BoardWidthFollowsTheScreenUpToNineBySixteen) {
         EXPECT_NEAR(Grid::viewLayout.gridWorldWidth, c.expected, 1e-4f) << c.width << "x" << c.height;
         EXPECT_NEAR(Grid::viewLayout.gridStep, c.expected / 9 + BlockManager::distanceBetweenBlocks, 1e-5f);
     }
+}
+
+// A board taller than wide would run off the screen at the width's cells: it
+// takes the cells of a square board of its height, and stands as tall as it.
+TEST_F(BoardGeometryTest, ATallBoardTakesTheCellsOfASquareBoardOfItsHeight) {
+    StartMatch(kEight);
+    const float squareWidth = Grid::viewLayout.gridWorldWidth, squareStep = Grid::viewLayout.gridStep;
+    view->CleanViewObjects();
+    StartMatch(Picture(8, "123451"));
+    ASSERT_EQ(Grid::width, 6);
+    ASSERT_EQ(Grid::heigth, 8);
+    EXPECT_NEAR(Grid::viewLayout.gridWorldWidth, squareWidth * 6 / 8, 1e-5f);
+    EXPECT_NEAR(Grid::viewLayout.gridStep, squareStep, 1e-5f);
+    // Wider than tall keeps the full width.
+    view->CleanViewObjects();
+    StartMatch(Picture(6, "12345123"));
+    EXPECT_NEAR(Grid::viewLayout.gridWorldWidth, squareWidth, 1e-5f);
 }
 
 TEST_F(BoardGeometryTest, SpritesShrinkAsTheBoardGrowsAndTilesAreSqueezed) {
