@@ -96,9 +96,14 @@ Adventures::Adventures(Engine& engine, AdventuresServices services)
         goldSprite = screen->values["goldSprite"].get<std::string>();
     FindMaps();
     behaviour_ = engine.AddBehaviour(*this);
+    // The map screen needs the engine, which the wiring root does without: the first one made
+    // is the instance, as with the match screen's controllers.
+    if (!instance) instance = this;
 }
 
-Adventures::~Adventures() = default;
+Adventures::~Adventures() {
+    if (instance == this) instance = nullptr;
+}
 
 const CampaignData& Adventures::Campaign() const {
     return s_.progress.Campaign();

@@ -9,8 +9,7 @@ CampaignScene::CampaignScene(Engine& engine, const GamePaths& paths, KeyValueSto
       grants_(store),
       flyers_(match_.Coins()),
       adventures_(engine, AdventuresServices{match_.Progress(), badges_, grants_, flyers_, navigation_,
-                                             &match_.Characters()}),
-      wiring_(SceneWiring::CurrentWith([this](SceneParts& parts) { parts.adventures = &adventures_; })) {
+                                             &match_.Characters()}) {
     if (open)
         adventures_.Open();
     else

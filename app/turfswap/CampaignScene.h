@@ -7,7 +7,6 @@
 #pragma once
 
 #include "app/turfswap/MatchScene.h"
-#include "app/turfswap/SceneWiring.h"
 #include "meta/Adventures.h"
 #include "meta/MetaOutlets.h"
 
@@ -33,7 +32,6 @@ private:
     PaidCoinFlyers flyers_;
     StillNavigation navigation_;
     Adventures adventures_;
-    SceneWiring wiring_;
 };
 
 }  // namespace turfswap

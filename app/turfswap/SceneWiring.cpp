@@ -1,7 +1,6 @@
 #include "app/turfswap/SceneWiring.h"
 
 #include "match/MoveManager.h"
-#include "meta/Adventures.h"
 #include "opponent/BotPlayer.h"
 #include "profile/Wallet.h"
 #include "rules/BoardOutlets.h"
@@ -39,7 +38,6 @@ SceneParts SceneWiring::Current() {
         .loader = CustomRules::Loader(),
         .log = &RulesServices::Log(),
         .random = &RulesServices::Random(),
-        .adventures = Adventures::instance,
     };
 }
 
@@ -51,7 +49,6 @@ void SceneWiring::Apply(const SceneParts& parts) {
     BotPlayer::instance = parts.bot;
     MoveManager::instance = parts.manager;
     Tutorial::instance = parts.guide;
-    Adventures::instance = parts.adventures;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

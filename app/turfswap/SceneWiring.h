@@ -19,7 +19,6 @@
 
 namespace turfswap {
 
-class Adventures;
 class BotPlayer;
 class BoardMatch;
 class BoardSetup;
@@ -56,7 +55,6 @@ struct SceneParts {
     PositionLoader* loader = nullptr;
     DebugLog* log = nullptr;  // the rules' services
     PlatformRandom* random = nullptr;
-    Adventures* adventures = nullptr;  // Adventures::instance, the campaign's map screen
 };
 
 class SceneWiring {
