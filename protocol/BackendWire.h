@@ -116,6 +116,7 @@ struct BackendWire {
     // The errors.
     static constexpr BackendErrorKind kInvalidParams{400, "InvalidParams"};
     static constexpr BackendErrorKind kInvalidJson{400, "InvalidJson"};
+    static constexpr BackendErrorKind kMalformedRequest{400, "MalformedRequest"};  // not HTTP/1.1
     static constexpr BackendErrorKind kInvalidDisplayName{400, "InvalidDisplayName"};
     static constexpr BackendErrorKind kNotAuthenticated{401, "NotAuthenticated"};
     static constexpr BackendErrorKind kNotAPlayer{403, "NotAPlayer"};
@@ -126,6 +127,7 @@ struct BackendWire {
     static constexpr BackendErrorKind kCloudFunctionNotFound{404, "CloudFunctionNotFound"};
     static constexpr BackendErrorKind kNameNotAvailable{409, "NameNotAvailable"};
     static constexpr BackendErrorKind kTooLarge{413, "TooLarge"};
+    // Sent with the header Retry-After: the whole seconds until a call may succeed.
     static constexpr BackendErrorKind kTooManyRequests{429, "TooManyRequests"};
     static constexpr BackendErrorKind kInternalError{500, "InternalError"};
     // The message of kNameNotAvailable, which the game reads (it then picks another name).

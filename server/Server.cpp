@@ -109,9 +109,10 @@ Server::Server(const ServerSettings& settings) {
         return impl_->signer.Verify(BackendWire::kRoomPurpose, token, ServerClock().NowSeconds());
     };
     s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
-    auto dispatch = [this](std::string path, std::string body, std::string auth,
+    auto dispatch = [this](std::string path, std::string body, std::string auth, std::string address,
                            std::function<void(BackendReply)> done) {
-        impl_->Submit({{std::move(path), std::move(body), std::move(auth)}, std::move(done)});
+        impl_->Submit(
+            {{std::move(path), std::move(body), std::move(auth), std::move(address)}, std::move(done)});
     };
     s.net = std::make_unique<ServerNet>(s.settings, *s.rooms, dispatch);
 }
