@@ -99,8 +99,13 @@ Server::Server(const ServerSettings& settings) {
     s.backend = std::make_unique<Backend>(s.settings, OpenStorage(s.settings));
 
     RoomService::Hooks hooks;
-    hooks.gameStarted = [this](const GameRecord& g) {
-        asio::post(impl_->storageIo, [this, g] { impl_->backend->RecordGame(g); });
+    // The record is written before the players are told: a match that has
+    // begun is never forgotten, even when the process is killed.
+    hooks.gameStarted = [this](const GameRecord& g, std::function<void(bool)> stored) {
+        asio::post(impl_->storageIo, [this, g, stored = std::move(stored)] {
+            bool ok = impl_->backend->RecordGame(g);
+            impl_->net->Post([stored, ok] { stored(ok); });
+        });
     };
     hooks.roomEnded = [this](const std::string& room, const std::string& moves) {
         asio::post(impl_->storageIo, [this, room, moves] { impl_->backend->StoreMoves(room, moves); });
