@@ -134,11 +134,15 @@ private:
             });
     }
 
-    // Ends the connection on the network's side: the room service is told
-    // first (its player turns inactive), then the connection is shut.
+    // Ends the connection on the network's side. The room service hears of
+    // it (its player turns inactive) once the handler running now is done:
+    // a Send that overflows comes from inside the service, in the middle of
+    // a message to a whole room, which must not change under it.
     void Drop(std::uint16_t code, const char* reason, bool discardWaiting) {
         if (closing_) return;
-        if (id_ && rooms_) rooms_->Closed(id_);
+        if (id_ && rooms_)
+            asio::post(ws_.get_executor(),
+                       [self = shared_from_this(), id = id_] { self->rooms_->Closed(id); });
         id_ = 0;
         Shut(code, reason, discardWaiting);
     }

@@ -70,6 +70,42 @@ TEST(ServerProcess, SlowReaderIsDroppedAndItsMemoryComesBack) {
     EXPECT_LT(after - before, 6 * 1024) << "resident " << before << " KiB before, " << after << " KiB after";
 }
 
+// A slow reader dropped in the middle of a message to its whole room: the
+// room and its other player go on.
+TEST(ServerProcess, SlowReaderInARoomIsDroppedWhileTheRoomGoesOn) {
+    ServerProcess server({"--send-queue", "16384"});
+    ASSERT_TRUE(server.WaitUp());
+    auto a = TestClient::SignIn(server.Port(), "room-talker");
+    auto b = TestClient::SignIn(server.Port(), "room-slow");
+    ASSERT_TRUE(a && b);
+    RoomSocket talker(server.Port()), slow(server.Port(), "127.0.0.1", 4096);
+    ASSERT_TRUE(talker.Hello(*a) && slow.Hello(*b));
+    talker.Send(CreateRoom(7, 0));
+    auto joined = talker.Until("joined");
+    ASSERT_TRUE(joined);
+    slow.Send({{"op", "join"}, {"room", (*joined)["room"]["name"]}});
+    ASSERT_TRUE(slow.Until("joined"));
+    ASSERT_TRUE(talker.Until("playerJoined"));
+    // Every change of the talker's properties goes to both players, about 2 KB each.
+    Json props = Json::object();
+    for (int i = 0; i < 16; ++i) props["k" + std::to_string(i)] = std::string(120, 'a' + i % 26);
+    bool left = false;
+    for (int i = 0; i < 4000 && !left; ++i) {
+        props["k0"] = std::to_string(i);
+        ASSERT_TRUE(talker.Send({{"op", "setProps"}, {"props", props}})) << i;
+        for (;;) {
+            auto ev = talker.Next();
+            ASSERT_TRUE(ev) << "the talker is still served, message " << i;
+            if ((*ev)["ev"] == "playerLeft") left = true;
+            if ((*ev)["ev"] == "props") break;
+        }
+    }
+    EXPECT_TRUE(left) << "the slow player left the room";
+    talker.Send({{"op", "ping"}});
+    EXPECT_TRUE(talker.Until("pong"));
+    EXPECT_EQ(StatusOf(server, "rooms"), 1);
+}
+
 // One address holds at most max-per-address connections; everyone else
 // still signs in, and a closed connection gives its place back.
 TEST(ServerProcess, ConnectionsPerAddressAreCappedWhileOtherAddressesSignIn) {
