@@ -102,6 +102,7 @@ struct BackendWire {
 
     static constexpr TextField kCustomId{Key::kCustomId, 1, 100};
     static constexpr BoolField kCreateAccountFlag{Key::kCreateAccount, false};
+    // The lengths are characters (code points after NFC), checked by the server's NameText.
     static constexpr TextField kDisplayName{Key::kDisplayName, 3, 25};
     static constexpr TextField kAvatarUrl{Key::kAvatarUrl, 0, 256};
     static constexpr TextField kStatisticName{Key::kStatisticName, 1, kMaxName};

@@ -155,6 +155,7 @@ struct RoomWire {
     static constexpr TextField kRegion{Key::kRegion, 1, 32};
     static constexpr TextField kUsername{Key::kUsername, 1, BackendWire::kMaxPlayerId};
     static constexpr TextField kToken{Key::kToken, 1, 512};
+    // The lengths are characters (code points): the server reads the name as a display name.
     static constexpr TextField kName{Key::kName, 0, 32, false};
     static constexpr IntField kPingId{Key::kId, 0, INT64_MAX, 0};
     static constexpr PropsField kProps{Key::kProps, kMaxProps, kMaxKey, kMaxPropText};

@@ -57,7 +57,7 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
         {"event-cache", K::Int, "2048", 16, 100000, false,
          "most moves a room keeps in its event cache (what one room may hold)"},
         {"rooms-per-account", K::Int, "3", 1, 1000, false,
-         "rooms one account may be a player of at once, active or waiting to come back"},
+         "an account that is a player of this many rooms (active or waiting to come back) creates no more"},
         {"login-rate", K::Int, "10", 1, 100000, false, "logins per minute allowed for one device"},
         {"login-burst", K::Int, "10", 1, 100000, false,
          "logins one device may make at once before the rate applies"},
