@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
 
 using namespace turfswap::test;
@@ -60,14 +61,21 @@ TEST(ServerProcess, SlowReaderIsDroppedAndItsMemoryComesBack) {
     // buffers and the 512 KiB a connection may have waiting.
     constexpr int kPings = 200000;
     int sent = slow.Flood(Json{{"op", "ping"}, {"id", 1}}.dump(), kPings, std::chrono::seconds(1));
+    // Still reading nothing until the service has let go of the client: only
+    // then does it take what is left, its close frame within a few seconds.
+    EXPECT_TRUE(Eventually([&] { return StatusOf(server, "connections") == 0; }, 30));
     int pongs = slow.Drain();
     EXPECT_EQ(slow.CloseCode(), 4001)
         << "dropped with the slow-reader code after " << sent << " pings, " << pongs << " pongs";
     EXPECT_EQ(slow.CloseReason(), "too slow: the send queue is full");
     EXPECT_LT(pongs, kPings);
-    ASSERT_TRUE(Eventually([&] { return StatusOf(server, "connections") == 0; }));
     long after = server.ResidentKb();
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in its quarantine: the resident size says nothing here.
+    std::cout << "resident " << before << " KiB before, " << after << " KiB after (AddressSanitizer)\n";
+#else
     EXPECT_LT(after - before, 6 * 1024) << "resident " << before << " KiB before, " << after << " KiB after";
+#endif
 }
 
 // A slow reader dropped in the middle of a message to its whole room: the

@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -174,15 +175,20 @@ int RoomSocket::Flood(const std::string& text, int count, std::chrono::milliseco
     std::string frame = "\x81";
     frame += static_cast<char>(0x80 | text.size());  // short texts only
     frame += std::string(4, '\0') + text;
+    std::string frames;
+    frames.reserve(frame.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) frames += frame;
     auto& s = impl_->ws.next_layer();
+    int fd = s.native_handle();
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // so that the send time-out applies
     SetTimeout(s, SO_SNDTIMEO, stall);
-    int sent = 0;
-    for (; sent < count; ++sent) {
-        beast::error_code ec;
-        asio::write(s, asio::buffer(frame), ec);
-        if (ec) break;
+    std::size_t bytes = 0;
+    while (bytes < frames.size()) {  // stops where the server stops taking them
+        ssize_t n = ::send(fd, frames.data() + bytes, frames.size() - bytes, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        bytes += static_cast<std::size_t>(n);
     }
-    return sent;
+    return static_cast<int>(bytes / frame.size());
 }
 
 int RoomSocket::Drain() {
