@@ -102,6 +102,7 @@ struct BackendWire {
 
     static constexpr TextField kCustomId{Key::kCustomId, 1, 100};
     static constexpr BoolField kCreateAccountFlag{Key::kCreateAccount, false};
+    // The lengths are characters (code points after NFC), checked by the server's NameText.
     static constexpr TextField kDisplayName{Key::kDisplayName, 3, 25};
     static constexpr TextField kAvatarUrl{Key::kAvatarUrl, 0, 256};
     static constexpr TextField kStatisticName{Key::kStatisticName, 1, kMaxName};
@@ -116,6 +117,7 @@ struct BackendWire {
     // The errors.
     static constexpr BackendErrorKind kInvalidParams{400, "InvalidParams"};
     static constexpr BackendErrorKind kInvalidJson{400, "InvalidJson"};
+    static constexpr BackendErrorKind kMalformedRequest{400, "MalformedRequest"};  // not HTTP/1.1
     static constexpr BackendErrorKind kInvalidDisplayName{400, "InvalidDisplayName"};
     static constexpr BackendErrorKind kNotAuthenticated{401, "NotAuthenticated"};
     static constexpr BackendErrorKind kNotAPlayer{403, "NotAPlayer"};
@@ -126,6 +128,7 @@ struct BackendWire {
     static constexpr BackendErrorKind kCloudFunctionNotFound{404, "CloudFunctionNotFound"};
     static constexpr BackendErrorKind kNameNotAvailable{409, "NameNotAvailable"};
     static constexpr BackendErrorKind kTooLarge{413, "TooLarge"};
+    // Sent with the header Retry-After: the whole seconds until a call may succeed.
     static constexpr BackendErrorKind kTooManyRequests{429, "TooManyRequests"};
     static constexpr BackendErrorKind kInternalError{500, "InternalError"};
     // The message of kNameNotAvailable, which the game reads (it then picks another name).

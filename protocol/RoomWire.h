@@ -113,6 +113,18 @@ struct RoomWire {
         static constexpr const char* kNotMaster = "notMaster";
         static constexpr const char* kNoSuchPlayer = "noSuchPlayer";
         static constexpr const char* kCacheFull = "cacheFull";
+        static constexpr const char* kTooManyRooms = "tooManyRooms";
+        static constexpr const char* kIdleTimeout = "idleTimeout";
+    };
+
+    // WebSocket close codes of the service: a close it decides after an
+    // "error" event (the close reason repeats the error's reason), a binary
+    // frame (the service takes text only), and a client that does not read
+    // what it is sent fast enough (its send queue is full).
+    struct Close {
+        static constexpr std::uint16_t kRefused = 1008;  // policy violation
+        static constexpr std::uint16_t kNotText = 1003;  // unsupported data
+        static constexpr std::uint16_t kSlowReader = 4001;
     };
 
     // Room and player properties of matchmaking: the board size a random
@@ -143,6 +155,7 @@ struct RoomWire {
     static constexpr TextField kRegion{Key::kRegion, 1, 32};
     static constexpr TextField kUsername{Key::kUsername, 1, BackendWire::kMaxPlayerId};
     static constexpr TextField kToken{Key::kToken, 1, 512};
+    // The lengths are characters (code points): the server reads the name as a display name.
     static constexpr TextField kName{Key::kName, 0, 32, false};
     static constexpr IntField kPingId{Key::kId, 0, INT64_MAX, 0};
     static constexpr PropsField kProps{Key::kProps, kMaxProps, kMaxKey, kMaxPropText};

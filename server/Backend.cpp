@@ -6,6 +6,7 @@
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomWire.h"
 #include "server/Elo.h"
+#include "server/NameText.h"
 #include "server/Refusal.h"
 
 #include <spdlog/spdlog.h>
@@ -27,6 +28,8 @@ using Function = BackendWire::Function;
 
 constexpr int kFillerElo = 1200;  // a made-up filler opponent's rating
 constexpr double kSecondsPerMinute = 60.0;
+constexpr double kSecondsPerHour = 3600.0;
+constexpr std::int64_t kMsPerSecond = 1000;
 
 BackendReply Error(const BackendErrorKind& kind, const std::string& message) {
     return Backend::ErrorReply(kind, message);
@@ -52,10 +55,11 @@ std::string StatisticRefusal() {
     return std::string("the only leaderboard is \"") + Wire::kStatistic + "\"";
 }
 
-std::string NameKey(const std::string& name) {
-    std::string key;
-    for (unsigned char c : name) key += static_cast<char>(c < 0x80 ? std::tolower(c) : c);
-    return key;
+// A refusal over a rate limit, with the whole seconds to wait.
+BackendReply TooMany(const std::string& message, std::int64_t waitMs) {
+    BackendReply r = Backend::ErrorReply(Wire::kTooManyRequests, message);
+    r.retryAfter = static_cast<int>(std::max<std::int64_t>(1, (waitMs + kMsPerSecond - 1) / kMsPerSecond));
+    return r;
 }
 
 std::string Records(const Account& a) {
@@ -79,6 +83,10 @@ Backend::Backend(const ServerSettings& settings, std::unique_ptr<Storage> storag
       signer_(settings.Text("token-secret")),
       loginLimit_(static_cast<double>(settings.Int("login-rate")) / kSecondsPerMinute,
                   static_cast<double>(settings.Int("login-burst"))),
+      addressLoginLimit_(static_cast<double>(settings.Int("address-login-rate")) / kSecondsPerMinute,
+                         static_cast<double>(settings.Int("address-login-burst"))),
+      createLimit_(static_cast<double>(settings.Int("create-rate")) / kSecondsPerHour,
+                   static_cast<double>(settings.Int("create-burst"))),
       cloudLimit_(static_cast<double>(settings.Int("cloud-rate")),
                   static_cast<double>(settings.Int("cloud-burst"))) {
     storage_->SetTitleValue(Wire::kTitleVersion, settings.Text("title-version"));
@@ -102,14 +110,14 @@ BackendReply Backend::ErrorReply(const BackendErrorKind& kind, const std::string
 }
 
 BackendReply Backend::Handle(const std::string& path, const std::string& body,
-                             const std::string& authorization) {
-    return Guard(path, [&] { return Dispatch(path, body, authorization); });
+                             const std::string& authorization, const std::string& address) {
+    return Guard(path, [&] { return Dispatch(path, body, authorization, address); });
 }
 
 std::vector<BackendReply> Backend::HandleBatch(const std::vector<BackendRequest>& batch) {
     std::vector<BackendReply> replies;
     if (batch.size() == 1 || !storage_->GroupsCommits()) {
-        for (const auto& r : batch) replies.push_back(Handle(r.path, r.body, r.authorization));
+        for (const auto& r : batch) replies.push_back(Handle(r.path, r.body, r.authorization, r.address));
         return replies;
     }
     try {
@@ -117,7 +125,8 @@ std::vector<BackendReply> Backend::HandleBatch(const std::vector<BackendRequest>
             for (const auto& r : batch) {
                 replies.push_back(Guard(r.path, [&] {
                     BackendReply out;
-                    storage_->InTransaction([&] { out = Dispatch(r.path, r.body, r.authorization); });
+                    storage_->InTransaction(
+                        [&] { out = Dispatch(r.path, r.body, r.authorization, r.address); });
                     return out;
                 }));
             }
@@ -145,11 +154,11 @@ BackendReply Backend::Guard(const std::string& path, const std::function<Backend
 }
 
 BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
-                               const std::string& authorization) {
+                               const std::string& authorization, const std::string& address) {
     {
         Json req = body.empty() ? Json::object() : Json::parse(body);
         if (!req.is_object()) throw Bad("the body must be a JSON object");
-        if (path == Path(Call::kLoginWithCustomId)) return Login(req);
+        if (path == Path(Call::kLoginWithCustomId)) return Login(req, address);
         if (path == Path(Call::kGetTitleData)) return TitleData(req);
 
         static const std::string kBearer = Wire::kBearer;
@@ -170,21 +179,38 @@ BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
         if (path == Path(Call::kUpdateAvatarUrl)) return AvatarUrl(*me, req);
         if (path == Path(Call::kGetLeaderboardAroundPlayer)) return LeaderboardAround(*me, req);
         if (path == Path(Call::kGetLeaderboard)) return LeaderboardTop(req);
-        if (!cloudLimit_.Allow(me->playerId, NowMs()))
-            return Error(Wire::kTooManyRequests, "too many cloud calls; try again in a moment");
+        if (auto wait = cloudLimit_.WaitMs(me->playerId, NowMs()); wait > 0)
+            return TooMany("too many cloud calls; try again in a moment", wait);
+        cloudLimit_.Spend(me->playerId, NowMs());
         return Cloud(*me, req);
     }
 }
 
-BackendReply Backend::Login(const Json& req) {
+BackendReply Backend::Login(const Json& req, const std::string& address) {
     std::string customId = JsonFields::Text(req, Wire::kCustomId);
     auto create = req.value(Wire::kCreateAccountFlag.name, Wire::kCreateAccountFlag.fallback);
     std::string deviceHash = TokenSigner::Sha256Hex(customId);
-    if (!loginLimit_.Allow(deviceHash, NowMs()))
-        return Error(Wire::kTooManyRequests, "too many logins from this device; try again later");
+    // Every login counts for its device and its address; a new account also
+    // for the address's account creations. Nothing is spent on a refusal.
+    std::int64_t now = NowMs();
+    if (auto wait = loginLimit_.WaitMs(deviceHash, now); wait > 0)
+        return TooMany("too many logins from this device; try again later", wait);
+    if (!address.empty()) {
+        if (auto wait = addressLoginLimit_.WaitMs(address, now); wait > 0)
+            return TooMany("too many logins from this address; try again later", wait);
+    }
     bool created = false;
-    auto account = storage_->LoginDevice(deviceHash, create, static_cast<int>(settings_.Int("start-elo")),
-                                         clock_.NowSeconds(), created);
+    auto account = storage_->LoginDevice(deviceHash, false, 0, clock_.NowSeconds(), created);
+    if (!account && create && !address.empty()) {
+        if (auto wait = createLimit_.WaitMs(address, now); wait > 0)
+            return TooMany("too many new accounts from this address; try again later", wait);
+        createLimit_.Spend(address, now);
+    }
+    loginLimit_.Spend(deviceHash, now);
+    if (!address.empty()) addressLoginLimit_.Spend(address, now);
+    if (!account)
+        account = storage_->LoginDevice(deviceHash, create, static_cast<int>(settings_.Int("start-elo")),
+                                        clock_.NowSeconds(), created);
     if (!account)
         return Error(Wire::kAccountNotFound,
                      std::string("no account for this device and ") + Key::kCreateAccount + " is false");
@@ -222,13 +248,11 @@ BackendReply Backend::TitleData(const Json& req) {
 
 BackendReply Backend::DisplayName(const Account& me, const Json& req) {
     const TextField& rule = Wire::kDisplayName;
-    std::string name = JsonFields::Text(req, {rule.name, 0, SIZE_MAX});
-    if (!JsonFields::Fits(rule, name))
-        return Error(Wire::kInvalidDisplayName, "a display name has " + std::to_string(rule.minLen) + " to " +
-                                                    std::to_string(rule.maxLen) + " printable characters");
-    switch (storage_->SetDisplayName(me.playerId, name, NameKey(name))) {
+    auto name = NameText::Check(JsonFields::Text(req, {rule.name, 0, SIZE_MAX}), rule.minLen, rule.maxLen);
+    if (!name.refusal.empty()) return Error(Wire::kInvalidDisplayName, name.refusal);
+    switch (storage_->SetDisplayName(me.playerId, name.text, name.key)) {
         case NameResult::Ok:
-            return Ok({{Key::kDisplayName, name}});
+            return Ok({{Key::kDisplayName, name.text}});
         case NameResult::Taken:
             return Error(Wire::kNameNotAvailable, Wire::kNameNotAvailableMessage);
         case NameResult::NoAccount:
@@ -239,6 +263,8 @@ BackendReply Backend::DisplayName(const Account& me, const Json& req) {
 
 BackendReply Backend::AvatarUrl(const Account& me, const Json& req) {
     std::string url = JsonFields::Text(req, Wire::kAvatarUrl);
+    if (!NameText::IsAvatar(url))
+        throw Bad("an avatar address is an https: address or the number of one of the game's characters");
     storage_->SetAvatarUrl(me.playerId, url);
     return Ok({{Key::kAvatarUrl, url}});
 }
@@ -403,11 +429,13 @@ BackendReply Backend::GameDiagnostics(const std::string& function, const Account
     return Ok(CloudReply(function, v.str(), {"rule check of " + idGame}));
 }
 
-void Backend::RecordGame(const GameRecord& game) {
+bool Backend::RecordGame(const GameRecord& game) {
     try {
         storage_->RecordGame(game);
+        return true;
     } catch (const std::exception& e) {
         spdlog::error("backend: cannot record game {}: {}", game.idGame, e.what());
+        return false;
     }
 }
 

@@ -20,6 +20,7 @@ namespace turfswap::server {
 struct BackendReply {
     int status = 200;
     std::string body;
+    int retryAfter = 0;  // seconds; above 0 the answer says Retry-After
 };
 
 // One backend call as the network layer hands it over.
@@ -27,6 +28,7 @@ struct BackendRequest {
     std::string path;
     std::string body;
     std::string authorization;
+    std::string address;  // the caller's address key (AddressLimit::Key)
 };
 
 // The game backend: custom-id login, room-service tokens, title data, the
@@ -40,15 +42,19 @@ public:
     Backend(const ServerSettings& settings, std::unique_ptr<Storage> storage, Clock clock = {});
 
     // Answers one request: `path` like "/api/LoginWithCustomId", the JSON
-    // body and the Authorization header ("Bearer <session>" or "").
-    BackendReply Handle(const std::string& path, const std::string& body, const std::string& authorization);
+    // body, the Authorization header ("Bearer <session>" or "") and the key
+    // of the caller's address ("": a call from inside the process, which no
+    // address limit applies to).
+    BackendReply Handle(const std::string& path, const std::string& body, const std::string& authorization,
+                        const std::string& address = "");
     // Answers calls that arrived together; where the storage gains from it
     // they share one commit, each call still all-or-nothing on its own.
     std::vector<BackendReply> HandleBatch(const std::vector<BackendRequest>& batch);
 
     // Records a match between two humans (the room service calls this when a
-    // room fills).
-    void RecordGame(const GameRecord& game);
+    // room fills, before it tells the players); false when it could not be
+    // stored.
+    bool RecordGame(const GameRecord& game);
     // Stores the move log of a finished room.
     void StoreMoves(const std::string& idGame, const std::string& moves);
 
@@ -63,9 +69,10 @@ public:
 
 private:
     using Json = nlohmann::json;
-    BackendReply Dispatch(const std::string& path, const std::string& body, const std::string& authorization);
+    BackendReply Dispatch(const std::string& path, const std::string& body, const std::string& authorization,
+                          const std::string& address);
     BackendReply Guard(const std::string& path, const std::function<BackendReply()>& call);
-    BackendReply Login(const Json& req);
+    BackendReply Login(const Json& req, const std::string& address);
     BackendReply RoomToken(const Account& me);
     BackendReply TitleData(const Json& req);
     BackendReply Cloud(const Account& me, const Json& req);
@@ -83,8 +90,10 @@ private:
     ServerClock clock_;
     TokenSigner signer_;
     Leaderboard board_;
-    RateLimiter loginLimit_;
-    RateLimiter cloudLimit_;
+    RateLimiter loginLimit_;         // per device
+    RateLimiter addressLoginLimit_;  // per address
+    RateLimiter createLimit_;        // new accounts per address
+    RateLimiter cloudLimit_;         // per player
 };
 
 }  // namespace turfswap::server

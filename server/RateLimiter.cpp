@@ -1,6 +1,7 @@
 #include "server/RateLimiter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace turfswap::server {
 
@@ -11,15 +12,25 @@ constexpr double kMsPerSecond = 1000.0;
 
 RateLimiter::RateLimiter(double perSecond, double burst) : perMs_(perSecond / kMsPerSecond), burst_(burst) {}
 
-bool RateLimiter::Allow(const std::string& key, std::int64_t nowMs) {
+double RateLimiter::TokensAt(const Bucket& b, std::int64_t nowMs) const {
+    return std::min(burst_,
+                    b.tokens + static_cast<double>(std::max<std::int64_t>(0, nowMs - b.lastMs)) * perMs_);
+}
+
+std::int64_t RateLimiter::WaitMs(const std::string& key, std::int64_t nowMs) const {
+    auto it = buckets_.find(key);
+    if (it == buckets_.end()) return 0;
+    double tokens = TokensAt(it->second, nowMs);
+    if (tokens >= 1.0) return 0;
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil((1.0 - tokens) / perMs_)));
+}
+
+bool RateLimiter::Spend(const std::string& key, std::int64_t nowMs) {
     if (nowMs - lastSweepMs_ >= kSweepEveryMs) Sweep(nowMs);
     auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, nowMs});
     Bucket& b = it->second;
-    if (!fresh) {
-        b.tokens = std::min(
-            burst_, b.tokens + static_cast<double>(std::max<std::int64_t>(0, nowMs - b.lastMs)) * perMs_);
-        b.lastMs = nowMs;
-    }
+    b.tokens = TokensAt(b, nowMs);
+    b.lastMs = nowMs;
     if (b.tokens < 1.0) return false;
     b.tokens -= 1.0;
     return true;

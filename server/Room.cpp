@@ -32,8 +32,8 @@ int Room::ActiveCount() const {
 }
 
 bool Room::ElectMaster() {
+    // The lowest active actor, also when a lower one comes back.
     int before = master_;
-    if (auto* m = ByActor(master_); m && m->client != 0) return false;
     master_ = 0;
     for (const auto& p : players_)
         if (p.client != 0) {

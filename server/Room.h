@@ -50,7 +50,8 @@ public:
     bool visible = true;
     std::int64_t emptySinceMs = -1;  // when the last active player went; -1 while someone is active
     bool gameRecorded = false;
-    std::uint64_t order = 0;             // creation order, for fair random joins
+    std::string heldFor;      // the user whose join is waiting for the match's record; holds the last place
+    std::uint64_t order = 0;  // creation order, for fair random joins
     std::vector<std::string> indexKeys;  // where the room service's join index holds it
 
     // Players, active and inactive, in actor order.
@@ -72,7 +73,9 @@ public:
     // True when a random join with these expectations may enter the room.
     bool Matches(const nlohmann::json& expected, int wantedMaxPlayers) const;
     // True when a new player may join.
-    bool HasRoom() const { return static_cast<int>(players_.size()) < maxPlayers; }
+    bool HasRoom() const {
+        return static_cast<int>(players_.size() + (heldFor.empty() ? 0 : 1)) < maxPlayers;
+    }
 
     // Turn manager.
     int Turn() const { return turn_; }

@@ -2,6 +2,7 @@
 
 #include "protocol/JsonFields.h"
 #include "protocol/RoomWire.h"
+#include "server/NameText.h"
 #include "server/Refusal.h"
 
 #include <spdlog/spdlog.h>
@@ -19,6 +20,9 @@ using Op = RoomWire::Op;
 using Ev = RoomWire::Ev;
 using Code = RoomWire::Code;
 
+constexpr std::int64_t kIdleSweepMs = 1000;
+constexpr std::int64_t kMsPerSecond = 1000;
+
 std::vector<std::string> SplitRegions(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -34,8 +38,10 @@ struct RoomService::Client {
     bool signedIn = false;
     int strikes = 0;
     std::string userId, name, region, room;
+    std::string joining;  // the room whose game is being recorded before this client enters it
     int actor = 0;
-    Json props;  // null until the player sets some
+    Json props = Json::object();
+    std::int64_t heardMs = 0;  // when the client last sent a message or a ping
 };
 
 RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock)
@@ -62,9 +68,14 @@ std::uint64_t RoomService::Opened(RoomPeer* peer) {
     auto c = std::make_unique<Client>();
     c->id = id;
     c->peer = peer;
+    c->heardMs = NowMs();
     clients_.emplace(id, std::move(c));
     awaitingHello_.emplace(id, NowMs());
     return id;
+}
+
+void RoomService::Heard(std::uint64_t id) {
+    if (auto it = clients_.find(id); it != clients_.end()) it->second->heardMs = NowMs();
 }
 
 void RoomService::Closed(std::uint64_t id) {
@@ -72,6 +83,7 @@ void RoomService::Closed(std::uint64_t id) {
     if (it == clients_.end()) return;
     Client& c = *it->second;
     awaitingHello_.erase(id);
+    if (!c.joining.empty()) Unseat(c.userId);
     Depart(c, true);
     if (c.signedIn) {
         auto u = byUser_.find(c.userId);
@@ -98,6 +110,7 @@ void RoomService::Received(std::uint64_t id, const std::string& text) {
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
     Client& c = *it->second;
+    c.heardMs = NowMs();
     std::string op;
     try {
         if (text.size() > static_cast<std::size_t>(settings_.Int("max-message")))
@@ -111,6 +124,8 @@ void RoomService::Received(std::uint64_t id, const std::string& text) {
     } catch (const Refusal<const char*>& r) {
         Fail(c, op, r.error, r.reason);
     } catch (const std::exception& e) {  // malformed: bad JSON, a bad field, an unknown operation
+        // Before sign-in only a good "hello" is taken: anything else ends the connection.
+        if (!c.signedIn) return Drop(c, Code::kBadMessage, e.what());
         Fail(c, op, Code::kBadMessage, e.what());
         if (++c.strikes >= Wire::kMaxStrikes) Drop(c, Code::kTooManyErrors, "too many bad messages");
     }
@@ -143,7 +158,11 @@ void RoomService::Hello(Client& c, const Json& msg) {
     std::string region = JsonFields::Text(msg, Wire::kRegion);
     std::string user = JsonFields::Text(msg, Wire::kUsername);
     std::string token = JsonFields::Text(msg, Wire::kToken);
-    std::string name = JsonFields::Text(msg, Wire::kName);
+    // The name is text of up to kName.maxLen characters, not bytes.
+    auto name =
+        NameText::Check(JsonFields::Text(msg, {Wire::kName.name, 0, SIZE_MAX, false}), 0, Wire::kName.maxLen);
+    if (!name.refusal.empty())
+        throw FieldError(std::string("field \"") + Wire::kName.name + "\": " + name.refusal);
     const std::string& ours = settings_.Text("app-version");
     if (version != ours)
         return Drop(c, Code::kVersionMismatch,
@@ -163,7 +182,7 @@ void RoomService::Hello(Client& c, const Json& msg) {
     c.signedIn = true;
     awaitingHello_.erase(c.id);
     c.userId = user;
-    c.name = name.empty() ? user : name;
+    c.name = name.text.empty() ? user : name.text;
     c.region = region;
     byUser_[user] = c.id;
     Send(c, {{Key::kEv, Ev::kWelcome},
@@ -202,7 +221,7 @@ Room& RoomService::InRoom(Client& c, const std::string& op) {
 }
 
 void RoomService::JoinRandom(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
+    if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     Json expected = JsonFields::Props(msg, Wire::kExpected);
     int maxPlayers =
         static_cast<int>(JsonFields::Int(msg, Wire::kJoinMaxPlayers.UpTo(settings_.Int("max-room-players"))));
@@ -233,7 +252,11 @@ std::string RoomService::NewRoomName() {
 }
 
 void RoomService::Create(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
+    if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
+    // Rooms left to their time-to-lives count too: one account cannot hoard them.
+    if (auto n = seats_.find(c.userId); n != seats_.end() && n->second >= settings_.Int("rooms-per-account"))
+        throw Refusal{Code::kTooManyRooms, "this account is in " + std::to_string(n->second) +
+                                               " rooms already; leave one for good first"};
     auto room = std::make_unique<Room>();
     room->maxPlayers = static_cast<int>(
         JsonFields::Int(msg, Wire::kCreateMaxPlayers.UpTo(settings_.Int("max-room-players"))));
@@ -250,7 +273,7 @@ void RoomService::Create(Client& c, const Json& msg) {
 }
 
 void RoomService::JoinNamed(Client& c, const Json& msg) {
-    if (RoomOf(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
+    if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     std::string name = JsonFields::Text(msg, Wire::kRoom);
     auto it = rooms_.find(name);
     auto fail = [&](const std::string& reason) {
@@ -266,6 +289,56 @@ void RoomService::JoinNamed(Client& c, const Json& msg) {
 }
 
 void RoomService::Enter(Client& c, Room& room, bool created) {
+    const auto& players = room.Players();
+    if (room.maxPlayers == 2 && players.size() == 1 && !room.gameRecorded && !room.ByUser(c.userId) &&
+        hooks_.gameStarted) {
+        // This join starts a match: its record is stored before anyone hears of it.
+        room.gameRecorded = true;
+        room.heldFor = c.userId;
+        c.joining = room.name;
+        ++seats_[c.userId];
+        Reindex(room);
+        GameRecord g;
+        g.idGame = room.name;
+        g.player1 = players[0].userId;
+        g.player2 = c.userId;
+        auto size = room.props.find(Wire::Prop::kGridSize);
+        g.gridSize = size != room.props.end() && size->is_number_integer() ? size->get<int>() : 0;
+        g.createdAt = NowMs();
+        hooks_.gameStarted(g,
+                           [this, id = c.id, name = room.name](bool stored) { Recorded(id, name, stored); });
+        return;
+    }
+    Seat(c, room, created);
+}
+
+void RoomService::Recorded(std::uint64_t id, const std::string& roomName, bool stored) {
+    auto room = rooms_.find(roomName);
+    auto client = clients_.find(id);
+    bool waiting = client != clients_.end() && client->second->joining == roomName;
+    if (room != rooms_.end()) {
+        room->second->heldFor.clear();
+        if (!stored) room->second->gameRecorded = false;
+        Reindex(*room->second);
+    }
+    if (!waiting) return;  // the client went meanwhile (Closed gave its seat back)
+    Client& c = *client->second;
+    c.joining.clear();
+    Unseat(c.userId);
+    const char* failure = room == rooms_.end() ? "the room has ended"
+                          : !stored            ? "the match could not be recorded; try again"
+                                               : nullptr;
+    if (failure)
+        return Send(c, {{Key::kEv, Ev::kJoinFailed}, {Key::kRoom, roomName}, {Key::kReason, failure}});
+    Seat(c, *room->second, false);
+}
+
+void RoomService::Unseat(const std::string& userId) {
+    auto it = seats_.find(userId);
+    if (it != seats_.end() && --it->second <= 0) seats_.erase(it);
+}
+
+void RoomService::Seat(Client& c, Room& room, bool created) {
     RoomPlayer* p = room.ByUser(c.userId);
     bool back = p != nullptr;
     if (back) {
@@ -275,6 +348,7 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
         p->props = c.props;
     } else {
         p = &room.Add(c.userId, c.name, c.props, c.id);
+        ++seats_[c.userId];
     }
     c.room = room.name;
     c.actor = p->actor;
@@ -294,17 +368,6 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
     for (const auto& m : room.Cache()) Send(c, MoveJson(m, true));
 
     const auto& players = room.Players();
-    if (room.maxPlayers == 2 && players.size() == 2 && !room.gameRecorded) {
-        room.gameRecorded = true;
-        GameRecord g;
-        g.idGame = room.name;
-        g.player1 = players[0].userId;
-        g.player2 = players[1].userId;
-        auto size = room.props.find(Wire::Prop::kGridSize);
-        g.gridSize = size != room.props.end() && size->is_number_integer() ? size->get<int>() : 0;
-        g.createdAt = NowMs();
-        if (hooks_.gameStarted) hooks_.gameStarted(g);
-    }
     bool anyInactive = std::any_of(players.begin(), players.end(), [](auto& q) { return q.client == 0; });
     if (!anyInactive) watched_.erase(room.name);
     Reindex(room);
@@ -330,6 +393,7 @@ void RoomService::Depart(Client& c, bool inactive) {
         Broadcast(*room, {{Key::kEv, Ev::kPlayerActivity}, {Key::kActor, actor}, {Key::kInactive, true}});
     } else {
         room->Remove(actor);
+        Unseat(c.userId);
         Broadcast(*room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});
     }
     AfterDeparture(*room);
@@ -351,6 +415,7 @@ void RoomService::DestroyRoom(const std::string& name) {
     if (it == rooms_.end()) return;
     Room& room = *it->second;
     if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
+    for (const auto& p : room.Players()) Unseat(p.userId);
     Unindex(room);
     watched_.erase(name);
     rooms_.erase(it);
@@ -396,6 +461,18 @@ void RoomService::Tick() {
         }
         Drop(*it->second, Code::kSignInTimeout, std::string("no \"") + Op::kHello + "\" in time");
     }
+    // Connections that say nothing for the idle time go; the game pings every few seconds.
+    if (now - lastIdleSweepMs_ >= kIdleSweepMs) {
+        lastIdleSweepMs_ = now;
+        std::int64_t idleMs = settings_.Int("idle-timeout") * kMsPerSecond;
+        std::vector<std::uint64_t> silent;
+        for (const auto& [id, c] : clients_)
+            if (now - c->heardMs >= idleMs) silent.push_back(id);
+        for (auto id : silent)
+            if (auto it = clients_.find(id); it != clients_.end())
+                Drop(*it->second, Code::kIdleTimeout,
+                     "nothing heard for " + std::to_string(settings_.Int("idle-timeout")) + " s");
+    }
     std::vector<std::string> names(watched_.begin(), watched_.end());
     for (const auto& name : names) {
         auto it = rooms_.find(name);
@@ -408,6 +485,7 @@ void RoomService::Tick() {
         for (const auto& p : room.Players())
             if (p.client == 0 && now - p.inactiveSinceMs >= room.playerTtlMs) expired.push_back(p.actor);
         for (int actor : expired) {
+            Unseat(room.ByActor(actor)->userId);
             room.Remove(actor);
             Broadcast(room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});
         }

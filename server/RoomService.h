@@ -40,9 +40,12 @@ public:
     using Clock = ServerClock::Source;
     using TokenCheck = std::function<std::optional<std::string>(const std::string&)>;  // token -> player id
     // Told when a two-player room fills (a human match begins) and when a
-    // room that held one ends, with its move log.
+    // room that held one ends, with its move log. The joiner enters (and
+    // both players hear of it) only once `stored` says the record is kept;
+    // `stored` may be called from inside gameStarted or later, on the
+    // service's thread.
     struct Hooks {
-        std::function<void(const GameRecord&)> gameStarted;
+        std::function<void(const GameRecord&, std::function<void(bool stored)> stored)> gameStarted;
         std::function<void(const std::string& room, const std::string& moves)> roomEnded;
     };
 
@@ -55,6 +58,8 @@ public:
     void Received(std::uint64_t id, const std::string& text);
     // The connection is gone (its player turns inactive).
     void Closed(std::uint64_t id);
+    // The connection showed it is alive without a message (a WebSocket ping).
+    void Heard(std::uint64_t id);
     // Ends time-to-lives that have run out; call a few times a second.
     void Tick();
 
@@ -86,6 +91,9 @@ private:
     void Move(Client& c, const Json& msg);
 
     void Enter(Client& c, Room& room, bool created);
+    void Recorded(std::uint64_t id, const std::string& roomName, bool stored);
+    void Seat(Client& c, Room& room, bool created);
+    void Unseat(const std::string& userId);
     void Depart(Client& c, bool inactive);
     void DestroyRoom(const std::string& name);
     void Reindex(Room& room);
@@ -119,6 +127,8 @@ private:
     std::unordered_map<std::string, std::map<std::uint64_t, Room*>> joinable_;
     std::set<std::string> watched_;                        // rooms with inactive players or no active one
     std::map<std::uint64_t, std::int64_t> awaitingHello_;  // connections not signed in yet, when opened
+    std::unordered_map<std::string, int> seats_;           // user id -> rooms it is a player of (or joining)
+    std::int64_t lastIdleSweepMs_ = 0;
     std::mt19937_64 names_;
 };
 

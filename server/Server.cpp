@@ -99,8 +99,13 @@ Server::Server(const ServerSettings& settings) {
     s.backend = std::make_unique<Backend>(s.settings, OpenStorage(s.settings));
 
     RoomService::Hooks hooks;
-    hooks.gameStarted = [this](const GameRecord& g) {
-        asio::post(impl_->storageIo, [this, g] { impl_->backend->RecordGame(g); });
+    // The record is written before the players are told: a match that has
+    // begun is never forgotten, even when the process is killed.
+    hooks.gameStarted = [this](const GameRecord& g, std::function<void(bool)> stored) {
+        asio::post(impl_->storageIo, [this, g, stored = std::move(stored)] {
+            bool ok = impl_->backend->RecordGame(g);
+            impl_->net->Post([stored, ok] { stored(ok); });
+        });
     };
     hooks.roomEnded = [this](const std::string& room, const std::string& moves) {
         asio::post(impl_->storageIo, [this, room, moves] { impl_->backend->StoreMoves(room, moves); });
@@ -109,9 +114,10 @@ Server::Server(const ServerSettings& settings) {
         return impl_->signer.Verify(BackendWire::kRoomPurpose, token, ServerClock().NowSeconds());
     };
     s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
-    auto dispatch = [this](std::string path, std::string body, std::string auth,
+    auto dispatch = [this](std::string path, std::string body, std::string auth, std::string address,
                            std::function<void(BackendReply)> done) {
-        impl_->Submit({{std::move(path), std::move(body), std::move(auth)}, std::move(done)});
+        impl_->Submit(
+            {{std::move(path), std::move(body), std::move(auth), std::move(address)}, std::move(done)});
     };
     s.net = std::make_unique<ServerNet>(s.settings, *s.rooms, dispatch);
 }

@@ -3,6 +3,8 @@
 #include "platform/socket/TcpSetup.h"
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
+#include "protocol/RoomWire.h"
+#include "server/AddressLimit.h"
 #include "server/ServiceLoop.h"
 
 #include <spdlog/spdlog.h>
@@ -32,9 +34,13 @@ constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr std::size_t kMaxCloseReason = 120;  // a WebSocket close reason holds at most 123 bytes
 constexpr int kListenBacklog = 4096;
-constexpr std::size_t kReadPiece = 256;  // bytes asked for per WebSocket read
-constexpr int kKeepAliveInterval = 5;    // seconds between keep-alive probes
-constexpr int kKeepAliveProbes = 3;      // unanswered probes before the connection is dropped
+constexpr std::size_t kReadPiece = 256;   // bytes asked for per WebSocket read
+constexpr int kKeepAliveInterval = 5;     // seconds between keep-alive probes
+constexpr int kKeepAliveProbes = 3;       // unanswered probes before the connection is dropped
+constexpr std::size_t kMessageCost = 64;  // what a waiting message costs beyond its text
+constexpr auto kCloseGrace = std::chrono::seconds(5);
+constexpr const char* kSlowReaderReason = "too slow: the send queue is full";
+constexpr const char* kNotTextReason = "the room service takes text messages only";
 
 // Turns on TCP keep-alive: after `idle` without traffic the kernel probes
 // the peer and drops the connection when it does not answer.
@@ -52,15 +58,22 @@ void KeepAlive(tcp::socket& socket, std::chrono::seconds idle) {
 // A WebSocket connection of the room service (or the echo).
 class WsSession : public RoomPeer, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket socket, RoomService* rooms, std::size_t maxMessage, std::chrono::seconds idle)
-        : ws_(std::move(socket)), rooms_(rooms) {
+    WsSession(tcp::socket socket, RoomService* rooms, const ServerSettings& settings, AddressLimit::Hold hold)
+        : ws_(std::move(socket)),
+          rooms_(rooms),
+          hold_(std::move(hold)),
+          sendCap_(static_cast<std::size_t>(settings.Int("send-queue"))) {
         // Vanished peers are found by the kernel's keep-alive probes, which
-        // cost an idle connection no timer of its own.
-        KeepAlive(ws_.next_layer(), idle);
+        // cost an idle connection no timer of its own; silent ones by the
+        // room service's sweep.
+        KeepAlive(ws_.next_layer(), std::chrono::seconds(settings.Int("idle-timeout")));
         websocket::stream_base::timeout t{kHandshakeTimeout, websocket::stream_base::none(), false};
         ws_.set_option(t);
-        ws_.read_message_max(maxMessage);
+        ws_.read_message_max(static_cast<std::size_t>(settings.Int("max-message")));
         ws_.auto_fragment(false);
+        ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind != websocket::frame_type::close && id_ && rooms_) rooms_->Heard(id_);
+        });
     }
 
     void Start(http::request<http::string_body> req) {
@@ -73,16 +86,17 @@ public:
 
     void Send(std::string text) override {
         if (closing_) return;
+        std::size_t cost = text.size() + kMessageCost;
+        if (queued_ + cost > sendCap_) return Drop(RoomWire::Close::kSlowReader, kSlowReaderReason, true);
+        queued_ += cost;
         outbox_.push_back(std::move(text));
         if (outbox_.size() == 1) Write();
     }
 
     void Close(const std::string& reason) override {
         if (closing_) return;
-        closing_ = true;
-        closeReason_ = reason.substr(0, kMaxCloseReason);
         id_ = 0;  // the service has forgotten us already
-        if (outbox_.empty()) DoClose();
+        Shut(RoomWire::Close::kRefused, reason, false);
     }
 
 private:
@@ -96,10 +110,12 @@ private:
                                 std::string text = beast::buffers_to_string(self->buffer_.data());
                                 self->buffer_.consume(self->buffer_.size());
                                 self->buffer_.shrink_to_fit();  // an idle connection keeps no read buffer
-                                if (self->rooms_) {
-                                    if (self->id_) self->rooms_->Received(self->id_, text);
-                                } else {
+                                if (!self->rooms_) {
                                     self->Send(std::move(text));  // the bare echo
+                                } else if (!self->ws_.got_text()) {
+                                    return self->Drop(RoomWire::Close::kNotText, kNotTextReason, false);
+                                } else if (self->id_) {
+                                    self->rooms_->Received(self->id_, text);
                                 }
                                 if (!self->closing_) self->Read();
                             });
@@ -107,19 +123,58 @@ private:
 
     void Write() {
         ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()),
-                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                            if (ec) return self->Gone();
-                            self->outbox_.erase(self->outbox_.begin());
-                            if (!self->outbox_.empty()) return self->Write();
-                            self->outbox_.shrink_to_fit();
-                            if (self->closing_) self->DoClose();
-                        });
+        ws_.async_write(
+            asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec) return self->Gone();
+                self->queued_ -= std::min(self->queued_, self->outbox_.front().size() + kMessageCost);
+                self->outbox_.erase(self->outbox_.begin());
+                if (!self->outbox_.empty()) return self->Write();
+                self->outbox_.shrink_to_fit();
+                if (self->closing_) self->DoClose();
+            });
+    }
+
+    // Ends the connection on the network's side. The room service hears of
+    // it (its player turns inactive) once the handler running now is done:
+    // a Send that overflows comes from inside the service, in the middle of
+    // a message to a whole room, which must not change under it.
+    void Drop(std::uint16_t code, const char* reason, bool discardWaiting) {
+        if (closing_) return;
+        if (id_ && rooms_)
+            asio::post(ws_.get_executor(),
+                       [self = shared_from_this(), id = id_] { self->rooms_->Closed(id); });
+        id_ = 0;
+        Shut(code, reason, discardWaiting);
+    }
+
+    // Sends what is waiting (or, with `discardWaiting`, only the message
+    // being written, freeing the rest at once) and then a close frame. A peer
+    // that does not take them within kCloseGrace loses the connection
+    // without one.
+    void Shut(std::uint16_t code, const std::string& reason, bool discardWaiting) {
+        closing_ = true;
+        closeCode_ = code;
+        closeReason_ = reason.substr(0, kMaxCloseReason);
+        if (discardWaiting && outbox_.size() > 1) {
+            outbox_.erase(outbox_.begin() + 1, outbox_.end());
+            outbox_.shrink_to_fit();
+            queued_ = outbox_.front().size() + kMessageCost;
+        }
+        closeTimer_ = std::make_unique<asio::steady_timer>(ws_.get_executor(), kCloseGrace);
+        closeTimer_->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            beast::error_code ignore;
+            beast::get_lowest_layer(self->ws_).close(ignore);
+        });
+        if (outbox_.empty()) DoClose();
     }
 
     void DoClose() {
-        ws_.async_close(websocket::close_reason(websocket::close_code::policy_error, closeReason_),
-                        [self = shared_from_this()](beast::error_code) { self->Gone(); });
+        ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(closeCode_), closeReason_),
+                        [self = shared_from_this()](beast::error_code) {
+                            self->Gone();
+                            if (self->closeTimer_) self->closeTimer_->cancel();
+                        });
     }
 
     void Gone() {
@@ -127,15 +182,22 @@ private:
         id_ = 0;
         closing_ = true;
         outbox_.clear();
+        outbox_.shrink_to_fit();
+        queued_ = 0;
     }
 
     websocket::stream<tcp::socket> ws_;
     RoomService* rooms_;  // nullptr: the echo
+    AddressLimit::Hold hold_;
+    std::size_t sendCap_;
     beast::flat_buffer buffer_;
     std::vector<std::string> outbox_;
+    std::size_t queued_ = 0;  // bytes in outbox_, with kMessageCost each
     std::uint64_t id_ = 0;
     bool closing_ = false;
+    std::uint16_t closeCode_ = RoomWire::Close::kRefused;
     std::string closeReason_;
+    std::unique_ptr<asio::steady_timer> closeTimer_;  // made only when closing
 };
 
 }  // namespace
@@ -144,6 +206,7 @@ struct ServerNet::Impl {
     const ServerSettings& settings;
     RoomService& rooms;
     BackendDispatch backend;
+    AddressLimit perAddress;  // before io: sessions give their places back when io drops them
     asio::io_context io{1};
     tcp::acceptor acceptor{io};
     asio::steady_timer tick{io};
@@ -151,15 +214,25 @@ struct ServerNet::Impl {
     int acceptFailures = 0;
 
     Impl(const ServerSettings& s, RoomService& r, BackendDispatch b)
-        : settings(s), rooms(r), backend(std::move(b)) {}
+        : settings(s),
+          rooms(r),
+          backend(std::move(b)),
+          perAddress(static_cast<std::size_t>(s.Int("max-per-address"))) {}
 
     void Accept() {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted) return;
             if (!ec) {
-                TcpSetup::NoDelay(socket);
-                std::make_shared<HttpSession>(*this, std::move(socket))->Read();
                 acceptFailures = 0;
+                beast::error_code peerError;
+                auto peer = socket.remote_endpoint(peerError);
+                AddressLimit::Hold hold;
+                // Past the limit the connection is closed at once: it costs
+                // nothing more than the accept.
+                if (!peerError && perAddress.Take(AddressLimit::Key(peer.address().to_string()), hold)) {
+                    TcpSetup::NoDelay(socket);
+                    std::make_shared<HttpSession>(*this, std::move(socket), std::move(hold))->Read();
+                }
                 return Accept();
             }
             // Out of descriptors or memory: say so once, wait, and try again.
@@ -183,7 +256,8 @@ struct ServerNet::Impl {
     // One HTTP connection: backend calls, or the upgrade to a WebSocket.
     class HttpSession : public std::enable_shared_from_this<HttpSession> {
     public:
-        HttpSession(Impl& impl, tcp::socket socket) : impl_(impl), stream_(std::move(socket)) {}
+        HttpSession(Impl& impl, tcp::socket socket, AddressLimit::Hold hold)
+            : impl_(impl), stream_(std::move(socket)), hold_(std::move(hold)) {}
 
         void Read() {
             parser_.emplace();
@@ -195,6 +269,14 @@ struct ServerNet::Impl {
                         return self->Reply(
                             Backend::ErrorReply(BackendWire::kTooLarge, "the request body is too large"),
                             false);
+                    // A request that is not HTTP/1.1 gets a JSON error too; a
+                    // peer that closes or goes quiet gets nothing.
+                    if (ec &&
+                        ec.category() == beast::http::make_error_code(http::error::bad_target).category() &&
+                        ec != http::error::end_of_stream && ec != http::error::partial_message)
+                        return self->Reply(Backend::ErrorReply(BackendWire::kMalformedRequest,
+                                                               "not an HTTP/1.1 request: " + ec.message()),
+                                           false);
                     if (ec) return;
                     self->Handle(self->parser_->release());
                 });
@@ -210,10 +292,8 @@ struct ServerNet::Impl {
                                                      std::string("WebSocket paths: ") + Endpoints::kRoom),
                                  false);
                 stream_.expires_never();
-                auto ws =
-                    std::make_shared<WsSession>(stream_.release_socket(), echo ? nullptr : &impl_.rooms,
-                                                static_cast<std::size_t>(impl_.settings.Int("max-message")),
-                                                std::chrono::seconds(impl_.settings.Int("idle-timeout")));
+                auto ws = std::make_shared<WsSession>(stream_.release_socket(), echo ? nullptr : &impl_.rooms,
+                                                      impl_.settings, std::move(hold_));
                 ws->Start(std::move(req));
                 return;
             }
@@ -233,7 +313,7 @@ struct ServerNet::Impl {
                     keepAlive);
             std::string auth(req[http::field::authorization]);
             auto self = shared_from_this();
-            impl_.backend(target, std::move(req.body()), std::move(auth),
+            impl_.backend(target, std::move(req.body()), std::move(auth), hold_.Key(),
                           [self, keepAlive](BackendReply reply) {
                               asio::post(self->stream_.get_executor(),
                                          [self, keepAlive, reply = std::move(reply)]() mutable {
@@ -247,6 +327,7 @@ struct ServerNet::Impl {
                 static_cast<http::status>(reply.status), 11);
             res->set(http::field::content_type, "application/json");
             res->set(http::field::server, "turfswap-server");
+            if (reply.retryAfter > 0) res->set(http::field::retry_after, std::to_string(reply.retryAfter));
             res->keep_alive(keepAlive);
             res->body() = std::move(reply.body);
             res->prepare_payload();
@@ -264,6 +345,7 @@ struct ServerNet::Impl {
 
         Impl& impl_;
         beast::tcp_stream stream_;
+        AddressLimit::Hold hold_;  // handed to the WebSocket on an upgrade
         beast::flat_buffer buffer_;
         std::optional<http::request_parser<http::string_body>> parser_;
     };

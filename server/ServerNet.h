@@ -10,9 +10,10 @@
 
 namespace turfswap::server {
 
-// Hands a backend call to the storage thread and brings the reply back.
+// Hands a backend call to the storage thread and brings the reply back;
+// `address` is the key of the caller's address (AddressLimit::Key).
 using BackendDispatch = std::function<void(std::string path, std::string body, std::string authorization,
-                                           std::function<void(BackendReply)> done)>;
+                                           std::string address, std::function<void(BackendReply)> done)>;
 
 // The server's network side, on one thread: a TCP listener that speaks
 // HTTP for the backend (POST /api/...), upgrades GET /room to the room

@@ -39,6 +39,10 @@ struct SqliteStorage::Impl {
           insertAccount(db,
                         "INSERT INTO accounts (player_id, device_hash, elo, created_at) VALUES (?, ?, ?, ?)"),
           updateRecord(db, "UPDATE accounts SET elo = ?, wins = ?, losses = ? WHERE id = ?") {
+        // Per connection, like the journal's durability: a commit reaches the
+        // write-ahead log before it returns and survives the process being
+        // killed; only a power loss may take the last commits.
+        db.exec("PRAGMA synchronous=NORMAL");
         db.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
         db.exec("PRAGMA mmap_size = " + std::to_string(kMmapBytes));
     }
@@ -86,6 +90,10 @@ SqliteStorage::SqliteStorage(const std::string& path) {
 }
 
 SqliteStorage::~SqliteStorage() = default;
+
+std::string SqliteStorage::Pragma(const std::string& name) {
+    return impl_->db.execAndGet("PRAGMA " + name).getString();
+}
 
 int SqliteStorage::SchemaVersion() {
     return impl_->db.execAndGet("SELECT version FROM schema_version").getInt();

@@ -17,6 +17,8 @@ public:
     std::string Kind() const override { return "sqlite"; }
     bool GroupsCommits() const override { return true; }
     int SchemaVersion() override;
+    // The value of a pragma on the backend's connection, as text ("synchronous": "1" is NORMAL).
+    std::string Pragma(const std::string& name);
     void InTransaction(const std::function<void()>& work) override;
     std::optional<Account> LoginDevice(const std::string& deviceHash, bool create, int startElo,
                                        std::int64_t now, bool& created) override;

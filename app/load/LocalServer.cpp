@@ -45,6 +45,7 @@ bool LocalServer::Start() {
     std::string secret;
     std::random_device rd;
     for (int i = 0; i < 48; ++i) secret += "0123456789abcdef"[rd() % 16];
+    // Every simulated player comes from 127.0.0.1: the limits per address are lifted.
     std::vector<std::string> args = {path_,
                                      "--host",
                                      Endpoints::kDefaultHost,
@@ -61,7 +62,13 @@ bool LocalServer::Start() {
                                      "--idle-timeout",
                                      "300",
                                      "--login-burst",
-                                     "100"};
+                                     "100",
+                                     "--max-per-address",
+                                     "1000000",
+                                     "--address-login-burst",
+                                     "1000000",
+                                     "--create-burst",
+                                     "1000000"};
     pid_ = fork();
     if (pid_ == 0) {
         setenv("TURFSWAP_TOKEN_SECRET", secret.c_str(), 1);  // kept off the command line

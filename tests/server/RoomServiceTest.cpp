@@ -43,13 +43,23 @@ struct RoomServiceTest : ::testing::Test {
     ServerSettings settings = ServerSettings::Defaults();
     std::int64_t now = 1'000'000;
     std::vector<GameRecord> games;
+    bool recordAtOnce = true;  // false: records wait in pendingRecords until a test stores them
+    std::vector<std::function<void(bool)>> pendingRecords;
     std::vector<std::pair<std::string, std::string>> ended;
     std::unique_ptr<RoomService> service;
     std::vector<std::unique_ptr<FakePeer>> peers;
 
     void SetUp() override {
+        // The cases move the clock by minutes; silence is a case of its own.
+        EXPECT_FALSE(settings.Set("idle-timeout", "600"));
         RoomService::Hooks hooks;
-        hooks.gameStarted = [this](const GameRecord& g) { games.push_back(g); };
+        hooks.gameStarted = [this](const GameRecord& g, std::function<void(bool)> stored) {
+            games.push_back(g);
+            if (recordAtOnce)
+                stored(true);
+            else
+                pendingRecords.push_back(std::move(stored));
+        };
         hooks.roomEnded = [this](const std::string& r, const std::string& m) { ended.emplace_back(r, m); };
         auto check = [](const std::string& t) -> std::optional<std::string> {
             if (t.rfind("ok:", 0) == 0) return t.substr(3);
@@ -452,4 +462,41 @@ TEST_F(RoomServiceTest, EveryRequestTheClientBuildsIsAcceptedAndAnswered) {
         EXPECT_TRUE(p->Events("error").empty()) << p->Events("error")[0];
         EXPECT_TRUE(p->Events("warning").empty());
     }
+}
+
+TEST_F(RoomServiceTest, JoinThatStartsAMatchWaitsForItsRecord) {
+    recordAtOnce = false;
+    Conn a = SignIn("A"), b = SignIn("B"), c = SignIn("C");
+    Say(a, GameRoom(7));
+    Say(b, JoinRandom(7));
+    ASSERT_EQ(pendingRecords.size(), 1u);
+    EXPECT_EQ(games.back().player1, "A");
+    EXPECT_EQ(games.back().player2, "B");
+    EXPECT_EQ(b.peer->Names(), std::vector<std::string>{"welcome"}) << "nothing before the record is kept";
+    EXPECT_TRUE(a.peer->Events("playerJoined").empty());
+    Say(c, JoinRandom(7));
+    EXPECT_EQ(c.peer->got.back()["ev"], "joinRandomFailed") << "the place is held for B";
+    Say(b, GameRoom(8));
+    EXPECT_EQ(b.peer->got.back()["code"], "alreadyInRoom");
+
+    // A record that cannot be stored: the join fails and the place is free again.
+    pendingRecords.back()(false);
+    EXPECT_EQ(b.peer->got.back()["ev"], "joinFailed");
+    EXPECT_TRUE(a.peer->Events("playerJoined").empty());
+    Say(c, JoinRandom(7));
+    ASSERT_EQ(pendingRecords.size(), 2u);
+    EXPECT_EQ(games.back().player2, "C");
+    pendingRecords.back()(true);
+    EXPECT_EQ(c.peer->got.back()["ev"], "joined");
+    EXPECT_EQ(a.peer->Events("playerJoined").size(), 1u);
+
+    // A joiner that goes while its record is written takes nothing with it.
+    Conn d = SignIn("D"), e = SignIn("E");
+    Say(d, GameRoom(9));
+    Say(e, JoinRandom(9));
+    ASSERT_EQ(pendingRecords.size(), 3u);
+    service->Closed(e.id);
+    pendingRecords.back()(true);
+    EXPECT_TRUE(d.peer->Events("playerJoined").empty());
+    EXPECT_EQ(service->FindRoom(RoomName(d))->Players().size(), 1u);
 }

@@ -109,6 +109,15 @@ TEST_P(StorageTest, GameIsClaimedOnceAndTransactionsRollBack) {
     EXPECT_EQ(store_->GetAccount(a.playerId)->elo, 1200);
 }
 
+// The backend's own connection, not only the one that migrated the file,
+// commits without a sync of its own (1: NORMAL, in write-ahead-log mode).
+TEST(SqliteStorageTest, EveryConnectionCommitsWithNormalSync) {
+    TempFolder dir;
+    SqliteStorage store((dir.path() / "s.db").string());
+    EXPECT_EQ(store.Pragma("synchronous"), "1");
+    EXPECT_EQ(store.Pragma("journal_mode"), "wal");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StorageTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
 

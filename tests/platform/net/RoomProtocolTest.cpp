@@ -114,7 +114,7 @@ TEST_P(RoomProtocol, BadMessagesAndBadTokensAreRefusedWhileAnotherMatchGoesOn) {
     EXPECT_NE(old.log.failure.find("version"), std::string::npos) << old.log.failure;
     EXPECT_FALSE(forged.room.IsConnected());
 
-    // Raw garbage on a WebSocket: answered with errors, then closed.
+    // Raw garbage on a WebSocket: answered with an error and closed before sign-in.
     std::vector<std::string> got;
     std::string closedWith;
     std::mutex m;
@@ -136,9 +136,9 @@ TEST_P(RoomProtocol, BadMessagesAndBadTokensAreRefusedWhileAnotherMatchGoesOn) {
     });
     {
         std::lock_guard l(m);
-        ASSERT_FALSE(got.empty());
+        ASSERT_EQ(got.size(), 1u) << "the first bad message before sign-in closes the connection";
         EXPECT_NE(got.front().find("badMessage"), std::string::npos) << got.front();
-        EXPECT_NE(closedWith.find("sign in"), std::string::npos) << closedWith;
+        EXPECT_NE(closedWith.find("parse error"), std::string::npos) << closedWith;
     }
 
     // Meanwhile the match in the other room is untouched.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/support/TempFolder.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace turfswap::test {
+
+// A turfswap-server started as its own process on 127.0.0.1 and a free
+// port, for the tests that must see the real thing: its descriptors, its
+// memory, a kill -9. The token secret comes through the environment, as in
+// a deployment; `settings` are more "--name", "value" pairs.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> settings);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // True once the server answers /status (false if it ended or took too long).
+    bool WaitUp();
+    std::uint16_t Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
+    // The server's resident memory in KiB, from /proc/PID/status.
+    long ResidentKb() const;
+    // Kills the server at once (SIGKILL) and waits for it.
+    void Kill();
+    // Stops it with SIGTERM and waits for it.
+    void Stop();
+
+    // The secret the server signs with.
+    static const char* Secret();
+
+private:
+    TempFolder dir_;
+    std::uint16_t port_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace turfswap::test
