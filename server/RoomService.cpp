@@ -38,6 +38,14 @@ struct RoomService::Client {
     Json props;  // null until the player sets some
 };
 
+int RoomService::ActorOf(const Client& c) {
+    return c.actor;
+}
+
+const std::string& RoomService::UserOf(const Client& c) {
+    return c.userId;
+}
+
 RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock)
     : settings_(settings),
       tokenCheck_(std::move(tokenCheck)),
@@ -304,6 +312,7 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
         g.gridSize = size != room.props.end() && size->is_number_integer() ? size->get<int>() : 0;
         g.createdAt = NowMs();
         if (hooks_.gameStarted) hooks_.gameStarted(g);
+        StartMatch(room);
     }
     bool anyInactive = std::any_of(players.begin(), players.end(), [](auto& q) { return q.client == 0; });
     if (!anyInactive) watched_.erase(room.name);
@@ -324,6 +333,7 @@ void RoomService::Depart(Client& c, bool inactive) {
     int actor = c.actor;
     c.actor = 0;
     if (!p || p->client != c.id) return;
+    Forfeit(*room, actor);
     if (inactive && room->playerTtlMs > 0) {
         p->client = 0;
         p->inactiveSinceMs = NowMs();
@@ -353,6 +363,7 @@ void RoomService::DestroyRoom(const std::string& name) {
     if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
     Unindex(room);
     watched_.erase(name);
+    playing_.erase(name);
     rooms_.erase(it);
 }
 
@@ -387,6 +398,7 @@ void RoomService::Reindex(Room& room) {
 
 void RoomService::Tick() {
     std::int64_t now = NowMs();
+    RunTurnClocks(now);
     // Connections that never sign in do not get to keep their place.
     while (!awaitingHello_.empty() && now - awaitingHello_.begin()->second >= Wire::kHelloTimeoutMs) {
         auto it = clients_.find(awaitingHello_.begin()->first);
@@ -434,6 +446,10 @@ void RoomService::SetRoom(Client& c, const Json& msg) {
 void RoomService::BeginTurn(Client& c) {
     Room& room = InRoom(c, Op::kBeginTurn);
     if (room.Master() != c.actor) throw Refusal{Code::kNotMaster, "only the master client begins a turn"};
+    if (room.board) {
+        if (MayBeginTurn(c, room)) StartNextTurn(room);
+        return;
+    }
     Broadcast(room, {{Key::kEv, Ev::kTurnBegins}, {Key::kTurn, room.BeginTurn()}});
 }
 
@@ -444,6 +460,10 @@ void RoomService::MarkFinished(Client& c, const Json& msg) {
         throw Refusal{Code::kNotMaster, "only the master client marks a player finished"};
     if (!room.ByActor(actor))
         throw Refusal{Code::kNoSuchPlayer, "no player " + std::to_string(actor) + " in the room"};
+    if (room.board && !room.decided && room.SeatOf(actor) == room.PlayerOfTurn())
+        throw Refusal{Code::kMoverFinishes, "player " + std::to_string(room.PlayerOfTurn()) +
+                                                " is on turn; only its move finishes turn " +
+                                                std::to_string(room.Turn())};
     if (room.MarkFinished(actor))
         Broadcast(room, {{Key::kEv, Ev::kTurnCompleted}, {Key::kTurn, room.Turn()}});
 }
@@ -453,6 +473,8 @@ void RoomService::Move(Client& c, const Json& msg) {
     std::vector<std::uint8_t> data = JsonFields::Bytes(msg, Wire::kData);
     bool finished = JsonFields::Bool(msg, Wire::kFinished);
     auto limit = static_cast<std::size_t>(settings_.Int("event-cache"));
+    // A room with a board relays only what its board accepts; the relay's own refusals come first.
+    if (!room.RelayRefusal(c.actor, finished, limit) && !PlayOnBoard(c, room, data, finished)) return;
     switch (room.Relay(c.actor, std::move(data), finished, limit)) {
         case Room::MoveResult::AlreadyFinished:
             return Send(c,

@@ -17,6 +17,10 @@
 #include <string>
 #include <unordered_map>
 
+namespace turfswap {
+class TileFormats;
+}
+
 namespace turfswap::server {
 
 // A connection as the room service sees it; the network layer implements it.
@@ -41,9 +45,12 @@ public:
     using TokenCheck = std::function<std::optional<std::string>(const std::string&)>;  // token -> player id
     // Told when a two-player room fills (a human match begins) and when a
     // room that held one ends, with its move log.
+    // Told too when the room's board decides a match (or a player forfeits it by leaving):
+    // the winner and the board in words.
     struct Hooks {
         std::function<void(const GameRecord&)> gameStarted;
         std::function<void(const std::string& room, const std::string& moves)> roomEnded;
+        std::function<void(const std::string& room, int winner, const std::string& board)> gameDecided;
     };
 
     RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock = {});
@@ -55,8 +62,10 @@ public:
     void Received(std::uint64_t id, const std::string& text);
     // The connection is gone (its player turns inactive).
     void Closed(std::uint64_t id);
-    // Ends time-to-lives that have run out; call a few times a second.
+    // Ends time-to-lives and turns whose clock has run out; call a few times a second.
     void Tick();
+    // The start layouts the game draws from, for the rooms' boards (must outlive the service).
+    void SetLayouts(const TileFormats* layouts) { layouts_ = layouts; }
 
     // Signed-in clients on the whole service.
     std::size_t PlayersOnline() const { return byUser_.size(); }
@@ -84,6 +93,20 @@ private:
     void BeginTurn(Client& c);
     void MarkFinished(Client& c, const Json& msg);
     void Move(Client& c, const Json& msg);
+
+    // The match on the room's own board (RoomServiceMatch.cpp).
+    static int ActorOf(const Client& c);
+    static const std::string& UserOf(const Client& c);
+    void StartMatch(Room& room);
+    bool PlayOnBoard(Client& c, Room& room, const std::vector<std::uint8_t>& data, bool finished);
+    void RefuseMove(Client& c, Room& room, const char* code, const std::string& reason);
+    void Decide(Room& room, int winner, const char* how);
+    void Forfeit(Room& room, int actor);
+    bool MayBeginTurn(Client& c, Room& room);
+    void StartNextTurn(Room& room);
+    std::int64_t TurnDeadline(const Room& room) const;
+    void RunTurnClocks(std::int64_t now);
+    bool Verifies() const;
 
     void Enter(Client& c, Room& room, bool created);
     void Depart(Client& c, bool inactive);
@@ -120,6 +143,8 @@ private:
     std::set<std::string> watched_;                        // rooms with inactive players or no active one
     std::map<std::uint64_t, std::int64_t> awaitingHello_;  // connections not signed in yet, when opened
     std::mt19937_64 names_;
+    const TileFormats* layouts_ = nullptr;
+    std::set<std::string> playing_;  // rooms whose board has a match under way
 };
 
 }  // namespace turfswap::server

@@ -56,6 +56,18 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
         {"cloud-rate", K::Int, "5", 1, 100000, false, "cloud calls per second allowed for one player"},
         {"cloud-burst", K::Int, "20", 1, 100000, false,
          "cloud calls one player may make at once before the rate applies"},
+        {"verify-moves", K::Int, "1", 0, 1, false,
+         "1: every two-player room with a board size plays its moves on its own board and its board "
+         "decides the result; 0: moves are relayed unchecked and no human result counts (for "
+         "measurements only)"},
+        {"turn-grace", K::Int, "1000", 0, 30000, false,
+         "ms a move may come after its turn's 30 s clock ran out (the network's delay) before it is refused"},
+        {"layouts", K::Text, "", 0, kTextMax, false,
+         "the game's start layout file, which the rooms' boards draw from (empty: the game's own, found "
+         "as the game finds its data)"},
+        {"filler-move-ms", K::Int, "500", 0, 60000, false,
+         "ms at least that every move of a filler match takes to play: a filler result that comes "
+         "sooner after the player's last one is refused"},
         {"echo", K::Int, "0", 0, 1, false,
          "1: also serve a bare WebSocket echo on /echo (for load measurements)"},
         {"log-level", K::Text, "info", 1, 16, false, "how much the server logs",

@@ -38,7 +38,9 @@ struct FakePeer : RoomPeer {
     }
 };
 
-// A room service with a manual clock and tokens of the form "ok:<user>".
+// A room service with a manual clock and tokens of the form "ok:<user>". Its rooms relay
+// moves unchecked: these cases are the turn manager's; the rooms' own boards are
+// RoomMatchTest's.
 struct RoomServiceTest : ::testing::Test {
     ServerSettings settings = ServerSettings::Defaults();
     std::int64_t now = 1'000'000;
@@ -48,6 +50,7 @@ struct RoomServiceTest : ::testing::Test {
     std::vector<std::unique_ptr<FakePeer>> peers;
 
     void SetUp() override {
+        settings.Set("verify-moves", "0");
         RoomService::Hooks hooks;
         hooks.gameStarted = [this](const GameRecord& g) { games.push_back(g); };
         hooks.roomEnded = [this](const std::string& r, const std::string& m) { ended.emplace_back(r, m); };

@@ -1,0 +1,177 @@
+#include "server/RoomBoard.h"
+
+#include "match/MatchRules.h"
+#include "platform/core/SeededPlatformRandom.h"
+#include "rules/BoardOutlets.h"
+#include "rules/Grid.h"
+#include "rules/RandomGenerator.h"
+#include "rules/Services.h"
+#include "rules/TileFormats.h"
+
+#include <spdlog/spdlog.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace turfswap::server {
+
+namespace {
+
+// The rules' few messages go to the server's log at debug level.
+class ServerRulesLog final : public DebugLog {
+public:
+    void Log(std::string_view text) override { spdlog::debug("rules: {}", text); }
+    void LogError(std::string_view text) override { spdlog::warn("rules: {}", text); }
+};
+
+// What the board asks of its match: only whether the starter is swapped; the server
+// sends nothing and has no computer with free moves.
+class ServerBoardMatch final : public BoardMatch {
+public:
+    explicit ServerBoardMatch(bool swapped) : swapped_(swapped) {}
+    bool SwapStarterInFiller() override { return swapped_; }
+
+private:
+    bool swapped_;
+};
+
+std::mutex gRulesLock;
+
+}  // namespace
+
+struct RoomBoard::Parts {
+    explicit Parts(const RoomBoard::Start& s, const TileFormats* l)
+        : start(s), layouts(l), match(s.swapped), board(Grid::Scratch{}) {}
+
+    RoomBoard::Start start;
+    const TileFormats* layouts;
+    ServerRulesLog log;
+    SeededPlatformRandom random;
+    ServerBoardMatch match;
+    RandomGenerator generator;
+    Grid board;
+    int32_t winIntCond = 0;
+};
+
+namespace {
+
+// Plugs one RoomBoard's pieces into the rules' class-wide places for the length of a call,
+// under the process-wide lock, and unplugs them after.
+class Plugged {
+public:
+    template <class PartsT>
+    explicit Plugged(PartsT& parts) : lock_(gRulesLock) {
+        Grid::instance = &parts.board;
+        Grid::width = parts.start.size;
+        Grid::heigth = parts.start.size;
+        RandomGenerator::instance = &parts.generator;
+        TileFormats::instance = const_cast<TileFormats*>(parts.layouts);
+        Grid::SetOutlets(nullptr, &parts.match, nullptr);
+        Grid::SetSetupOutlet(nullptr);
+        RulesServices::Set(&parts.log, &parts.random);
+    }
+    ~Plugged() {
+        RulesServices::Set(nullptr, nullptr);
+        Grid::SetOutlets(nullptr, nullptr, nullptr);
+        TileFormats::instance = nullptr;
+        RandomGenerator::instance = nullptr;
+        Grid::instance = nullptr;
+    }
+    Plugged(const Plugged&) = delete;
+    Plugged& operator=(const Plugged&) = delete;
+
+private:
+    std::lock_guard<std::mutex> lock_;
+};
+
+}  // namespace
+
+RoomBoard::Start RoomBoard::ForRoom(const std::string& roomName, int32_t size) {
+    return {size, Grid::RoomSeed(roomName), false};
+}
+
+RoomBoard::RoomBoard(const Start& start, const TileFormats* layouts) {
+    if (start.size < kMinSize || start.size > kMaxSize)
+        throw std::invalid_argument("a board of size " + std::to_string(start.size) +
+                                    " is not played online");
+    {
+        // The generator registers itself when none is: that place is the lock's to set.
+        std::lock_guard lock(gRulesLock);
+        parts_ = std::make_unique<Parts>(start, layouts);
+        if (RandomGenerator::instance == &parts_->generator) RandomGenerator::instance = nullptr;
+    }
+    Parts& p = *parts_;
+    Plugged plugged(p);
+    // As the game's online set-up: the platform source takes the seed too, so the layout
+    // pick agrees.
+    p.random.InitState(static_cast<int32_t>(start.seed));
+    p.board.SetUpBoard(start.size, start.seed, 0, -1);
+    p.winIntCond = MatchRules::StartWinTarget(start.size, start.size);
+    if (start.swapped) {
+        // The computer opens: the turn change runs once, then the target starts afresh.
+        p.board.turn = 2;
+        MatchRules::TurnChanged(p.board, p.winIntCond);
+        p.winIntCond = MatchRules::StartWinTarget(start.size, start.size);
+    }
+}
+
+RoomBoard::~RoomBoard() {
+    // The generator's own destructor may look at the class-wide place.
+    if (parts_) {
+        std::lock_guard lock(gRulesLock);
+        parts_.reset();
+    }
+}
+
+int32_t RoomBoard::Turn() const {
+    return parts_->board.turn;
+}
+
+RoomBoard::Outcome RoomBoard::Play(int32_t player, const Move& move) {
+    Parts& p = *parts_;
+    if (winner_ != 0)
+        return {Verdict::Over, "the match is decided already: player " + std::to_string(winner_) + " won"};
+    if (player != p.board.turn)
+        return {Verdict::NotOnTurn, "player " + std::to_string(player) + " moved on player " +
+                                        std::to_string(p.board.turn) + "'s turn"};
+    const int32_t size = p.start.size;
+    for (int32_t v : move)
+        if (v < 0 || v >= size)
+            return {Verdict::OffBoard, "a cell of the move lies off the " + std::to_string(size) + " x " +
+                                           std::to_string(size) + " board"};
+    Plugged plugged(p);
+    if (!p.board.MakeMove(move[0], move[1], move[2], move[3]))
+        return {Verdict::Refused, "the rules refuse the swap of [" + std::to_string(move[0]) + ", " +
+                                      std::to_string(move[1]) + "] and [" + std::to_string(move[2]) + ", " +
+                                      std::to_string(move[3]) + "]"};
+    ++moves_;
+    winner_ = MatchRules::MoveAccepted(p.board, p.winIntCond);
+    // Neither player has a swap left: the match ends on the tiles.
+    if (winner_ == 0 && MatchRules::NoAcceptedSwap(p.board) && !MatchRules::OtherCanMove(p.board))
+        winner_ = MatchRules::StalemateWinner(p.board.GetRealTileCount());
+    return {};
+}
+
+void RoomBoard::PassTurn() {
+    Parts& p = *parts_;
+    if (winner_ != 0) return;
+    Plugged plugged(p);
+    MatchRules::PassTurn(p.board, p.winIntCond);
+}
+
+std::vector<Move> RoomBoard::AcceptedSwaps() const {
+    Parts& p = *parts_;
+    Plugged plugged(p);
+    return p.board.AcceptedSwaps();
+}
+
+std::string RoomBoard::Status() const {
+    Parts& p = *parts_;
+    Plugged plugged(p);
+    const TileCount counts = p.board.GetRealTileCount();
+    return "tiles " + std::to_string(counts[0]) + "/" + std::to_string(counts[1]) + ";grey " +
+           std::to_string(counts[2]) + ";target " + std::to_string(p.winIntCond) + ";turn " +
+           std::to_string(p.board.turn) + ";moves " + std::to_string(moves_);
+}
+
+}  // namespace turfswap::server
