@@ -473,8 +473,8 @@ void RoomService::Move(Client& c, const Json& msg) {
     std::vector<std::uint8_t> data = JsonFields::Bytes(msg, Wire::kData);
     bool finished = JsonFields::Bool(msg, Wire::kFinished);
     auto limit = static_cast<std::size_t>(settings_.Int("event-cache"));
-    // A room with a board relays only what its board accepts; the relay's own refusals come first.
-    if (!room.RelayRefusal(c.actor, finished, limit) && !PlayOnBoard(c, room, data, finished)) return;
+    // A room with a board relays only what its board accepts.
+    if (!PlayOnBoard(c, room, data, finished, limit)) return;
     switch (room.Relay(c.actor, std::move(data), finished, limit)) {
         case Room::MoveResult::AlreadyFinished:
             return Send(c,

@@ -98,7 +98,8 @@ private:
     static int ActorOf(const Client& c);
     static const std::string& UserOf(const Client& c);
     void StartMatch(Room& room);
-    bool PlayOnBoard(Client& c, Room& room, const std::vector<std::uint8_t>& data, bool finished);
+    bool PlayOnBoard(Client& c, Room& room, const std::vector<std::uint8_t>& data, bool finished,
+                     std::size_t cacheLimit);
     void RefuseMove(Client& c, Room& room, const char* code, const std::string& reason);
     void Decide(Room& room, int winner, const char* how);
     void Forfeit(Room& room, int actor);

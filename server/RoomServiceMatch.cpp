@@ -40,7 +40,7 @@ bool RoomService::Verifies() const {
 }
 
 std::int64_t RoomService::TurnDeadline(const Room& room) const {
-    return room.turnStartMs + MatchRules::kTurnMs + settings_.Int("turn-grace");
+    return room.turnStartMs + settings_.Int("turn-ms");
 }
 
 void RoomService::StartMatch(Room& room) {
@@ -64,7 +64,8 @@ void RoomService::RefuseMove(Client& c, Room& room, const char* code, const std:
     Fail(c, Op::kMove, code, reason);
 }
 
-bool RoomService::PlayOnBoard(Client& c, Room& room, const std::vector<std::uint8_t>& data, bool finished) {
+bool RoomService::PlayOnBoard(Client& c, Room& room, const std::vector<std::uint8_t>& data, bool finished,
+                              std::size_t cacheLimit) {
     const bool move = MoveMessage::IsMove(data);
     if (!room.board) {
         // A room whose match is still to begin takes no moves: its board does not exist yet.
@@ -106,6 +107,8 @@ bool RoomService::PlayOnBoard(Client& c, Room& room, const std::vector<std::uint
                        std::to_string(room.PlayerOfTurn()) + "'s; you are player " + std::to_string(player));
         return false;
     }
+    // What the relay itself refuses (a full cache) is answered there, before the board moves.
+    if (room.RelayRefusal(ActorOf(c), finished, cacheLimit)) return true;
     const auto cells = MoveMessage::ReadMove(data);
     const RoomBoard::Outcome outcome =
         room.board->Play(player, {(*cells)[0], (*cells)[1], (*cells)[2], (*cells)[3]});
