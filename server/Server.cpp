@@ -16,7 +16,9 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <pthread.h>
 #include <fstream>
+
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -157,6 +159,9 @@ void Server::Start() {
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
     s.netThread = std::thread([this] { impl_->net->Run(); });
+    // Named, so that a measurement can tell the relay's CPU from the storage's.
+    pthread_setname_np(s.storageThread.native_handle(), Server::kStorageThread);
+    pthread_setname_np(s.netThread.native_handle(), Server::kNetThread);
     spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(),
                  s.settings.Describe());
 }
