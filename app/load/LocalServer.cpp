@@ -65,6 +65,7 @@ bool LocalServer::Start() {
                                      "100",
                                      "--verify-moves",
                                      verified_ ? "1" : "0"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = fork();
     if (pid_ == 0) {
         setenv("TURFSWAP_TOKEN_SECRET", secret.c_str(), 1);  // kept off the command line

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace turfswap::load {
 
@@ -36,6 +37,9 @@ public:
     void Kill() const;
 
     pid_t Pid() const { return pid_; }
+
+    // More settings given to the server, flag and value in turn.
+    std::vector<std::string> extraArgs;
     std::uint16_t Port() const { return port_; }
     // The server's resident memory in kilobytes, -1 when unknown.
     long MemoryKb() const;
