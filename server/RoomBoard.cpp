@@ -5,6 +5,7 @@
 #include "rules/BoardOutlets.h"
 #include "rules/Grid.h"
 #include "rules/RandomGenerator.h"
+#include "rules/SavedGameText.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
 
@@ -56,11 +57,24 @@ struct RoomBoard::Parts {
 namespace {
 
 // Plugs one RoomBoard's pieces into the rules' class-wide places for the length of a call,
-// under the process-wide lock, and unplugs them after.
+// under the process-wide lock, and puts back what was there after (a process that also
+// runs a board of its own, a test or a tool, keeps it).
 class Plugged {
 public:
     template <class PartsT>
-    explicit Plugged(PartsT& parts) : lock_(gRulesLock) {
+    explicit Plugged(PartsT& parts)
+        : lock_(gRulesLock),
+          board_(Grid::instance),
+          width_(Grid::width),
+          height_(Grid::heigth),
+          generator_(RandomGenerator::instance),
+          layouts_(TileFormats::instance),
+          view_(&Grid::View()),
+          match_(&Grid::Match()),
+          tutorial_(&Grid::Tutorial()),
+          setup_(&Grid::Setup()),
+          log_(&RulesServices::Log()),
+          random_(&RulesServices::Random()) {
         Grid::instance = &parts.board;
         Grid::width = parts.start.size;
         Grid::heigth = parts.start.size;
@@ -71,17 +85,30 @@ public:
         RulesServices::Set(&parts.log, &parts.random);
     }
     ~Plugged() {
-        RulesServices::Set(nullptr, nullptr);
-        Grid::SetOutlets(nullptr, nullptr, nullptr);
-        TileFormats::instance = nullptr;
-        RandomGenerator::instance = nullptr;
-        Grid::instance = nullptr;
+        RulesServices::Set(log_, random_);
+        Grid::SetOutlets(view_, match_, tutorial_);
+        Grid::SetSetupOutlet(setup_);
+        TileFormats::instance = layouts_;
+        RandomGenerator::instance = generator_;
+        Grid::heigth = height_;
+        Grid::width = width_;
+        Grid::instance = board_;
     }
     Plugged(const Plugged&) = delete;
     Plugged& operator=(const Plugged&) = delete;
 
 private:
     std::lock_guard<std::mutex> lock_;
+    Grid* board_;
+    int32_t width_, height_;
+    RandomGenerator* generator_;
+    TileFormats* layouts_;
+    BoardView* view_;
+    BoardMatch* match_;
+    BoardTutorial* tutorial_;
+    BoardSetup* setup_;
+    DebugLog* log_;
+    PlatformRandom* random_;
 };
 
 }  // namespace
@@ -97,8 +124,9 @@ RoomBoard::RoomBoard(const Start& start, const TileFormats* layouts) {
     {
         // The generator registers itself when none is: that place is the lock's to set.
         std::lock_guard lock(gRulesLock);
+        RandomGenerator* const before = RandomGenerator::instance;
         parts_ = std::make_unique<Parts>(start, layouts);
-        if (RandomGenerator::instance == &parts_->generator) RandomGenerator::instance = nullptr;
+        RandomGenerator::instance = before;
     }
     Parts& p = *parts_;
     Plugged plugged(p);
@@ -163,6 +191,12 @@ std::vector<Move> RoomBoard::AcceptedSwaps() const {
     Parts& p = *parts_;
     Plugged plugged(p);
     return p.board.AcceptedSwaps();
+}
+
+std::string RoomBoard::Position() const {
+    Parts& p = *parts_;
+    Plugged plugged(p);
+    return SavedGameText::Build(p.board, p.winIntCond, p.generator);
 }
 
 std::string RoomBoard::Status() const {

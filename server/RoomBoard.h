@@ -74,6 +74,8 @@ public:
     int32_t MovesPlayed() const { return moves_; }
     // The swaps the rules accept for the player on turn, in the rules' scan order.
     std::vector<Move> AcceptedSwaps() const;
+    // The position in the one text form of a position (the saved-game text).
+    std::string Position() const;
     // The board in words: tiles of each player, grey tiles, the win target and whose turn.
     std::string Status() const;
 
