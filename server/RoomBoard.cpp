@@ -47,7 +47,9 @@ struct RoomBoard::Parts {
     RoomBoard::Start start;
     const TileFormats* layouts;
     ServerRulesLog log;
-    SeededPlatformRandom random;
+    // The platform source the set-up draws the layout from; a match without a rule set
+    // draws nothing from it after that, so it lives only as long as the set-up.
+    SeededPlatformRandom* random = nullptr;
     ServerBoardMatch match;
     RandomGenerator generator;
     Grid board;
@@ -82,7 +84,7 @@ public:
         TileFormats::instance = const_cast<TileFormats*>(parts.layouts);
         Grid::SetOutlets(nullptr, &parts.match, nullptr);
         Grid::SetSetupOutlet(nullptr);
-        RulesServices::Set(&parts.log, &parts.random);
+        RulesServices::Set(&parts.log, parts.random);
     }
     ~Plugged() {
         RulesServices::Set(log_, random_);
@@ -129,10 +131,11 @@ RoomBoard::RoomBoard(const Start& start, const TileFormats* layouts) {
         RandomGenerator::instance = before;
     }
     Parts& p = *parts_;
-    Plugged plugged(p);
     // As the game's online set-up: the platform source takes the seed too, so the layout
     // pick agrees.
-    p.random.InitState(static_cast<int32_t>(start.seed));
+    SeededPlatformRandom random(static_cast<int32_t>(start.seed));
+    p.random = &random;
+    Plugged plugged(p);
     p.board.SetUpBoard(start.size, start.seed, 0, -1);
     p.winIntCond = MatchRules::StartWinTarget(start.size, start.size);
     if (start.swapped) {
@@ -141,6 +144,7 @@ RoomBoard::RoomBoard(const Start& start, const TileFormats* layouts) {
         MatchRules::TurnChanged(p.board, p.winIntCond);
         p.winIntCond = MatchRules::StartWinTarget(start.size, start.size);
     }
+    p.random = nullptr;  // the moves draw nothing from it
 }
 
 RoomBoard::~RoomBoard() {
