@@ -36,14 +36,14 @@ int32_t MatchRules::Winner(const TileCount& counts, int32_t winIntCond, int32_t 
 }
 
 bool MatchRules::NoAcceptedSwap(const Grid& board) {
-    return board.AcceptedSwaps().empty();
+    return !board.HasAcceptedSwap();
 }
 
 bool MatchRules::OtherCanMove(const Grid& board) {
     Grid other(Grid::Scratch{});
     other.CopyStateFromGrid(board);
     other.turn = OtherPlayer(board.turn);
-    return !other.AcceptedSwaps().empty();
+    return other.HasAcceptedSwap();
 }
 
 int32_t MatchRules::StalemateWinner(const TileCount& counts) {

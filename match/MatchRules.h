@@ -26,6 +26,11 @@ public:
     // more tiles than any player can hold, so that it has to shrink first.
     static constexpr double kWinTargetFactor = 1.1;
     static constexpr int32_t kWinTargetExtra = 3;
+    // How long an online or filler turn lasts, in milliseconds: the turn passes when the
+    // mover has not moved by then. The room service's own turn clock runs on it too.
+    static constexpr int32_t kTurnMs = 30000;
+    // The match-found countdown before the first turn of an online match, in milliseconds.
+    static constexpr int32_t kCountdownMs = 3000;
 
     // The win target a match on a width x height board starts with.
     static int32_t StartWinTarget(int32_t width, int32_t height);

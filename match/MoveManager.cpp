@@ -26,7 +26,7 @@
 namespace turfswap {
 
 MoveManager* MoveManager::instance = nullptr;
-int32_t MoveManager::secondsInTurn = 30000;
+int32_t MoveManager::secondsInTurn = MatchRules::kTurnMs;
 
 namespace {
 constexpr float kTutorialMoveSeconds = 1.5f;

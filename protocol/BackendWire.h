@@ -71,6 +71,13 @@ struct BackendWire {
         static constexpr const char* kIdGame = "idGame";
         static constexpr const char* kWinner = "winner";
         static constexpr const char* kOpponentId = "opponentId";
+        // A filler result carries its match, replayed by the backend: {seed, gridSize,
+        // swapped, moves}, each move [startX, startY, endX, endY] or [] for a turn given up.
+        static constexpr const char* kMatch = "match";
+        static constexpr const char* kSeed = "seed";
+        static constexpr const char* kGridSize = "gridSize";
+        static constexpr const char* kSwapped = "swapped";
+        static constexpr const char* kMoves = "moves";
     };
 
     // The cloud functions ("functionName").
@@ -113,6 +120,12 @@ struct BackendWire {
     static constexpr TextField kIdGame{Key::kIdGame, 1, kMaxGameId};
     static constexpr IntField kWinner{Key::kWinner, 1, 2, 0};  // 0: missing
     static constexpr TextField kOpponentId{Key::kOpponentId, 0, kMaxPlayerId, false};
+    // The filler match of a result: the board's seed, its size, whether the computer opened,
+    // and the moves in order (the backend holds seed and size to the game's own ranges).
+    static constexpr IntField kFillerSeed{Key::kSeed, 0, INT32_MAX, -1};
+    static constexpr IntField kFillerGridSize{Key::kGridSize, 1, 64, 0};
+    static constexpr BoolField kFillerSwapped{Key::kSwapped, false};
+    static constexpr std::size_t kMaxFillerMoves = 2000;
 
     // The errors.
     static constexpr BackendErrorKind kInvalidParams{400, "InvalidParams"};
@@ -127,6 +140,12 @@ struct BackendWire {
     static constexpr BackendErrorKind kStatisticNotFound{404, "StatisticNotFound"};
     static constexpr BackendErrorKind kCloudFunctionNotFound{404, "CloudFunctionNotFound"};
     static constexpr BackendErrorKind kNameNotAvailable{409, "NameNotAvailable"};
+    // A human match's result that the room's board has not decided, or decided otherwise.
+    static constexpr BackendErrorKind kResultNotDecided{409, "ResultNotDecided"};
+    static constexpr BackendErrorKind kResultDisagrees{409, "ResultDisagrees"};
+    // A filler result whose moves do not replay to it, or that came faster than they can be played.
+    static constexpr BackendErrorKind kResultNotReplayed{409, "ResultNotReplayed"};
+    static constexpr BackendErrorKind kResultTooFast{429, "ResultTooFast"};
     static constexpr BackendErrorKind kTooLarge{413, "TooLarge"};
     // Sent with the header Retry-After: the whole seconds until a call may succeed.
     static constexpr BackendErrorKind kTooManyRequests{429, "TooManyRequests"};

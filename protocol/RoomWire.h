@@ -113,6 +113,18 @@ struct RoomWire {
         static constexpr const char* kNotMaster = "notMaster";
         static constexpr const char* kNoSuchPlayer = "noSuchPlayer";
         static constexpr const char* kCacheFull = "cacheFull";
+        // A two-player room with a board plays every move on its own copy of the board.
+        static constexpr const char* kNotAMove =
+            "notAMove";  // a finished message must be a move, and a move finishes
+        static constexpr const char* kNotYourTurn = "notYourTurn";  // the sender is not the player on turn
+        static constexpr const char* kOffBoard = "offBoard";        // a cell of the move lies off the board
+        static constexpr const char* kIllegalMove = "illegalMove";  // the rules refuse the swap
+        static constexpr const char* kMatchOver = "matchOver";      // the board has decided the match
+        static constexpr const char* kTurnOver = "turnOver";  // the turn's clock ran out before the move came
+        static constexpr const char* kTurnRunning =
+            "turnRunning";  // a turn still running cannot be ended early
+        static constexpr const char* kMoverFinishes =
+            "moverFinishes";  // only its move finishes the mover's turn
         static constexpr const char* kTooManyRooms = "tooManyRooms";
         static constexpr const char* kIdleTimeout = "idleTimeout";
     };

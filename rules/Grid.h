@@ -203,6 +203,8 @@ public:
     // The neighbour swaps the rules accept on this board, in scan order (x outer, y inner;
     // the swap to the right before the one upwards); the board itself is not changed.
     std::vector<Move> AcceptedSwaps() const;
+    // The rules accept at least one swap for the player on turn (the scan stops at the first).
+    bool HasAcceptedSwap() const;
     // Swaps the move's cells and records the move fields: what an accepted trial leaves.
     void SwapForMove(const Move& move);
     // Marks the runs that have become valid for the player now on turn.

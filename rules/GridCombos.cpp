@@ -261,16 +261,36 @@ Grid::SwapVerdict Grid::JudgeSwap() const {
     return ReadRuns() ? SwapVerdict::kRuns : SwapVerdict::kRefused;
 }
 
-std::vector<Move> Grid::AcceptedSwaps() const {
-    const SwapAcceptance acceptance(*this);
-    std::vector<Move> moves;
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < heigth; ++y) {
+namespace {
+// Calls `visit` with every swap the rules accept on `board`, in scan order, while it answers true.
+template <class Visit>
+void ScanAcceptedSwaps(const Grid& board, Visit visit) {
+    const SwapAcceptance acceptance(board);
+    for (int32_t x = 0; x < Grid::width; ++x) {
+        for (int32_t y = 0; y < Grid::heigth; ++y) {
             for (const Move move : {Move{x, y, x + 1, y}, Move{x, y, x, y + 1}})
-                if (acceptance.Accepts(move)) moves.push_back(move);
+                if (acceptance.Accepts(move) && !visit(move)) return;
         }
     }
+}
+}  // namespace
+
+std::vector<Move> Grid::AcceptedSwaps() const {
+    std::vector<Move> moves;
+    ScanAcceptedSwaps(*this, [&](const Move& move) {
+        moves.push_back(move);
+        return true;
+    });
     return moves;
+}
+
+bool Grid::HasAcceptedSwap() const {
+    bool found = false;
+    ScanAcceptedSwaps(*this, [&](const Move&) {
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 void Grid::RigSpecials() {

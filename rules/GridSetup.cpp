@@ -200,14 +200,12 @@ bool Grid::GameSetup(bool online, int32_t adventure) {
     RandomGenerator& generator = *RandomGenerator::instance;
     if (online) {
         // Both peers of a room take the seed from its shared name, and the
-        // platform source too, so that their layout picks agree.
-        int64_t seed = 0;
-        if (const auto room = setup.RoomName()) {
-            seed = RoomSeed(*room);
-            random.InitState(static_cast<int32_t>(seed));
-        } else {
-            seed = random.Range(kFillerSeedMin, kFillerSeedEnd);
-        }
+        // platform source too, so that their layout picks agree. A filler
+        // match draws its seed and then seeds the platform source the same
+        // way, so that the backend can replay it from the seed alone.
+        const auto room = setup.RoomName();
+        const int64_t seed = room ? RoomSeed(*room) : random.Range(kFillerSeedMin, kFillerSeedEnd);
+        random.InitState(static_cast<int32_t>(seed));
         log.Log("seed " + std::to_string(seed));
         generator.SetSeed(seed);
         setup.ClearRuleText();

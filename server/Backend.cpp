@@ -3,9 +3,9 @@
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 #include "protocol/JsonFields.h"
-#include "protocol/MoveMessage.h"
 #include "protocol/RoomWire.h"
 #include "server/Elo.h"
+#include "server/FillerReplay.h"
 #include "server/NameText.h"
 #include "server/Refusal.h"
 
@@ -216,6 +216,8 @@ BackendReply Backend::Login(const Json& req, const std::string& address) {
                      std::string("no account for this device and ") + Key::kCreateAccount + " is false");
     if (created) board_.Set(account->row, account->elo);
     std::int64_t expires = clock_.NowSeconds() + settings_.Int("session-ttl");
+    // A filler match played after this login takes its time from here.
+    lastFillerMs_.emplace(account->playerId, NowMs());
     return Ok({{Key::kPlayerId, account->playerId},
                {Key::kSessionTicket, signer_.Issue(Wire::kSessionPurpose, account->playerId, expires)},
                {Key::kNewlyCreated, created},
@@ -331,57 +333,111 @@ BackendReply Backend::Declare(const Account& me, const Json& args) {
     int winner = static_cast<int>(JsonFields::Int(args, Wire::kWinner));
     if (winner == 0) throw Bad(std::string("missing field \"") + Key::kWinner + "\"");
     std::string opponentId = JsonFields::Text(args, Wire::kOpponentId);
+    if (idGame == me.playerId) return DeclareFiller(me, winner, opponentId, args);
 
-    if (idGame == me.playerId) {
-        // A filler match: it counts for the declaring player (player 1) only.
-        if (opponentId == me.playerId) throw Bad("a filler opponent cannot be the declaring player");
-        int opponentElo = kFillerElo;
-        if (!opponentId.empty()) {
-            auto opponent = storage_->GetAccount(opponentId);
-            if (!opponent) return Error(Wire::kAccountNotFound, "no such filler opponent");
-            opponentElo = opponent->elo;
-        }
-        Account after = me;
-        if (winner == 1) {
-            after.elo = Elo::Update(me.elo, opponentElo).winner;
-            ++after.wins;
-        } else {
-            after.elo = Elo::Update(opponentElo, me.elo).loser;
-            ++after.losses;
-        }
-        storage_->UpdateRecord(after);
-        board_.Set(after.row, after.elo);
-        return Ok(CloudReply(Function::kDeclareResult, Records(after), {"filler result counted"}));
+    // A human match counts as its room's board decided it; a declaration only reads it back.
+    auto game = storage_->GetGame(idGame);
+    if (!game) return Error(Wire::kGameNotFound, "no game named \"" + idGame + "\"");
+    if (me.playerId != game->player1 && me.playerId != game->player2)
+        return Error(Wire::kNotAPlayer, "only a player of this game may declare its result");
+    if (game->winner == 0) {
+        spdlog::warn("backend: {} declared player {} the winner of {}, which its board has not decided",
+                     me.playerId, winner, idGame);
+        return Error(Wire::kResultNotDecided, "the room's board has not decided game \"" + idGame + "\"");
     }
+    if (game->winner != winner) {
+        spdlog::warn("backend: {} declared player {} the winner of {}; its board says player {}", me.playerId,
+                     winner, idGame, game->winner);
+        return Error(Wire::kResultDisagrees, "the room's board says player " + std::to_string(game->winner) +
+                                                 " won game \"" + idGame + "\"");
+    }
+    auto mine = storage_->GetAccount(me.playerId);
+    return Ok(CloudReply(Function::kDeclareResult, Records(mine ? *mine : me), {"result counted"}));
+}
 
+BackendReply Backend::DeclareFiller(const Account& me, int winner, const std::string& opponentId,
+                                    const Json& args) {
+    // A filler match: it counts for the declaring player (player 1) only, once its moves
+    // replay to the result and no faster than they can be played.
+    if (opponentId == me.playerId) throw Bad("a filler opponent cannot be the declaring player");
+    const FillerReplay replay = FillerReplay::Read(args);
+    const FillerReplay::Outcome outcome = replay.Replay(layouts_, settings_.Int("filler-move-ms"));
+    const bool replays =
+        !outcome.problem && (outcome.winner == winner || (winner == 2 && outcome.winner == 0));
+    if (!replays) {
+        const std::string why =
+            outcome.problem ? *outcome.problem
+                            : "the board says " + (outcome.winner == 0
+                                                       ? std::string("nobody has won yet")
+                                                       : "player " + std::to_string(outcome.winner) + " won");
+        spdlog::warn("backend: filler result of {} (winner {}) refused: {}", me.playerId, winner, why);
+        return Error(Wire::kResultNotReplayed, "the filler match does not replay to player " +
+                                                   std::to_string(winner) + "'s win: " + why);
+    }
+    const std::int64_t now = NowMs();
+    // Matches of one player follow one another: this one took at least its moves' time.
+    if (auto last = lastFillerMs_.find(me.playerId);
+        last != lastFillerMs_.end() && now - last->second < outcome.leastMs) {
+        spdlog::warn("backend: filler result of {} refused: {} moves in {} ms, which take {} ms", me.playerId,
+                     replay.moves.size(), now - last->second, outcome.leastMs);
+        return Error(Wire::kResultTooFast, "a filler match of " + std::to_string(replay.moves.size()) +
+                                               " moves takes " + std::to_string(outcome.leastMs) +
+                                               " ms at least, longer than the time since the last result");
+    }
+    int opponentElo = kFillerElo;
+    if (!opponentId.empty()) {
+        auto opponent = storage_->GetAccount(opponentId);
+        if (!opponent) return Error(Wire::kAccountNotFound, "no such filler opponent");
+        opponentElo = opponent->elo;
+    }
+    Account after = me;
+    if (winner == 1) {
+        after.elo = Elo::Update(me.elo, opponentElo).winner;
+        ++after.wins;
+    } else {
+        after.elo = Elo::Update(opponentElo, me.elo).loser;
+        ++after.losses;
+    }
+    storage_->UpdateRecord(after);
+    board_.Set(after.row, after.elo);
+    lastFillerMs_[me.playerId] = now;
+    return Ok(CloudReply(Function::kDeclareResult, Records(after), {"filler result counted"}));
+}
+
+void Backend::GameDecided(const std::string& idGame, int winner, const std::string& board) {
     std::optional<Account> winnerAfter, loserAfter;
-    bool counted = false;
-    storage_->InTransaction([&] {
-        auto game = storage_->GetGame(idGame);
-        if (!game) throw Refusal{Wire::kGameNotFound, "no game named \"" + idGame + "\""};
-        if (me.playerId != game->player1 && me.playerId != game->player2)
-            throw Refusal{Wire::kNotAPlayer, "only a player of this game may declare its result"};
-        if (!storage_->ClaimGame(idGame, winner, me.playerId)) return;
-        auto w = storage_->GetAccount(winner == 1 ? game->player1 : game->player2);
-        auto l = storage_->GetAccount(winner == 1 ? game->player2 : game->player1);
-        if (!w || !l) throw Refusal{Wire::kAccountNotFound, "a player of this game no longer exists"};
-        auto elo = Elo::Update(w->elo, l->elo);
-        w->elo = elo.winner;
-        ++w->wins;
-        l->elo = elo.loser;
-        ++l->losses;
-        storage_->UpdateRecord(*w);
-        storage_->UpdateRecord(*l);
-        winnerAfter = w;
-        loserAfter = l;
-        counted = true;
-    });
-    if (!counted)
-        return Ok(CloudReply(Function::kDeclareResult, "already counted", {"result was declared before"}));
+    try {
+        storage_->InTransaction([&] {
+            auto game = storage_->GetGame(idGame);
+            if (!game) throw std::runtime_error("no game record");
+            if (!storage_->ClaimGame(idGame, winner, winner == 1 ? game->player1 : game->player2)) return;
+            auto w = storage_->GetAccount(winner == 1 ? game->player1 : game->player2);
+            auto l = storage_->GetAccount(winner == 1 ? game->player2 : game->player1);
+            if (!w || !l) throw std::runtime_error("a player of this game no longer exists");
+            auto elo = Elo::Update(w->elo, l->elo);
+            w->elo = elo.winner;
+            ++w->wins;
+            l->elo = elo.loser;
+            ++l->losses;
+            storage_->UpdateRecord(*w);
+            storage_->UpdateRecord(*l);
+            winnerAfter = w;
+            loserAfter = l;
+        });
+    } catch (const std::exception& e) {
+        spdlog::error("backend: cannot count game {} for player {}: {}", idGame, winner, e.what());
+        return;
+    }
+    if (!winnerAfter) return;
+    // The first verdict is the one kept.
+    boards_[idGame] = board;
+    boardOrder_.push_back(idGame);
+    if (boardOrder_.size() > kKeptBoards) {
+        boards_.erase(boardOrder_.front());
+        boardOrder_.pop_front();
+    }
     board_.Set(winnerAfter->row, winnerAfter->elo);
     board_.Set(loserAfter->row, loserAfter->elo);
-    const Account& mine = winnerAfter->playerId == me.playerId ? *winnerAfter : *loserAfter;
-    return Ok(CloudReply(Function::kDeclareResult, Records(mine), {"result counted"}));
 }
 
 BackendReply Backend::GameDiagnostics(const std::string& function, const Account& me, const Json& args) {
@@ -408,25 +464,19 @@ BackendReply Backend::GameDiagnostics(const std::string& function, const Account
           << game->gridSize << ";winner " << game->winner << ";moves " << moves.size();
         return Ok(CloudReply(function, v.str(), {"room data of " + idGame}));
     }
-    // requestRuleCheck: every relayed move must be a move message on the board.
-    int bad = 0;
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        std::vector<int> bytes;
-        std::istringstream in(moves[i]);
-        for (std::string b; std::getline(in, b, ',');) bytes.push_back(std::atoi(b.c_str()));
-        if (!MoveMessage::IsMove(bytes)) continue;  // emotes are not moves
-        auto cells = MoveMessage::ReadMove(bytes);
-        bool ok = cells.has_value();
-        for (std::size_t k = 0; ok && k < cells->size(); ++k)
-            ok = (*cells)[k] >= 0 && (*cells)[k] < game->gridSize;
-        if (ok) ok = std::abs((*cells)[0] - (*cells)[2]) + std::abs((*cells)[1] - (*cells)[3]) == 1;
-        if (!ok) {
-            ++bad;
-            v << "bad move " << i << ": " << moves[i] << ";";
-        }
-    }
-    v << "moves " << moves.size() << ";bad " << bad << ";winner " << game->winner;
-    return Ok(CloudReply(function, v.str(), {"rule check of " + idGame}));
+    return RuleCheck(*game);
+}
+
+BackendReply Backend::RuleCheck(const GameRecord& game) {
+    // The room's own board played every move; its verdict is the answer.
+    std::ostringstream v;
+    auto board = boards_.find(game.idGame);
+    if (board == boards_.end())
+        v << "board undecided";
+    else
+        v << "board " << board->second;
+    v << ";winner " << game.winner;
+    return Ok(CloudReply(Function::kRequestRuleCheck, v.str(), {"rule check of " + game.idGame}));
 }
 
 bool Backend::RecordGame(const GameRecord& game) {

@@ -10,9 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+
+namespace turfswap {
+class TileFormats;
+}
 
 namespace turfswap::server {
 
@@ -57,6 +64,11 @@ public:
     bool RecordGame(const GameRecord& game);
     // Stores the move log of a finished room.
     void StoreMoves(const std::string& idGame, const std::string& moves);
+    // Counts a human match as its room's board decided it (the room service calls this):
+    // the players' declarations are then held against it. `board` is the board in words.
+    void GameDecided(const std::string& idGame, int winner, const std::string& board);
+    // The start layouts a filler match's replay draws from (must outlive the backend).
+    void SetLayouts(const TileFormats* layouts) { layouts_ = layouts; }
 
     // An error answer: {code, error, errorMessage} with the kind's status.
     static BackendReply ErrorReply(const BackendErrorKind& kind, const std::string& message);
@@ -81,6 +93,9 @@ private:
     BackendReply LeaderboardAround(const Account& me, const Json& req);
     BackendReply LeaderboardTop(const Json& req);
     BackendReply Declare(const Account& me, const Json& args);
+    BackendReply DeclareFiller(const Account& me, int winner, const std::string& opponentId,
+                               const Json& args);
+    BackendReply RuleCheck(const GameRecord& game);
     BackendReply GameDiagnostics(const std::string& function, const Account& me, const Json& args);
     BackendReply Entries(const std::vector<Leaderboard::Entry>& entries);
     std::int64_t NowMs() const;
@@ -94,6 +109,14 @@ private:
     RateLimiter addressLoginLimit_;  // per address
     RateLimiter createLimit_;        // new accounts per address
     RateLimiter cloudLimit_;         // per player
+    const TileFormats* layouts_ = nullptr;
+    // The rooms' boards as they decided their matches, for "requestRuleCheck"; the oldest
+    // go first past kKeptBoards.
+    static constexpr std::size_t kKeptBoards = 10000;
+    std::map<std::string, std::string> boards_;
+    std::deque<std::string> boardOrder_;
+    // When each player's last filler result counted, on this server's clock.
+    std::unordered_map<std::string, std::int64_t> lastFillerMs_;
 };
 
 }  // namespace turfswap::server

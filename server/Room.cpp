@@ -74,13 +74,26 @@ bool Room::MarkFinished(int actor) {
     return TurnComplete();
 }
 
-Room::MoveResult Room::Relay(int actor, std::vector<std::uint8_t> data, bool finished,
-                             std::size_t cacheLimit) {
+int Room::SeatOf(int actor) const {
+    for (std::size_t i = 0; i < seats.size(); ++i)
+        if (seats[i] != 0 && seats[i] == actor) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+std::optional<Room::MoveResult> Room::RelayRefusal(int actor, bool finished, std::size_t cacheLimit) const {
     if (finished) {
-        const auto& done = finished_[turn_];
-        if (std::find(done.begin(), done.end(), actor) != done.end()) return MoveResult::AlreadyFinished;
+        auto it = finished_.find(turn_);
+        if (it != finished_.end() &&
+            std::find(it->second.begin(), it->second.end(), actor) != it->second.end())
+            return MoveResult::AlreadyFinished;
     }
     if (cache_.size() >= cacheLimit) return MoveResult::CacheFull;
+    return std::nullopt;
+}
+
+Room::MoveResult Room::Relay(int actor, std::vector<std::uint8_t> data, bool finished,
+                             std::size_t cacheLimit) {
+    if (auto refusal = RelayRefusal(actor, finished, cacheLimit)) return *refusal;
     cache_.push_back({actor, turn_, std::move(data), finished});
     if (finished && MarkFinished(actor)) return MoveResult::RelayedAndCompleted;
     return MoveResult::Relayed;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "server/RoomBoard.h"
+
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,20 @@ public:
     std::uint64_t order = 0;  // creation order, for fair random joins
     std::vector<std::string> indexKeys;  // where the room service's join index holds it
 
+    // The match's own board, in a two-player room that asked for a board size, made when the
+    // room fills; the actors of player 1 and player 2 at that moment; when the current turn
+    // began on the service's clock; the winner once the board (or a forfeit) has decided,
+    // and the moves refused so far.
+    std::unique_ptr<RoomBoard> board;
+    std::array<int, 2> seats{};
+    std::int64_t turnStartMs = 0;
+    int decided = 0;
+    int refused = 0;
+    // The player number (1 or 2) of an actor in the match, 0 for none.
+    int SeatOf(int actor) const;
+    // The player whose turn it is by the turn number: even turns are player 1's.
+    int PlayerOfTurn() const { return turn_ % 2 + 1; }
+
     // Players, active and inactive, in actor order.
     const std::vector<RoomPlayer>& Players() const { return players_; }
     // The player with that actor number or user id, or nullptr.
@@ -83,6 +102,10 @@ public:
     int BeginTurn();
     // Marks a player finished for the current turn; true when that completes it.
     bool MarkFinished(int actor);
+    // Every player has finished the current turn.
+    bool TurnDone() const { return TurnComplete(); }
+    // What relaying a message from `actor` would meet instead, or nothing when it can go.
+    std::optional<MoveResult> RelayRefusal(int actor, bool finished, std::size_t cacheLimit) const;
     // Relays a message from `actor`; the turn completes when all are finished.
     MoveResult Relay(int actor, std::vector<std::uint8_t> data, bool finished, std::size_t cacheLimit);
     // Forgets who finished which turn.

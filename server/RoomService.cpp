@@ -44,6 +44,14 @@ struct RoomService::Client {
     std::int64_t heardMs = 0;  // when the client last sent a message or a ping
 };
 
+int RoomService::ActorOf(const Client& c) {
+    return c.actor;
+}
+
+const std::string& RoomService::UserOf(const Client& c) {
+    return c.userId;
+}
+
 RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock)
     : settings_(settings),
       tokenCheck_(std::move(tokenCheck)),
@@ -368,6 +376,8 @@ void RoomService::Seat(Client& c, Room& room, bool created) {
     for (const auto& m : room.Cache()) Send(c, MoveJson(m, true));
 
     const auto& players = room.Players();
+    // The room's own board once both players are in (the record was kept before the join).
+    if (room.maxPlayers == 2 && players.size() == 2) StartMatch(room);
     bool anyInactive = std::any_of(players.begin(), players.end(), [](auto& q) { return q.client == 0; });
     if (!anyInactive) watched_.erase(room.name);
     Reindex(room);
@@ -387,6 +397,7 @@ void RoomService::Depart(Client& c, bool inactive) {
     int actor = c.actor;
     c.actor = 0;
     if (!p || p->client != c.id) return;
+    Forfeit(*room, actor);
     if (inactive && room->playerTtlMs > 0) {
         p->client = 0;
         p->inactiveSinceMs = NowMs();
@@ -418,6 +429,7 @@ void RoomService::DestroyRoom(const std::string& name) {
     for (const auto& p : room.Players()) Unseat(p.userId);
     Unindex(room);
     watched_.erase(name);
+    playing_.erase(name);
     rooms_.erase(it);
 }
 
@@ -452,6 +464,7 @@ void RoomService::Reindex(Room& room) {
 
 void RoomService::Tick() {
     std::int64_t now = NowMs();
+    RunTurnClocks(now);
     // Connections that never sign in do not get to keep their place.
     while (!awaitingHello_.empty() && now - awaitingHello_.begin()->second >= Wire::kHelloTimeoutMs) {
         auto it = clients_.find(awaitingHello_.begin()->first);
@@ -512,6 +525,10 @@ void RoomService::SetRoom(Client& c, const Json& msg) {
 void RoomService::BeginTurn(Client& c) {
     Room& room = InRoom(c, Op::kBeginTurn);
     if (room.Master() != c.actor) throw Refusal{Code::kNotMaster, "only the master client begins a turn"};
+    if (room.board) {
+        if (MayBeginTurn(c, room)) StartNextTurn(room);
+        return;
+    }
     Broadcast(room, {{Key::kEv, Ev::kTurnBegins}, {Key::kTurn, room.BeginTurn()}});
 }
 
@@ -522,6 +539,10 @@ void RoomService::MarkFinished(Client& c, const Json& msg) {
         throw Refusal{Code::kNotMaster, "only the master client marks a player finished"};
     if (!room.ByActor(actor))
         throw Refusal{Code::kNoSuchPlayer, "no player " + std::to_string(actor) + " in the room"};
+    if (room.board && !room.decided && room.SeatOf(actor) == room.PlayerOfTurn())
+        throw Refusal{Code::kMoverFinishes, "player " + std::to_string(room.PlayerOfTurn()) +
+                                                " is on turn; only its move finishes turn " +
+                                                std::to_string(room.Turn())};
     if (room.MarkFinished(actor))
         Broadcast(room, {{Key::kEv, Ev::kTurnCompleted}, {Key::kTurn, room.Turn()}});
 }
@@ -531,6 +552,8 @@ void RoomService::Move(Client& c, const Json& msg) {
     std::vector<std::uint8_t> data = JsonFields::Bytes(msg, Wire::kData);
     bool finished = JsonFields::Bool(msg, Wire::kFinished);
     auto limit = static_cast<std::size_t>(settings_.Int("event-cache"));
+    // A room with a board relays only what its board accepts.
+    if (!PlayOnBoard(c, room, data, finished, limit)) return;
     switch (room.Relay(c.actor, std::move(data), finished, limit)) {
         case Room::MoveResult::AlreadyFinished:
             return Send(c,

@@ -17,6 +17,10 @@
 #include <string>
 #include <unordered_map>
 
+namespace turfswap {
+class TileFormats;
+}
+
 namespace turfswap::server {
 
 // A connection as the room service sees it; the network layer implements it.
@@ -44,9 +48,12 @@ public:
     // both players hear of it) only once `stored` says the record is kept;
     // `stored` may be called from inside gameStarted or later, on the
     // service's thread.
+    // Told too when the room's board decides a match (or a player forfeits it by leaving):
+    // the winner and the board in words.
     struct Hooks {
         std::function<void(const GameRecord&, std::function<void(bool stored)> stored)> gameStarted;
         std::function<void(const std::string& room, const std::string& moves)> roomEnded;
+        std::function<void(const std::string& room, int winner, const std::string& board)> gameDecided;
     };
 
     RoomService(const ServerSettings& settings, TokenCheck tokenCheck, Hooks hooks, Clock clock = {});
@@ -60,8 +67,10 @@ public:
     void Closed(std::uint64_t id);
     // The connection showed it is alive without a message (a WebSocket ping).
     void Heard(std::uint64_t id);
-    // Ends time-to-lives that have run out; call a few times a second.
+    // Ends time-to-lives and turns whose clock has run out; call a few times a second.
     void Tick();
+    // The start layouts the game draws from, for the rooms' boards (must outlive the service).
+    void SetLayouts(const TileFormats* layouts) { layouts_ = layouts; }
 
     // Signed-in clients on the whole service.
     std::size_t PlayersOnline() const { return byUser_.size(); }
@@ -89,6 +98,21 @@ private:
     void BeginTurn(Client& c);
     void MarkFinished(Client& c, const Json& msg);
     void Move(Client& c, const Json& msg);
+
+    // The match on the room's own board (RoomServiceMatch.cpp).
+    static int ActorOf(const Client& c);
+    static const std::string& UserOf(const Client& c);
+    void StartMatch(Room& room);
+    bool PlayOnBoard(Client& c, Room& room, const std::vector<std::uint8_t>& data, bool finished,
+                     std::size_t cacheLimit);
+    void RefuseMove(Client& c, Room& room, const char* code, const std::string& reason);
+    void Decide(Room& room, int winner, const char* how);
+    void Forfeit(Room& room, int actor);
+    bool MayBeginTurn(Client& c, Room& room);
+    void StartNextTurn(Room& room);
+    std::int64_t TurnDeadline(const Room& room) const;
+    void RunTurnClocks(std::int64_t now);
+    bool Verifies() const;
 
     void Enter(Client& c, Room& room, bool created);
     void Recorded(std::uint64_t id, const std::string& roomName, bool stored);
@@ -130,6 +154,8 @@ private:
     std::unordered_map<std::string, int> seats_;           // user id -> rooms it is a player of (or joining)
     std::int64_t lastIdleSweepMs_ = 0;
     std::mt19937_64 names_;
+    const TileFormats* layouts_ = nullptr;
+    std::set<std::string> playing_;  // rooms whose board has a match under way
 };
 
 }  // namespace turfswap::server

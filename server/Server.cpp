@@ -1,6 +1,7 @@
 #include "server/Server.h"
 
 #include "protocol/BackendWire.h"
+#include "rules/TileFormats.h"
 #include "server/Backend.h"
 #include "server/PostgresStorage.h"
 #include "server/RoomService.h"
@@ -15,7 +16,11 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <pthread.h>
+#include <fstream>
+
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -34,6 +39,7 @@ struct Server::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> storageWork{storageIo.get_executor()};
     std::unique_ptr<Backend> backend;
     TokenSigner signer;
+    TileFormats layouts;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<ServerNet> net;
     std::thread storageThread, netThread;
@@ -75,6 +81,26 @@ struct Server::Impl {
     explicit Impl(const ServerSettings& s) : settings(s), signer(s.Text("token-secret")) {}
 };
 
+namespace {
+// The start layouts the rooms' boards draw from, as the game reads them; a room's board
+// without them would not be the clients' board.
+void LoadLayouts(const ServerSettings& settings, TileFormats& layouts) {
+    const std::string& file = settings.Text("layouts");
+    if (settings.Int("verify-moves") == 0) return;
+    if (file.empty())
+        throw std::runtime_error(
+            "setting --layouts names no start layout file, and the rooms' boards need one");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) throw std::runtime_error("cannot read the start layout file " + file + " (setting layouts)");
+    const auto problems = layouts.InitAndLoad(text.str());
+    if (!problems.empty())
+        throw std::runtime_error("start layout file " + file + " line " +
+                                 std::to_string(problems.front().line) + ": " + problems.front().message);
+}
+}  // namespace
+
 std::unique_ptr<Storage> Server::OpenStorage(const ServerSettings& settings) {
     const std::string& pg = settings.Text("postgres");
     try {
@@ -110,10 +136,17 @@ Server::Server(const ServerSettings& settings) {
     hooks.roomEnded = [this](const std::string& room, const std::string& moves) {
         asio::post(impl_->storageIo, [this, room, moves] { impl_->backend->StoreMoves(room, moves); });
     };
+    hooks.gameDecided = [this](const std::string& room, int winner, const std::string& board) {
+        asio::post(impl_->storageIo,
+                   [this, room, winner, board] { impl_->backend->GameDecided(room, winner, board); });
+    };
     auto tokenCheck = [this](const std::string& token) {
         return impl_->signer.Verify(BackendWire::kRoomPurpose, token, ServerClock().NowSeconds());
     };
+    LoadLayouts(s.settings, s.layouts);
     s.rooms = std::make_unique<RoomService>(s.settings, tokenCheck, hooks);
+    s.rooms->SetLayouts(&s.layouts);
+    s.backend->SetLayouts(&s.layouts);
     auto dispatch = [this](std::string path, std::string body, std::string auth, std::string address,
                            std::function<void(BackendReply)> done) {
         impl_->Submit(
@@ -132,6 +165,9 @@ void Server::Start() {
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
     s.netThread = std::thread([this] { impl_->net->Run(); });
+    // Named, so that a measurement can tell the relay's CPU from the storage's.
+    pthread_setname_np(s.storageThread.native_handle(), Server::kStorageThread);
+    pthread_setname_np(s.netThread.native_handle(), Server::kNetThread);
     spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(),
                  s.settings.Describe());
 }

@@ -20,6 +20,9 @@ public:
     explicit Server(const ServerSettings& settings);
     ~Server();
 
+    // The names of its two threads.
+    static constexpr const char* kNetThread = "turfswap-net";
+    static constexpr const char* kStorageThread = "turfswap-store";
     // Binds the port and starts both threads.
     void Start();
     // The port the server listens on (after Start).

@@ -1,5 +1,6 @@
 #include "server/ServerSettings.h"
 
+#include "match/MatchRules.h"
 #include "protocol/Endpoints.h"
 #include "protocol/RoomWire.h"
 #include "version/Version.h"
@@ -17,10 +18,12 @@ using K = SettingSpec::Kind;
 constexpr std::int64_t kMaxPort = 65535;
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kTextMax = 1024;
+constexpr std::int64_t kTurnDelayMs = 1000;  // how late a move may reach the service after the turn's clock
 }  // namespace
 
 const std::vector<SettingSpec>& ServerSettings::Table() {
     static const std::string port = std::to_string(Endpoints::kDefaultPort);
+    static const std::string kTurnMs = std::to_string(MatchRules::kTurnMs + kTurnDelayMs);
     static const std::vector<SettingSpec> table = {
         {"host", K::Text, Endpoints::kDefaultHost, 1, 255, false, "address to listen on"},
         {"port", K::Int, port.c_str(), 0, kMaxPort, false,
@@ -71,6 +74,19 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
         {"cloud-rate", K::Int, "5", 1, 100000, false, "cloud calls per second allowed for one player"},
         {"cloud-burst", K::Int, "20", 1, 100000, false,
          "cloud calls one player may make at once before the rate applies"},
+        {"verify-moves", K::Int, "1", 0, 1, false,
+         "1: every two-player room with a board size plays its moves on its own board and its board "
+         "decides the result; 0: moves are relayed unchecked and no human result counts (for "
+         "measurements only)"},
+        {"turn-ms", K::Int, kTurnMs.c_str(), 500, 600000, false,
+         "ms a turn lasts on the room service's own clock before a move of it is refused: the game's 30 s "
+         "turn and the network's delay"},
+        {"layouts", K::Text, "", 0, kTextMax, false,
+         "the game's start layout file, which the rooms' boards draw from (empty: the game's own, found "
+         "as the game finds its data)"},
+        {"filler-move-ms", K::Int, "500", 0, 60000, false,
+         "ms at least that every move of a filler match takes to play: a filler result that comes "
+         "sooner after the player's last one is refused"},
         {"echo", K::Int, "0", 0, 1, false,
          "1: also serve a bare WebSocket echo on /echo (for load measurements)"},
         {"log-level", K::Text, "info", 1, 16, false, "how much the server logs",

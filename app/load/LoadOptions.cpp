@@ -66,6 +66,16 @@ void AddLoadOptions(CLI::App& app, LoadOptions& o) {
     app.add_option("--workers", o.workers, "Client processes (1 to 4, one board size each)")
         ->check(CLI::Range(1, kMaxWorkers))
         ->capture_default_str();
+    app.add_option("--relay", o.relay,
+                   "verified: the server plays every move on the room's board; plain: it relays moves "
+                   "unchecked; both: a plain run, then a verified one, and the CPU per move of each")
+        ->check(CLI::IsMember({"verified", "plain", "both"}))
+        ->capture_default_str();
+    app.add_option("--rounds", o.rounds,
+                   "With --relay both: plain and verified runs taken in turn, this many of each (the "
+                   "medians are compared, so that the machine's other work weighs less)")
+        ->check(CLI::Range(1, 20))
+        ->capture_default_str();
     app.add_option("--server", o.serverPath,
                    "Path of turfswap-server [default: the one next to this program]");
 }

@@ -28,6 +28,10 @@ struct LoadOptions {
     int port = 0;  // 0: a free port chosen by the kernel
     int workers = 2;
     std::string serverPath;  // empty: turfswap-server next to this program
+    // The server's relay: "verified" (every move played on the room's board, the server's
+    // default), "plain" (moves relayed unchecked) or "both", one after the other in one run.
+    std::string relay = "verified";
+    int rounds = 1;  // with "both": plain and verified runs taken in turn, this many of each
 
     // Pairs that worker `worker` drives: the pairs are split evenly.
     int PairsOf(int worker) const;

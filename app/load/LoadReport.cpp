@@ -46,6 +46,22 @@ void LoadReport::Played(long n, int moves, double s, int intervalMs, long idle, 
         std::printf("the server's %d cores were %.0f%% busy\n", cores, 100.0 * cpu / (s * cores));
 }
 
+void LoadReport::PerMove(std::size_t moves, double cpuSeconds, double netCpuSeconds) {
+    const double n = moves ? static_cast<double>(moves) : 1.0;
+    std::printf(
+        "server CPU: %.3f s for %zu relayed moves, %.1f us per move; its network thread (the relay) %.3f s, "
+        "%.1f us per move\n",
+        cpuSeconds, moves, 1e6 * cpuSeconds / n, netCpuSeconds, 1e6 * netCpuSeconds / n);
+}
+
+void LoadReport::Compared(double plainCpuPerMove, double verifiedCpuPerMove) {
+    std::printf(
+        "relay CPU per move (the network thread, medians): plain %.1f us, verified %.1f us, "
+        "verified / plain = %.3f\n",
+        1e6 * plainCpuPerMove, 1e6 * verifiedCpuPerMove,
+        plainCpuPerMove > 0 ? verifiedCpuPerMove / plainCpuPerMove : 0.0);
+}
+
 void LoadReport::Latency(std::vector<std::int64_t> relayNs, std::vector<std::int64_t> echoNs,
                          int echoClients) {
     double relayP99 = 0, echoP99 = 0;

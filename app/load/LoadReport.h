@@ -29,6 +29,10 @@ public:
     static void Played(long n, int moves, double seconds, int intervalMs, long idle, double cpuSeconds,
                        int cores);
     // The relay latency beside the echo's, from `echoClients` clients.
+    // The server's CPU per relayed move of the play.
+    static void PerMove(std::size_t moves, double cpuSeconds, double netCpuSeconds);
+    // The verified relay's CPU per move against the plain relay's, measured in one run.
+    static void Compared(double plainCpuPerMove, double verifiedCpuPerMove);
     static void Latency(std::vector<std::int64_t> relayNs, std::vector<std::int64_t> echoNs, int echoClients);
 
 private:

@@ -4,6 +4,7 @@
 #include "app/load/LoadReport.h"
 #include "app/load/LocalServer.h"
 #include "app/load/WorkerPool.h"
+#include "server/Server.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace turfswap::load {
 namespace {
@@ -27,6 +29,12 @@ void RaiseFileLimit() {
     setrlimit(RLIMIT_NOFILE, &r);
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 LoadRun::LoadRun(LoadOptions options) : o_(std::move(options)) {
@@ -37,9 +45,26 @@ LoadRun::LoadRun(LoadOptions options) : o_(std::move(options)) {
 
 int LoadRun::Run() {
     RaiseFileLimit();
+    double plain = 0, verified = 0;
+    if (o_.relay == "plain") return RunWith(false, plain);
+    if (o_.relay == "verified") return RunWith(true, verified);
+    std::vector<double> plains, verifieds;
+    for (int round = 1; round <= o_.rounds; ++round) {
+        std::cout << "relay: plain, round " << round << std::endl;
+        if (const int code = RunWith(false, plain)) return code;
+        std::cout << "relay: verified, round " << round << std::endl;
+        if (const int code = RunWith(true, verified)) return code;
+        plains.push_back(plain);
+        verifieds.push_back(verified);
+    }
+    LoadReport::Compared(Median(plains), Median(verifieds));
+    return 0;
+}
+
+int LoadRun::RunWith(bool verified, double& cpuPerMove) {
     auto dir = std::filesystem::temp_directory_path() / ("turfswap-load-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    LocalServer server(o_.serverPath, o_.port, dir.string(), o_.cores);
+    LocalServer server(o_.serverPath, o_.port, dir.string(), o_.cores, verified);
     const bool started = server.Start();
     o_.cores.Others(CoreList::MachineCores()).PinThisProcess();
 
@@ -93,17 +118,23 @@ int LoadRun::Run() {
 
     // The echo has as many clients as the relay has carrying moves: the two
     // of each playing pair (idle pairs only hold their connections open).
-    EchoDriver echo(server.Port(), o_.intervalMs, 2 * o_.PlayingPairs());
+    // Comparing the relays, the server's CPU is the relay's alone: no echo runs beside it.
+    EchoDriver echo(server.Port(), o_.intervalMs, o_.relay == "both" ? 0 : 2 * o_.PlayingPairs());
     std::this_thread::sleep_for(kSettle);
     echo.running = true;
     double cpuBefore = server.CpuSeconds();
+    const double netBefore = server.ThreadCpuSeconds(server::Server::kNetThread);
     n = workers.Step(Channel::kPlay, s);
     double cpu = server.CpuSeconds() - cpuBefore;
+    const double net = server.ThreadCpuSeconds(server::Server::kNetThread) - netBefore;
     echo.running = false;
     if (n < 0) return finish(1);
     LoadReport::Played(n, o_.moves, s, o_.intervalMs, o_.pairs - n, cpu,
                        static_cast<int>(o_.cores.Cores().size()));
-    LoadReport::Latency(workers.Samples(), echo.rtt.Copy(), echo.Clients());
+    const std::vector<std::int64_t> relayed = workers.Samples();
+    cpuPerMove = relayed.empty() ? 0.0 : net / static_cast<double>(relayed.size());
+    LoadReport::PerMove(relayed.size(), cpu, net);
+    LoadReport::Latency(relayed, echo.rtt.Copy(), echo.Clients());
     return finish(0);
 }
 

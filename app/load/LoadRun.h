@@ -1,7 +1,9 @@
 // One run of the load tool: starts the server on the spot, forks the relay
 // workers, takes them through the steps (logins, room tokens, connections,
 // matchmaking, play) with the bare echo running beside the play, and prints
-// the report. The whole run is bounded by --seconds. main makes one.
+// the report. The whole run is bounded by --seconds. main makes one. With
+// --relay both it does it twice, against a server with the plain relay and
+// then one with the verified relay, and compares their CPU per move.
 #pragma once
 
 #include "app/load/LoadOptions.h"
@@ -18,6 +20,10 @@ public:
     int Run();
 
 private:
+    // One run against a server with the verified or the plain relay; `cpuPerMove` gets the
+    // server's CPU seconds per relayed move of the play.
+    int RunWith(bool verified, double& cpuPerMove);
+
     LoadOptions o_;
 };
 

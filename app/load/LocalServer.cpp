@@ -35,11 +35,12 @@ std::string LocalServer::NextToThisProgram() {
     return (self.parent_path() / "turfswap-server").string();
 }
 
-LocalServer::LocalServer(std::string path, int port, std::string dir, CoreList cores)
+LocalServer::LocalServer(std::string path, int port, std::string dir, CoreList cores, bool verified)
     : path_(std::move(path)),
       port_(port == 0 ? FreePort() : static_cast<std::uint16_t>(port)),
       dir_(std::move(dir)),
-      cores_(std::move(cores)) {}
+      cores_(std::move(cores)),
+      verified_(verified) {}
 
 bool LocalServer::Start() {
     std::string secret;
@@ -68,7 +69,10 @@ bool LocalServer::Start() {
                                      "--address-login-burst",
                                      "1000000",
                                      "--create-burst",
-                                     "1000000"};
+                                     "1000000",
+                                     "--verify-moves",
+                                     verified_ ? "1" : "0"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = fork();
     if (pid_ == 0) {
         setenv("TURFSWAP_TOKEN_SECRET", secret.c_str(), 1);  // kept off the command line
@@ -124,9 +128,12 @@ long LocalServer::MemoryKb() const {
     return -1;
 }
 
-double LocalServer::CpuSeconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+namespace {
+// The user and system seconds in a /proc stat file of a process or a thread.
+double StatSeconds(const std::string& statFile) {
+    std::ifstream in(statFile);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty()) return 0;
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string f;
     long utime = 0, stime = 0;
@@ -135,6 +142,23 @@ double LocalServer::CpuSeconds() const {
         if (i == 15) stime = std::stol(f);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+}  // namespace
+
+double LocalServer::CpuSeconds() const {
+    return StatSeconds("/proc/" + std::to_string(pid_) + "/stat");
+}
+
+double LocalServer::ThreadCpuSeconds(const std::string& name) const {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName == name) return StatSeconds((task.path() / "stat").string());
+    }
+    return 0;
 }
 
 }  // namespace turfswap::load

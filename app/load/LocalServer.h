@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace turfswap::load {
 
@@ -22,7 +23,8 @@ public:
 
     // A server run from `path` on `port` (0: a free port the kernel picks),
     // keeping its data in the folder `dir`, pinned to `cores`.
-    LocalServer(std::string path, int port, std::string dir, CoreList cores);
+    // `verified`: the server plays every move on the room's board (its default).
+    LocalServer(std::string path, int port, std::string dir, CoreList cores, bool verified = true);
 
     // Starts the server process; false when it cannot be started.
     bool Start();
@@ -35,17 +37,23 @@ public:
     void Kill() const;
 
     pid_t Pid() const { return pid_; }
+
+    // More settings given to the server, flag and value in turn.
+    std::vector<std::string> extraArgs;
     std::uint16_t Port() const { return port_; }
     // The server's resident memory in kilobytes, -1 when unknown.
     long MemoryKb() const;
     // The CPU seconds the server has used (user and system).
     double CpuSeconds() const;
+    // The CPU seconds of the server's thread of that name (0 when it has none).
+    double ThreadCpuSeconds(const std::string& name) const;
 
 private:
     std::string path_;
     std::uint16_t port_;
     std::string dir_;
     CoreList cores_;
+    bool verified_;
     std::atomic<pid_t> pid_{-1};  // -1 when not running; Kill reads it from the watchdog
 };
 

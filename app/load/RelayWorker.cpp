@@ -1,6 +1,8 @@
 #include "app/load/RelayWorker.h"
 
 #include "app/load/LoadClock.h"
+#include "app/paths/DataFiles.h"
+#include "app/paths/GamePaths.h"
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 #include "protocol/MoveMessage.h"
@@ -37,7 +39,10 @@ RelayWorker::RelayWorker(const LoadOptions& options, int index, std::uint16_t po
       port_(port),
       ch_(channel),
       gridSize_(kFirstGridSize + index),
-      loop_(kNetThreads) {}
+      loop_(kNetThreads) {
+    const auto file = GamePaths::Resolve("", "").assets / "layouts" / "start_layouts.txt";
+    if (!LoadStartLayouts(file, layouts_)) Fail("cannot read the start layouts " + file.string());
+}
 
 void RelayWorker::Run() {
     const int pairs = o_.PairsOf(index_);
@@ -178,10 +183,18 @@ int RelayWorker::Play() {
 
 void RelayWorker::SendMove(RelayPair& p) {
     std::lock_guard l(p.m);
-    RelayClient& mover = p.moves % 2 == 0 ? *p.a : *p.b;
-    const int x = p.moves % 5;
+    const int player = p.board->Turn();
+    RelayClient& mover = player == 1 ? *p.a : *p.b;
+    const auto swaps = p.board->AcceptedSwaps();
+    if (swaps.empty()) {
+        // A dead board: in the game the turn would run out; the pair's match ends here.
+        ++finished_;
+        return;
+    }
+    const auto& m = swaps.front();
+    p.board->Play(player, m);
     p.sentAt = NowNs();
-    mover.ws->Send(RoomMessages::Move(MoveMessage::Move(x, 0, x + 1, 0), true));
+    mover.ws->Send(RoomMessages::Move(MoveMessage::Move(m[0], m[1], m[2], m[3]), true));
 }
 
 void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
@@ -189,6 +202,11 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
     if (n == Ev::kJoined) {
         std::string name = ev.body[Key::kRoom].value(Key::kName, "");
         if (c.master) {
+            {
+                std::lock_guard l(c.pair->m);
+                c.pair->board = std::make_unique<server::RoomBoard>(
+                    server::RoomBoard::ForRoom(name, gridSize_), &layouts_);
+            }
             std::lock_guard l(roomsMutex_);
             rooms_[name] = c.pair;
             ++roomsMade_;
@@ -219,7 +237,8 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
         {
             std::lock_guard l(p.m);
             ++p.moves;
-            if (p.moves >= o_.moves) {
+            // A pair whose match the board has decided has played its last move.
+            if (p.moves >= o_.moves || p.board->Winner() != 0) {
                 ++finished_;
                 return;
             }
@@ -236,7 +255,11 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
 void RelayWorker::SendSamples() {
     // The master hears that the last turn is complete on its own connection,
     // possibly before the opponent has received the last move on the other.
-    const auto expected = static_cast<std::size_t>(playing_) * static_cast<std::size_t>(o_.moves);
+    std::size_t expected = 0;
+    for (const auto& p : pairs_) {
+        std::lock_guard l(p->m);
+        if (p->active) expected += static_cast<std::size_t>(p->moves);
+    }
     const auto until = Clock::now() + kLastMoves;
     WaitUntil([&] { return relay_.Count() >= expected || Clock::now() >= until; });
     ch_.SaySamples(relay_.Copy());

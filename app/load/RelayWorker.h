@@ -13,6 +13,7 @@
 #include "platform/net/HttpConnection.h"
 #include "platform/net/NetLoop.h"
 #include "protocol/RoomMessages.h"
+#include "rules/TileFormats.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,6 +63,7 @@ private:
     int activeQuota_ = 0;
     int playing_ = 0;  // pairs that were set playing
     Samples relay_;
+    TileFormats layouts_;  // the game's start layouts, which the rooms' boards draw from
     std::atomic<bool> failed_{false}, quitting_{false};
 };
 

@@ -1,4 +1,5 @@
 // turfswap-server: the room service and the game backend in one process.
+#include "app/paths/GamePaths.h"
 #include "server/Server.h"
 #include "server/ServerSettings.h"
 
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     spdlog::set_level(spdlog::level::from_str(settings.Text("log-level")));
+    // The rooms' boards draw from the game's own start layouts unless a file is named.
+    if (settings.Text("layouts").empty()) {
+        const auto paths = turfswap::GamePaths::Resolve("", "");
+        settings.Set("layouts", (paths.assets / "layouts" / "start_layouts.txt").string());
+    }
     // Every connection is a descriptor: allow as many as the system lets us.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

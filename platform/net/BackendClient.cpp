@@ -97,6 +97,26 @@ void BackendClient::GetTitleData(Ok<std::map<std::string, std::string>> onData, 
         onError);
 }
 
+Json BackendClient::DeclareArguments(const std::string& idGame, int winner, const std::string& opponentId,
+                                     const std::optional<FillerMatch>& filler) {
+    Json args = {{Key::kIdGame, idGame}, {Key::kWinner, winner}, {Key::kOpponentId, opponentId}};
+    if (!filler) return args;
+    Json moves = Json::array();
+    for (const auto& m : filler->moves) moves.push_back(m ? Json(*m) : Json::array());
+    args[Key::kMatch] = {{Key::kSeed, filler->seed},
+                         {Key::kGridSize, filler->gridSize},
+                         {Key::kSwapped, filler->swapped},
+                         {Key::kMoves, moves}};
+    return args;
+}
+
+void BackendClient::DeclareResult(const std::string& idGame, int winner, const std::string& opponentId,
+                                  const std::optional<FillerMatch>& filler, Ok<CloudResult> onResult,
+                                  Fail onError) {
+    ExecuteCloudFunction(Wire::Function::kDeclareResult, DeclareArguments(idGame, winner, opponentId, filler),
+                         true, std::move(onResult), std::move(onError));
+}
+
 void BackendClient::ExecuteCloudFunction(const std::string& name, const Json& args, bool generateEvent,
                                          Ok<CloudResult> onResult, Fail onError) {
     Call(

@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,16 @@ struct CloudResult {
     std::vector<std::string> logs;
 };
 
+// A filler match as its result carries it, for the backend to replay: the
+// seed its board was set up from, the board size, whether the computer
+// opened, and every move in order (nothing for a turn given up).
+struct FillerMatch {
+    std::int64_t seed = 0;
+    int gridSize = 0;
+    bool swapped = false;
+    std::vector<std::optional<std::array<int, 4>>> moves;
+};
+
 // The game's adapter of our game backend: custom-id login with account
 // creation, the room-service token, title data, cloud functions, display
 // name and avatar address, leaderboards. Requests go out on the NetLoop one
@@ -64,6 +77,15 @@ public:
     // Runs a cloud function with an argument object.
     void ExecuteCloudFunction(const std::string& name, const nlohmann::json& args, bool generateEvent,
                               Ok<CloudResult> onResult, Fail onError);
+    // "declareResult": player `winner` (1 or 2) won the match `idGame`, the room's name
+    // against a human (no opponent id, no match: the room's board decides), or the player's
+    // own id for a filler match, which names the filler opponent and carries its match.
+    void DeclareResult(const std::string& idGame, int winner, const std::string& opponentId,
+                       const std::optional<FillerMatch>& filler, Ok<CloudResult> onResult, Fail onError);
+    // The argument object of "declareResult".
+    static nlohmann::json DeclareArguments(const std::string& idGame, int winner,
+                                           const std::string& opponentId,
+                                           const std::optional<FillerMatch>& filler);
     // Sets the display name (error message "Name not available" when taken).
     void UpdateDisplayName(const std::string& name, Ok<std::string> onName, Fail onError);
     // Sets the avatar address.

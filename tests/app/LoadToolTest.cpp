@@ -59,6 +59,23 @@ TEST(LoadTool, TinyLoadReportsEveryStep) {
     EXPECT_NE(r.out.find(" clients, same run: "), std::string::npos) << r.out;
 }
 
+// The plain and the verified relay side by side: both runs play the same legal moves to the
+// end, and the comparison names both figures.
+TEST(LoadTool, BothRelaysAreMeasuredInOneRun) {
+    const ProcessResult r = ProcessRun::Run(TURFSWAP_LOAD,
+                                            std::string("--server '") + TURFSWAP_SERVER +
+                                                "' --pairs 2 --moves 4 --interval 5 --seconds 60 --workers 1"
+                                                " --cores 0 --relay both",
+                                            "");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("relay: plain, round 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("relay: verified, round 1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nmove relay latency (mover sends -> opponent receives): "), 2 * 4)
+        << r.out;
+    EXPECT_NE(r.out.find("relay CPU per move (the network thread, medians): plain "), std::string::npos)
+        << r.out;
+}
+
 // A port of 127.0.0.1 held by a listener that accepts and never answers.
 class TakenPort {
 public:

@@ -258,6 +258,9 @@ TEST_F(GameSetupTest, OnlineOutsideARoomDrawsTheFillerSeed) {
                             "SetUpVisualEvent", "ResetBot", "StartTheGame", "LinkVisualsToCurrentState false",
                             "GameStarted", "SetSpawnAnims"}));
     EXPECT_EQ(random.calls.front(), "Range 64513 123424");
+    // The platform source takes the drawn seed too, so the match replays from the seed alone.
+    ASSERT_GE(random.calls.size(), 2u);
+    EXPECT_EQ(random.calls[1], "InitState 70000");
     EXPECT_EQ(setup.generatorAtRuleText, "70000,70000,0,");
 }
 

@@ -1,10 +1,13 @@
 #include "server/Backend.h"
+#include "server/RoomBoard.h"
 #include "server/Server.h"
 #include "tests/server/support/TestPostgres.h"
 #include "tests/server/support/TestStorage.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace turfswap::server;
 using turfswap::test::TempFolder;
@@ -118,53 +121,137 @@ TEST_P(BackendTest, DisplayNamesAreUniqueAndAvatarsStored) {
     EXPECT_EQ(first["statValue"], 1200);
 }
 
-TEST_P(BackendTest, HumanResultCountsOnceAndOnlyForItsPlayers) {
+TEST_P(BackendTest, HumanResultIsTheBoardsAndDeclarationsOnlyReadItBack) {
     auto [p1, s1] = Login("dev-1");
     auto [p2, s2] = Login("dev-2");
     auto [p3, s3] = Login("dev-3");
     backend_->RecordGame({"roomA", p1, p2, 7, 0, 0, "", ""});
-    Json result = {{"idGame", "roomA"}, {"winner", 2}, {"opponentId", ""}};
-    auto outsider = Cloud(s3, "declareResult", result);
-    EXPECT_EQ(outsider.status, 403);
+    const Json loserClaims = {{"idGame", "roomA"}, {"winner", 1}, {"opponentId", ""}};
+    const Json truth = {{"idGame", "roomA"}, {"winner", 2}, {"opponentId", ""}};
+    EXPECT_EQ(Cloud(s3, "declareResult", truth).status, 403);
     EXPECT_EQ(Cloud(s3, "declareResult", {{"idGame", "nope"}, {"winner", 1}}).status, 404);
     EXPECT_EQ(Cloud(s1, "declareResult", {{"idGame", "roomA"}, {"winner", 3}}).status, 400);
+    // Before the board has decided, no declaration counts, however early it comes.
+    auto early = Cloud(s1, "declareResult", loserClaims);
+    EXPECT_EQ(early.status, 409);
+    EXPECT_EQ(early.body["error"], "ResultNotDecided");
+    EXPECT_EQ(Records(s1), "1200/0/0");
 
-    EXPECT_EQ(Cloud(s1, "declareResult", result).status, 200);
-    auto second = Cloud(s2, "declareResult", result);
-    EXPECT_EQ(second.status, 200);
-    EXPECT_EQ(second.body["functionResult"]["messageValue"], "already counted");
+    backend_->GameDecided("roomA", 2, "tiles 20/41;grey 0;target 41;turn 1;moves 30;refused 0");
+    backend_->GameDecided("roomA", 1, "a second verdict counts nothing");
     EXPECT_EQ(Records(s1), "1184/0/1");
     EXPECT_EQ(Records(s2), "1216/1/0");
     EXPECT_EQ(Records(s3), "1200/0/0");
     EXPECT_EQ(backend_->Board().Position(backend_->Store().GetAccount(p2)->row), 0);
+    // The loser's claim is refused; the winner's reads the counted records back.
+    auto disagree = Cloud(s1, "declareResult", loserClaims);
+    EXPECT_EQ(disagree.status, 409);
+    EXPECT_EQ(disagree.body["error"], "ResultDisagrees");
+    auto agree = Cloud(s2, "declareResult", truth);
+    EXPECT_EQ(agree.status, 200);
+    EXPECT_EQ(agree.body["functionResult"]["messageValue"], "1216/1/0");
+    EXPECT_EQ(Records(s1), "1184/0/1");
 
     auto data = Cloud(s1, "getRoomData", {{"idGame", "roomA"}});
     EXPECT_NE(data.body["functionResult"]["messageValue"].get<std::string>().find("winner 2"),
               std::string::npos);
     EXPECT_EQ(Cloud(s3, "getRoomData", {{"idGame", "roomA"}}).status, 403);
-    backend_->StoreMoves("roomA", "2,1,0,2,0;2,0,0,0,5;3,1,4");
     std::string check =
         Cloud(s2, "requestRuleCheck", {{"idGame", "roomA"}}).body["functionResult"]["messageValue"];
-    EXPECT_NE(check.find("bad move 1: 2,0,0,0,5"), std::string::npos) << check;
-    EXPECT_NE(check.find("bad 1"), std::string::npos) << check;
+    EXPECT_EQ(check, "board tiles 20/41;grey 0;target 41;turn 1;moves 30;refused 0;winner 2");
 }
 
-TEST_P(BackendTest, FillerResultCountsForTheDeclaringPlayerOnly) {
+namespace {
+// A filler match that player 1 wins on a 9 x 9 board: it takes the first swap the rules
+// accept, and the computer gives up every turn. Its moves, and the least time they take.
+struct PlayedFiller {
+    Json match;
+    std::int64_t leastMs = 0;
+};
+PlayedFiller PlayFillerWin(std::int64_t seed, std::int64_t moveMs) {
+    RoomBoard board({9, seed, false}, nullptr);
+    PlayedFiller out;
+    Json moves = Json::array();
+    while (board.Winner() == 0) {
+        if (board.Turn() == 2) {
+            out.leastMs += board.AcceptedSwaps().empty() ? moveMs : 30000;
+            board.PassTurn();
+            moves.push_back(Json::array());
+            continue;
+        }
+        const auto swap = board.AcceptedSwaps().front();
+        EXPECT_EQ(board.Play(1, swap).verdict, RoomBoard::Verdict::Played);
+        out.leastMs += moveMs;
+        moves.push_back({swap[0], swap[1], swap[2], swap[3]});
+    }
+    EXPECT_EQ(board.Winner(), 1);
+    out.match = {{"seed", seed}, {"gridSize", 9}, {"swapped", false}, {"moves", moves}};
+    return out;
+}
+}  // namespace
+
+TEST_P(BackendTest, FillerResultCountsOnlyWhenItsMovesReplayToItInTime) {
     auto [me, sm] = Login("dev-me");
     auto [strong, ss] = Login("dev-strong");
     auto strongAccount = *backend_->Store().GetAccount(strong);
     strongAccount.elo = 1400;
     backend_->Store().UpdateRecord(strongAccount);
-    // Beating a 1400 filler opponent gains as much as an upset; the opponent keeps its rating.
-    EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 1}, {"opponentId", strong}}).status,
-              200);
+    const std::int64_t moveMs = settings_.Int("filler-move-ms");
+    const PlayedFiller won = PlayFillerWin(70000, moveMs);
+    auto declare = [&](int winner, const std::string& opponent, const Json& match) {
+        Json args = {{"idGame", me}, {"winner", winner}, {"opponentId", opponent}};
+        if (!match.is_null()) args["match"] = match;
+        return Cloud(sm, "declareResult", args);
+    };
+    auto with = [&](const std::function<void(Json&)>& change) {
+        Json m = won.match;
+        change(m);
+        return m;
+    };
+    now_ += won.leastMs;
+    // Forged: no moves, a board that is not the game's, a move the rules refuse, a match cut
+    // short before its win, a move after the win.
+    struct Forged {
+        const char* what;
+        Json match;
+        int status;
+    };
+    const Forged forged[] = {
+        {"no match", Json(), 400},
+        {"seed outside the game's", with([](Json& m) { m["seed"] = 12; }), 400},
+        {"size the game never plays", with([](Json& m) { m["gridSize"] = 30; }), 400},
+        {"a move of three cells", with([](Json& m) {
+             m["moves"][0] = {1, 2, 3};
+         }),
+         400},
+        {"another board", with([](Json& m) { m["seed"] = 70001; }), 409},
+        {"an illegal swap", with([](Json& m) {
+             m["moves"][0] = {0, 0, 8, 8};
+         }),
+         409},
+        {"cut short", with([](Json& m) { m["moves"].erase(m["moves"].size() - 1); }), 409},
+        {"a move after the win", with([](Json& m) { m["moves"].push_back(Json::array()); }), 409},
+    };
+    for (const auto& f : forged) EXPECT_EQ(declare(1, strong, f.match).status, f.status) << f.what;
+    EXPECT_EQ(Records(sm), "1200/0/0");
+
+    // The honest win against a 1400 filler opponent counts for the declaring player only.
+    EXPECT_EQ(declare(1, strong, won.match).status, 200);
     EXPECT_EQ(Records(sm), "1224/1/0");
     EXPECT_EQ(backend_->Store().GetAccount(strong)->elo, 1400);
-    // A made-up filler opponent (no id) is rated 1200.
-    EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 2}, {"opponentId", ""}}).status, 200);
+    // The same match again at once is faster than it can be played.
+    auto again = declare(1, strong, won.match);
+    EXPECT_EQ(again.status, 429);
+    EXPECT_EQ(again.body["error"], "ResultTooFast");
+    EXPECT_EQ(Records(sm), "1224/1/0");
+    // A match left before its end counts as the declaring player's loss; a made-up opponent is 1200.
+    now_ += moveMs;
+    Json left = won.match;
+    left["moves"] = Json::array({won.match["moves"][0]});
+    EXPECT_EQ(declare(2, "", left).status, 200);
     EXPECT_EQ(Records(sm), "1207/1/1");
-    EXPECT_EQ(Cloud(sm, "declareResult", {{"idGame", me}, {"winner", 1}, {"opponentId", "ghost"}}).status,
-              404);
+    now_ += won.leastMs;
+    EXPECT_EQ(declare(1, "ghost", won.match).status, 404);
 }
 
 TEST_P(BackendTest, LeaderboardAroundPlayerWindow) {

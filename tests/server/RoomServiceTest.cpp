@@ -1,6 +1,7 @@
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/RoomWire.h"
+#include "server/RoomBoard.h"
 #include "server/RoomService.h"
 #include "version/Version.h"
 
@@ -38,7 +39,9 @@ struct FakePeer : RoomPeer {
     }
 };
 
-// A room service with a manual clock and tokens of the form "ok:<user>".
+// A room service with a manual clock and tokens of the form "ok:<user>". Its rooms relay
+// moves unchecked: these cases are the turn manager's; the rooms' own boards are
+// RoomMatchTest's.
 struct RoomServiceTest : ::testing::Test {
     ServerSettings settings = ServerSettings::Defaults();
     std::int64_t now = 1'000'000;
@@ -46,12 +49,16 @@ struct RoomServiceTest : ::testing::Test {
     bool recordAtOnce = true;  // false: records wait in pendingRecords until a test stores them
     std::vector<std::function<void(bool)>> pendingRecords;
     std::vector<std::pair<std::string, std::string>> ended;
+    std::vector<int> decided;
     std::unique_ptr<RoomService> service;
     std::vector<std::unique_ptr<FakePeer>> peers;
+
+    bool verified = false;  // the rooms play their moves on their own boards
 
     void SetUp() override {
         // The cases move the clock by minutes; silence is a case of its own.
         EXPECT_FALSE(settings.Set("idle-timeout", "600"));
+        settings.Set("verify-moves", verified ? "1" : "0");
         RoomService::Hooks hooks;
         hooks.gameStarted = [this](const GameRecord& g, std::function<void(bool)> stored) {
             games.push_back(g);
@@ -61,6 +68,9 @@ struct RoomServiceTest : ::testing::Test {
                 pendingRecords.push_back(std::move(stored));
         };
         hooks.roomEnded = [this](const std::string& r, const std::string& m) { ended.emplace_back(r, m); };
+        hooks.gameDecided = [this](const std::string&, int winner, const std::string&) {
+            decided.push_back(winner);
+        };
         auto check = [](const std::string& t) -> std::optional<std::string> {
             if (t.rfind("ok:", 0) == 0) return t.substr(3);
             return std::nullopt;
@@ -499,4 +509,147 @@ TEST_F(RoomServiceTest, JoinThatStartsAMatchWaitsForItsRecord) {
     pendingRecords.back()(true);
     EXPECT_TRUE(d.peer->Events("playerJoined").empty());
     EXPECT_EQ(service->FindRoom(RoomName(d))->Players().size(), 1u);
+}
+
+namespace {
+
+// Rooms that play every move on their own 9 x 9 board (no start layouts drawn). The test
+// keeps a copy of the board, set up from the room's name as both clients set theirs up, to
+// pick the moves the rules accept.
+struct RoomMatchTest : RoomServiceTest {
+    RoomMatchTest() { verified = true; }
+
+    struct Match {
+        Conn a, b;  // a: player 1, the master; b: player 2
+        std::unique_ptr<RoomBoard> mirror;
+    };
+    Match Start() {
+        Conn a = SignIn("A"), b = SignIn("B");
+        Say(a, GameRoom(9));
+        Say(b, JoinRandom(9));
+        Match m{a, b, std::make_unique<RoomBoard>(RoomBoard::ForRoom(RoomName(a), 9), nullptr)};
+        now += 3000;  // the clients' countdown
+        Say(a, {{"op", "markFinished"}, {"actor", 2}});
+        return m;
+    }
+    static Json MoveOf(const turfswap::Move& m) {
+        return {{"op", "move"}, {"data", {2, m[0], m[1], m[2], m[3]}}, {"finished", true}};
+    }
+    Conn Mover(const Match& m) { return m.mirror->Turn() == 1 ? m.a : m.b; }
+    // The mover makes the first swap the rules accept; the master begins the next turn.
+    void PlayTurn(Match& m) {
+        const auto swap = m.mirror->AcceptedSwaps().front();
+        const Conn mover = Mover(m);
+        ASSERT_EQ(m.mirror->Play(m.mirror->Turn(), swap).verdict, RoomBoard::Verdict::Played);
+        Say(mover, MoveOf(swap));
+        if (m.mirror->Winner() != 0) return;
+        Say(m.a, {{"op", "beginTurn"}});
+        const auto begun = m.a.peer->Events("turnBegins");
+        ASSERT_FALSE(begun.empty()) << m.a.peer->got.back() << " / " << m.b.peer->got.back();
+        const int turn = begun.back()["turn"];
+        Say(m.a, {{"op", "markFinished"}, {"actor", turn % 2 == 0 ? 2 : 1}});
+    }
+    static std::string LastError(Conn c) {
+        const auto errors = c.peer->Events("error");
+        return errors.empty() ? "" : errors.back().value("code", "");
+    }
+};
+
+}  // namespace
+
+TEST_F(RoomMatchTest, CheatsAreRefusedAndTheHonestMatchEndsWithTheBoardsWinner) {
+    Match m = Start();
+    m.a.peer->got.clear();
+    m.b.peer->got.clear();
+    struct Cheat {
+        const char* what;
+        bool byMaster;
+        Json message;
+        const char* code;
+    };
+    const Cheat cheats[] = {
+        {"player 2 moves on player 1's turn", false, MoveOf(m.mirror->AcceptedSwaps().front()),
+         "notYourTurn"},
+        {"a swap the rules refuse", true, MoveOf({0, 0, 8, 8}), "illegalMove"},
+        {"a cell off the board", true, MoveOf({8, 0, 9, 0}), "offBoard"},
+        {"a finished emote", true, {{"op", "move"}, {"data", {3, 1, 2}}, {"finished", true}}, "notAMove"},
+        {"a move that does not finish",
+         true,
+         {{"op", "move"}, {"data", {2, 0, 0, 1, 0}}, {"finished", false}},
+         "notAMove"},
+        {"the master finishes the mover's turn",
+         true,
+         {{"op", "markFinished"}, {"actor", 1}},
+         "moverFinishes"},
+    };
+    for (const auto& c : cheats) {
+        Conn sender = c.byMaster ? m.a : m.b;
+        Say(sender, c.message);
+        EXPECT_EQ(LastError(sender), c.code) << c.what << ": " << sender.peer->got.back();
+    }
+    // Nothing of it reached anyone, and the turn still runs.
+    EXPECT_TRUE(m.a.peer->Events("move").empty());
+    EXPECT_TRUE(m.b.peer->Events("move").empty());
+    EXPECT_TRUE(m.b.peer->Events("turnCompleted").empty());
+
+    for (int turn = 0; turn < 400 && m.mirror->Winner() == 0; ++turn) {
+        ASSERT_FALSE(m.mirror->AcceptedSwaps().empty()) << "a dead board in this match: pick another seed";
+        PlayTurn(m);
+    }
+    ASSERT_NE(m.mirror->Winner(), 0);
+    EXPECT_EQ(decided, std::vector<int>{m.mirror->Winner()});
+    EXPECT_EQ(m.b.peer->Events("move").size(), static_cast<std::size_t>(m.mirror->MovesPlayed()));
+    // The match is over on the board: a further move is refused.
+    Say(m.a, MoveOf({0, 0, 1, 0}));
+    Say(m.b, MoveOf({0, 0, 1, 0}));
+    EXPECT_TRUE(LastError(m.a) == "matchOver" || LastError(m.b) == "matchOver");
+}
+
+TEST_F(RoomMatchTest, TheServicesClockEndsALateTurnForBothClientsAlike) {
+    Match m = Start();
+    m.a.peer->got.clear();
+    m.b.peer->got.clear();
+    // The master's own clock may run out first: the service ends the turn, not the master.
+    Say(m.a, {{"op", "beginTurn"}});
+    EXPECT_EQ(m.a.peer->Events("warning").back()["code"], "turnRunning");
+    EXPECT_TRUE(m.b.peer->Events("turnBegins").empty());
+
+    now += settings.Int("turn-ms") + 1;
+    const auto late = m.mirror->AcceptedSwaps().front();
+    Say(m.a, MoveOf(late));
+    EXPECT_EQ(LastError(m.a), "turnOver");
+    for (FakePeer* p : {m.a.peer, m.b.peer}) {
+        EXPECT_TRUE(p->Events("move").empty());
+        ASSERT_EQ(p->Events("turnBegins").size(), 1u);
+        EXPECT_EQ(p->Events("turnBegins")[0]["turn"], 1);
+    }
+    // Turn 1 is player 2's on the service's board too: its move is played and relayed.
+    m.mirror->PassTurn();
+    Say(m.a, {{"op", "markFinished"}, {"actor", 1}});
+    const auto swap = m.mirror->AcceptedSwaps().front();
+    Say(m.b, MoveOf(swap));
+    ASSERT_EQ(m.a.peer->Events("move").size(), 1u);
+    EXPECT_EQ(m.a.peer->Events("move")[0]["actor"], 2);
+    EXPECT_EQ(m.a.peer->Events("turnCompleted").back()["turn"], 1);
+
+    // A turn nobody plays ends on the service's clock alone.
+    Say(m.a, {{"op", "beginTurn"}});
+    now += settings.Int("turn-ms") + 1;
+    service->Tick();
+    EXPECT_EQ(m.b.peer->Events("turnBegins").back()["turn"], 3);
+}
+
+TEST_F(RoomMatchTest, APlayerWhoLeavesAnUndecidedMatchLosesIt) {
+    Match m = Start();
+    PlayTurn(m);
+    Say(m.b, {{"op", "leave"}, {"inactive", true}});
+    EXPECT_EQ(decided, std::vector<int>{1});
+    // A room without a board size plays unchecked, and decides nothing.
+    Conn c = SignIn("C"), d = SignIn("D");
+    Say(c, {{"op", "create"}, {"maxPlayers", 2}});
+    Say(d, {{"op", "join"}, {"room", RoomName(c)}});
+    Say(c, MoveOf({0, 0, 0, 0}));
+    EXPECT_EQ(d.peer->Events("move").size(), 1u);
+    Say(d, {{"op", "leave"}});
+    EXPECT_EQ(decided, std::vector<int>{1});
 }

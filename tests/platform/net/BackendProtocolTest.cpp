@@ -27,21 +27,33 @@ std::string CloudValue(OnlineSession& s, Player& p, const std::string& fn, const
     return value;
 }
 
-TEST_P(BackendProtocol, DeclaredHumanMatchUpdatesEloRecordsAndTheLeaderboard) {
+TEST_P(BackendProtocol, HumanMatchCountsAsItsBoardDecidesAndUpdatesTheLeaderboard) {
     auto [a, b] = Match("ana", "ben", 7);
     auto pump = [this](const std::function<bool()>& f) { return PumpUntil(f); };
     std::string room = a->room.Room()->name;
     nlohmann::json result = {{"idGame", room}, {"winner", 1}, {"opponentId", ""}};
-    // The game's room record is written by the storage thread; wait until it can be declared.
+    // Nothing is decided yet: a declaration is refused, whatever it says.
     BackendError err;
+    PumpUntil([&] {
+        err = {};
+        CloudValue(*this, *a, "declareResult", result, pump, &err);
+        return err.status != 404;  // the room's record is written by the storage thread
+    });
+    EXPECT_EQ(err.status, 409);
+    EXPECT_EQ(err.error, "ResultNotDecided");
+    // Ben leaves the match: Ana wins it, and her declaration reads the count back.
+    b->room.LeaveRoom(false);
     std::string first;
     PumpUntil([&] {
         err = {};
         first = CloudValue(*this, *a, "declareResult", result, pump, &err);
-        return err.status != 404;
+        return err.status == 0;
     });
     EXPECT_EQ(first, "1216/1/0");
-    EXPECT_EQ(CloudValue(*this, *b, "declareResult", result, pump), "already counted");
+    BackendError disagrees;
+    CloudValue(*this, *b, "declareResult", {{"idGame", room}, {"winner", 2}, {"opponentId", ""}}, pump,
+               &disagrees);
+    EXPECT_EQ(disagrees.error, "ResultDisagrees");
     EXPECT_EQ(CloudValue(*this, *a, "getOwnRecords", nlohmann::json::object(), pump), "1216/1/0");
     EXPECT_EQ(CloudValue(*this, *b, "getOwnRecords", nlohmann::json::object(), pump), "1184/0/1");
 
@@ -70,6 +82,27 @@ TEST_P(BackendProtocol, DeclaredHumanMatchUpdatesEloRecordsAndTheLeaderboard) {
     EXPECT_EQ(around[0].position, 0);
     EXPECT_EQ(around[2].playerId, b->playerId);
     EXPECT_EQ(around[2].value, 1184);
+}
+
+TEST_P(BackendProtocol, AFillerResultGoesWithItsMatchAndIsReplayed) {
+    Player& p = LogIn("device-filler");
+    // The adapter's argument object carries the match; a turn given up is an empty move.
+    FillerMatch match{70000, 9, false, {std::array<int, 4>{0, 0, 8, 8}, std::nullopt}};
+    const auto args = BackendClient::DeclareArguments(p.playerId, 1, "", match);
+    EXPECT_EQ(args["match"]["moves"], nlohmann::json::parse("[[0, 0, 8, 8], []]"));
+    EXPECT_FALSE(BackendClient::DeclareArguments("room", 1, "", std::nullopt).contains("match"));
+    // The backend replays it: a swap the rules refuse is no win.
+    BackendError refused;
+    bool done = false;
+    p.backend.DeclareResult(
+        p.playerId, 1, "", match, [&](const CloudResult&) { done = true; },
+        [&](const BackendError& e) {
+            refused = e;
+            done = true;
+        });
+    PumpUntil([&] { return done; });
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_EQ(refused.error, "ResultNotReplayed");
 }
 
 TEST_P(BackendProtocol, NamesAvatarsTitleDataAndTheTopOfTheBoard) {

@@ -34,7 +34,9 @@ void OnlineSession::SetUp() {
         TURFSWAP_REQUIRE_POSTGRES(conn);
         pg = conn;
     }
-    server_ = std::make_unique<server::Server>(TestSettings(dir_, pg));
+    auto settings = TestSettings(dir_, pg);
+    if (!verifiedRooms) settings.Set("verify-moves", "0");
+    server_ = std::make_unique<server::Server>(settings);
     server_->Start();
     port_ = server_->Port();
     loop_ = std::make_unique<NetLoop>(1);

@@ -89,6 +89,8 @@ protected:
     void Search(Player& p, int gridSize);
     RoomOptions GameRoom(int gridSize) const;
 
+    // The rooms play their moves on their own boards (as the server does by default).
+    bool verifiedRooms = true;
     TempFolder dir_;
     std::unique_ptr<server::Server> server_;
     std::uint16_t port_ = 0;

@@ -5,7 +5,10 @@
 namespace turfswap::test {
 namespace {
 
-using RoomProtocol = OnlineSession;
+// The room protocol's own cases send moves of no particular board: the rooms relay unchecked.
+struct RoomProtocol : OnlineSession {
+    RoomProtocol() { verifiedRooms = false; }
+};
 
 // Plays `turns` turns the way the game's controllers do: the master marks
 // the player who does not move finished, the mover sends its move with the

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "app/paths/GamePaths.h"
+
 namespace turfswap::test {
 
 server::ServerSettings TestSettings(const TempFolder& dir, const std::string& postgres) {
@@ -16,6 +18,8 @@ server::ServerSettings TestSettings(const TempFolder& dir, const std::string& po
     set("db", (dir.path() / "backend.db").string());
     set("postgres", postgres);
     set("log-level", "warn");
+    // The rooms' boards draw from the game's own start layouts.
+    set("layouts", (GamePaths::Resolve("", "").assets / "layouts" / "start_layouts.txt").string());
     return s;
 }
 
