@@ -49,12 +49,13 @@ public:
         const std::string token =
             Call(BackendWire::Call::kGetRoomToken, Json::object()).second.value(BackendWire::Key::kToken, "");
         WsConnection::Handlers h;
-        h.message = [this](std::string text) {
+        // The network thread may still deliver after the player is gone: it holds the inbox.
+        h.message = [inbox = inbox_](std::string text) {
             auto ev = RoomMessages::Read(text);
             if (!ev) return;
-            std::lock_guard l(m_);
-            events_.push_back(*ev);
-            cv_.notify_all();
+            std::lock_guard l(inbox->m);
+            inbox->events.push_back(*ev);
+            inbox->cv.notify_all();
         };
         h.closed = [](std::string, bool) {};
         ws_ = WsConnection::Create(loop, std::move(h));
@@ -90,17 +91,17 @@ public:
     // The first event of that name not taken yet (the others stay); fails the test when none
     // comes in time.
     Json Next(const std::string& name) {
-        std::unique_lock l(m_);
+        std::unique_lock l(inbox_->m);
         const auto until = Clock::now() + kWait;
         for (;;) {
-            for (auto it = events_.begin(); it != events_.end(); ++it) {
+            for (auto it = inbox_->events.begin(); it != inbox_->events.end(); ++it) {
                 if (it->name != name) continue;
                 Json body = it->body;
-                seen_.push_back(it->name);
-                events_.erase(it);
+                inbox_->seen.push_back(it->name);
+                inbox_->events.erase(it);
                 return body;
             }
-            if (cv_.wait_until(l, until) == std::cv_status::timeout) {
+            if (inbox_->cv.wait_until(l, until) == std::cv_status::timeout) {
                 ADD_FAILURE() << "no \"" << name << "\" event came";
                 return Json::object();
             }
@@ -108,15 +109,15 @@ public:
     }
     // Every event name received so far: those taken, then those still waiting.
     std::vector<std::string> Seen() {
-        std::lock_guard l(m_);
-        std::vector<std::string> all = seen_;
-        for (const auto& ev : events_) all.push_back(ev.name);
+        std::lock_guard l(inbox_->m);
+        std::vector<std::string> all = inbox_->seen;
+        for (const auto& ev : inbox_->events) all.push_back(ev.name);
         return all;
     }
     void Forget() {
-        std::lock_guard l(m_);
-        events_.clear();
-        seen_.clear();
+        std::lock_guard l(inbox_->m);
+        inbox_->events.clear();
+        inbox_->seen.clear();
     }
 
     std::string id;
@@ -126,10 +127,14 @@ private:
     std::shared_ptr<HttpConnection> http_;
     std::shared_ptr<WsConnection> ws_;
     std::string session_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<RoomMessages::Event> events_;
-    std::vector<std::string> seen_;
+    // What the room service sent, shared with the network thread's handler.
+    struct Inbox {
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<RoomMessages::Event> events;
+        std::vector<std::string> seen;
+    };
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
 };
 
 class ServerMatchTest : public ::testing::Test {
