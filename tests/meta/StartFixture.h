@@ -6,6 +6,7 @@
 
 #include "meta/WebPages.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineInput.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
 
@@ -47,23 +48,11 @@ protected:
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
     }
     // Frames of 1/60 s with no input.
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            engine->GetInput().BeginFrame();
-            engine->Frame(1.0f / 60);
-        }
-    }
+    void Step(int frames = 1) { StepFrames(*engine, frames); }
     // Presses and releases the pointer on an object, a frame each.
     void Click(const std::string& path) {
-        SceneObject* o = engine->Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        const Vec2 p = o->PixelMatrix().Apply((o->RectMin() + o->RectMax()) * 0.5f);
-        engine->GetInput().BeginFrame();
-        engine->GetInput().PointerPressed(p);
-        engine->Frame(1.0f / 60);
-        engine->GetInput().BeginFrame();
-        engine->GetInput().PointerReleased(p);
-        engine->Frame(1.0f / 60);
+        ASSERT_NE(engine->Find(path), nullptr) << path;
+        ClickAt(*engine, CentreOf(*engine, path));
     }
     // Types text into the focused field in one frame.
     void Type(const std::string& text) {

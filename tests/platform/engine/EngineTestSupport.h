@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneLoader.h"
+#include "tests/support/EngineInput.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
@@ -52,28 +53,11 @@ public:
         return engine->CurrentScene();
     }
     // Runs frames of 1/60 s with no input.
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            engine->GetInput().BeginFrame();
-            engine->Frame(1.0f / 60);
-        }
-    }
+    void Step(int frames = 1) { StepFrames(*engine, frames); }
     // The pixel at the centre of an object's rectangle.
-    Vec2 CentreOf(const std::string& path) {
-        SceneObject* o = engine->Find(path);
-        EXPECT_NE(o, nullptr) << path;
-        if (!o) return {};
-        return o->PixelMatrix().Apply((o->RectMin() + o->RectMax()) * 0.5f);
-    }
+    Vec2 CentreOf(const std::string& path) { return test::CentreOf(*engine, path); }
     // Presses and releases the pointer at a pixel, one frame each.
-    void ClickAt(Vec2 p) {
-        engine->GetInput().BeginFrame();
-        engine->GetInput().PointerPressed(p);
-        engine->Frame(1.0f / 60);
-        engine->GetInput().BeginFrame();
-        engine->GetInput().PointerReleased(p);
-        engine->Frame(1.0f / 60);
-    }
+    void ClickAt(Vec2 p) { test::ClickAt(*engine, p); }
     void Click(const std::string& path) { ClickAt(CentreOf(path)); }
     // Colour of a pixel of the last drawn frame (0xAARRGGBB).
     uint32_t PixelAt(int x, int y) {
