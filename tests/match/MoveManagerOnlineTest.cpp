@@ -2,7 +2,9 @@
 // master's turn clock, the turn manager's begin and complete, a received move
 // held during the playback, player numbers that stay put when the master role
 // moves, a refused move as a desync, and an opponent gone after the result.
+#include "match/MatchSetup.h"
 #include "match/MoveManager.h"
+#include "match/SaveLoader.h"
 #include "protocol/MoveMessage.h"
 #include "tests/match/MoveManagerFakes.h"
 #include "tests/support/FakeRandom.h"
@@ -177,6 +179,28 @@ TEST_F(MoveManagerOnline, OpponentGoneAfterTheResultDeclaresNothing) {
     manager->OnPlayerActivityChanged("Bob", true);
     EXPECT_EQ(room.declared.size(), 1u);
     EXPECT_TRUE(screen.results.empty());
+}
+
+TEST_F(MoveManagerOnline, OnlyPlayerTwoSeesTheBoardFlippedWhoeverIsMaster) {
+    struct Case {
+        int32_t local;
+        bool master;
+        int flips;
+    };
+    for (const Case& c : {Case{1, true, 0}, Case{2, false, 1}, Case{2, true, 1}, Case{1, false, 0}}) {
+        SCOPED_TRACE(std::to_string(c.local) + (c.master ? " master" : ""));
+        room.inRoom = true;
+        room.localPlayer = c.local;
+        room.master = c.master;
+        view.flips = 0;
+        MatchSetup setup(*manager, view, screen, room, levels, loader, scheduler, log, nullptr);
+        Rewire([&](SceneParts& parts) { parts.setup = &setup; });
+        ASSERT_TRUE(board->GameSetup(true, -1));
+        EXPECT_EQ(view.flips, c.flips);
+        EXPECT_EQ(manager->OwnPlayerType(), c.local);
+        Rewire([](SceneParts& parts) { parts.setup = nullptr; });
+        manager->SceneReset();
+    }
 }
 
 }  // namespace
