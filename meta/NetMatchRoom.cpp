@@ -74,7 +74,8 @@ const RoomPlayerInfo* NetMatchRoom::Player(int32_t player) const {
 }
 
 void NetMatchRoom::Deliver(std::function<void(MatchRoomEvents&)> event) {
-    if (!started_) {
+    // Behind held events, in the order they came.
+    if (!started_ || !held_.empty()) {
         held_.push_back(std::move(event));
         return;
     }
@@ -83,6 +84,10 @@ void NetMatchRoom::Deliver(std::function<void(MatchRoomEvents&)> event) {
 
 void NetMatchRoom::MatchStarted() {
     started_ = true;
+}
+
+void NetMatchRoom::Update() {
+    if (!started_ || held_.empty()) return;
     std::vector<std::function<void(MatchRoomEvents&)>> held;
     held.swap(held_);
     for (auto& event : held)

@@ -7,7 +7,8 @@
 // actor is player 1, who moves first. They never follow the master role,
 // which the room service hands on when a player goes inactive. Turn events
 // that arrive before the local board is set up (the other client may move as
-// soon as its countdown ends) are held until the match has started here.
+// soon as its countdown ends) are held until the frame after the match has
+// started here.
 #pragma once
 
 #include "match/MatchRoom.h"
@@ -37,6 +38,9 @@ public:
     void FixPlayers();
     // The room is left: the numbers and the held events go.
     void Forget();
+    // Passes on the events held until the match started (each frame, before the match's clock:
+    // not in the middle of the board's set-up).
+    void Update();
 
     // ---- from the room client, by way of matchmaking ----
     void HeardTurnBegins(int turn);

@@ -141,6 +141,7 @@ void RpsDemoConnect::DrawBudget() {
 }
 
 void RpsDemoConnect::Update(float unscaledDt) {
+    room_.Update();
     if (tryJoiningRoom) ConnectToRoom(wantedGridSize);
     if (FillersDisabled()) return;
     if (inQueue()) {

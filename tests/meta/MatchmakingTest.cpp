@@ -1,8 +1,8 @@
 // Matchmaking against a real room service on 127.0.0.1: searches by board
 // size (a random join, else a room of its own with the game's options),
 // two sizes that never meet, the immediate filler match by its chance and
-// its switch, and the patience budget that ends a lonely wait in a filler
-// match. The frame time is given by the test.
+// its switch, the patience budget that ends a lonely wait in a filler match,
+// and the room's turn events held until the match has started. The frame time is given by the test.
 #include "meta/FillerPool.h"
 #include "meta/RpsDemoConnect.h"
 #include "platform/net/BackendClient.h"
@@ -23,6 +23,20 @@
 
 namespace turfswap::test {
 namespace {
+
+// What the match controller would hear from its room, one line an event.
+class RecordingEvents : public MatchRoomEvents {
+public:
+    void OnPlayerActivityChanged(const std::string& name, bool inactive) override {
+        heard.push_back(name + (inactive ? " inactive" : " active"));
+    }
+    void OnTurnBegins(int32_t turn) override { heard.push_back("begins " + std::to_string(turn)); }
+    void OnPlayerFinished(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override {
+        heard.push_back("finished " + std::to_string(player) + " " + std::to_string(turn) + " " +
+                        std::to_string(message.size()));
+    }
+    std::vector<std::string> heard;
+};
 
 class CountingDisplay : public SearchDisplay {
 public:
@@ -127,6 +141,26 @@ TEST_F(Matchmaking, SizesNeverMeetAndTheSameSizeJoinsTheWaitingRoom) {
     EXPECT_EQ(other.matchmaking.Room().MasterProperties()->at("elo"), "1200");
     ASSERT_TRUE(PumpUntil([&] { return !nine.client.Room()->open; }));
     EXPECT_FALSE(nine.client.Room()->visible);
+}
+
+TEST_F(Matchmaking, TurnEventsWaitUntilTheMatchHasStartedHere) {
+    Searcher& first = Search("first", 9, false);
+    ASSERT_TRUE(PumpUntil([&] { return first.matchmaking.inQueue(); }));
+    Searcher& second = Search("second", 9, false);
+    RecordingEvents events;
+    second.matchmaking.Room().SetEvents(&events);
+    ASSERT_TRUE(
+        PumpUntil([&] { return first.client.Room()->players.size() == 2 && second.client.InRoom(); }));
+    // Player 1 moves before player 2's board is set up.
+    first.matchmaking.Room().SendMove({2, 1, 0, 2}, true);
+    first.matchmaking.Room().BeginTurn();
+    ASSERT_TRUE(PumpUntil([&] { return second.client.Turn() == 1; }));
+    EXPECT_TRUE(events.heard.empty());
+    second.matchmaking.Room().MatchStarted();
+    EXPECT_TRUE(events.heard.empty()) << "not in the middle of the board's set-up";
+    second.matchmaking.Update(0.0f);
+    EXPECT_EQ(events.heard, (std::vector<std::string>{"finished 1 0 5", "begins 1"}));
+    second.matchmaking.Room().SetEvents(nullptr);
 }
 
 TEST_F(Matchmaking, AnEmptyRoomStartsAFillerMatchByChanceUnlessSwitchedOff) {
