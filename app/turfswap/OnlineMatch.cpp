@@ -179,8 +179,10 @@ void OnlineMatch::Update(Engine& engine) {
     const MoveManager& manager = scene_->Manager();
     const bool over = manager.gameStarted && manager.gameOver && !scene_->Queue().queueExists();
     overFor_ = over ? overFor_ + dt : 0;
-    const float shown = kResultSeconds + MoveManager::kResultDelaySeconds;
-    if (overFor_ > shown && (pendingCalls_ <= 0 || overFor_ > shown + kBackendPatienceSeconds)) engine.Quit();
+    if (overFor_ <= kResultSeconds + MoveManager::kResultDelaySeconds) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (shownUntil_ == std::chrono::steady_clock::time_point{}) shownUntil_ = now;
+    if (pendingCalls_ <= 0 || now - shownUntil_ > kBackendPatience) engine.Quit();
 }
 
 }  // namespace turfswap

@@ -18,6 +18,7 @@
 #include "platform/net/NetLoop.h"
 #include "platform/net/RoomClient.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,10 +57,10 @@ public:
     MatchScene& Scene() { return *scene_; }
 
 private:
-    // Seconds a finished match stays before a headless run ends, and the longest wait for the
-    // backend's answer to the result after that.
+    // Seconds a finished match stays before a headless run ends, and the longest wait (in
+    // real time: a headless clock runs faster) for the backend's answer to the result.
     static constexpr float kResultSeconds = 2.0f;
-    static constexpr float kBackendPatienceSeconds = 10.0f;
+    static constexpr std::chrono::seconds kBackendPatience{10};
 
     void SignIn();
     void Failed(const std::string& what, const BackendError& error);
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<MatchFoundPopup> popup_;
     int pendingCalls_ = 0;  // backend calls not yet answered
     float overFor_ = 0;
+    std::chrono::steady_clock::time_point shownUntil_{};  // when the result had been shown
     Registration behaviour_;
 };
 
