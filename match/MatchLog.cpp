@@ -12,7 +12,8 @@
 namespace turfswap {
 
 namespace {
-const std::set<std::string, std::less<>> kEvents = {"setup", "move", "played", "turn", "pass", "result"};
+const std::set<std::string, std::less<>> kEvents = {"setup", "move",   "played", "turn",
+                                                    "pass",  "desync", "result"};
 }
 
 MatchLog::MatchLog(std::ostream& out, Clock clock) : out_(out), clock_(std::move(clock)) {}
@@ -37,9 +38,19 @@ void MatchLog::SetUp(const Grid& board, int32_t winIntCond) {
     Write(line);
 }
 
+namespace {
+std::string PlayerAndCells(int32_t player, const Move& move) {
+    return std::to_string(player) + " " + std::to_string(move[0]) + " " + std::to_string(move[1]) + " " +
+           std::to_string(move[2]) + " " + std::to_string(move[3]);
+}
+}  // namespace
+
 void MatchLog::MoveMade(int32_t mover, const Move& move) {
-    Write("move " + std::to_string(mover) + " " + std::to_string(move[0]) + " " + std::to_string(move[1]) +
-          " " + std::to_string(move[2]) + " " + std::to_string(move[3]));
+    Write("move " + PlayerAndCells(mover, move));
+}
+
+void MatchLog::Desync(int32_t player, const Move& move) {
+    Write("desync " + PlayerAndCells(player, move));
 }
 
 void MatchLog::PlaybackEnded() {
@@ -87,10 +98,11 @@ std::optional<std::vector<MatchLog::Line>> MatchLog::Read(std::string_view text,
         line.event = std::string(words[2]);
         if (!kEvents.contains(line.event)) return fail("unknown event \"" + line.event + "\"");
         for (size_t i = 3; i < words.size(); ++i) line.words.emplace_back(words[i]);
-        if (line.event == "move") {
-            if (line.words.size() != 5) return fail("a move needs a player and four numbers");
+        if (line.event == "move" || line.event == "desync") {
+            const std::string problem = "a " + line.event + " needs a player and four numbers";
+            if (line.words.size() != 5) return fail(problem);
             for (const std::string& w : line.words)
-                if (!ParseInt32(w)) return fail("a move needs a player and four numbers");
+                if (!ParseInt32(w)) return fail(problem);
         }
         lines.push_back(std::move(line));
     }

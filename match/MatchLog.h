@@ -8,6 +8,7 @@
 //   <frame> <seconds> played
 //   <frame> <seconds> turn <player> target <T>
 //   <frame> <seconds> pass <player>
+//   <frame> <seconds> desync <player> <sx> <sy> <ex> <ey>
 //   <frame> <seconds> result <winner> tiles <player 1> <player 2> <grey> position <saved game>
 //
 // The positions are saved-game texts (turn:winTarget:generator state:cells:
@@ -44,11 +45,12 @@ public:
     void TurnShown(int32_t turn, int32_t winIntCond) override;
     void Passed(int32_t player) override;
     void Result(int32_t winner, const TileCount& counts) override;
+    void Desync(int32_t player, const Move& move) override;
 
     // One line of a log, read back.
     struct Line {
         Stamp stamp;
-        std::string event;               // "setup", "move", "played", "turn", "pass", "result"
+        std::string event;               // "setup", "move", "played", "turn", "pass", "desync", "result"
         std::vector<std::string> words;  // what follows the event word
     };
     // Reads a log; nothing, with the line number and problem in `error`, when a line is malformed.

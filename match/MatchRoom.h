@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace turfswap {
 
@@ -25,6 +26,19 @@ public:
     // Another player of the room became inactive (it left, or lost its connection) or
     // came back.
     virtual void OnPlayerActivityChanged(const std::string& name, bool inactive) = 0;
+    // The turn manager: a turn began or every player finished it.
+    virtual void OnTurnBegins(int32_t turn) { (void)turn; }
+    virtual void OnTurnCompleted(int32_t turn) { (void)turn; }
+    // A message of player 1 or 2 sent without (emotes) or with (moves) the turn's finished
+    // flag; the local player's own messages come back too.
+    virtual void OnPlayerMove(int32_t player, int32_t turn, const std::vector<uint8_t>& message) {
+        (void)player, (void)turn, (void)message;
+    }
+    virtual void OnPlayerFinished(int32_t player, int32_t turn, const std::vector<uint8_t>& message) {
+        (void)player, (void)turn, (void)message;
+    }
+    // The backend decided a match that the boards could not agree on (winner 1 or 2, 0: none).
+    virtual void OnServerResult(int32_t winner) { (void)winner; }
 };
 
 class MatchRoom {
@@ -38,8 +52,15 @@ public:
     virtual bool InRoom() const { return false; }
     // The name of the room the client is in (both peers seed their boards from it).
     virtual std::optional<std::string> RoomName() const { return std::nullopt; }
-    // The local client is the room's master client (always true outside a room).
+    // The local client is the room's master client (always true outside a room). The master
+    // runs the turn clock; the role may pass to the other player during a match.
     virtual bool IsMasterClient() const { return true; }
+    // The local player's number (1 or 2), fixed when the match started whoever is master
+    // afterwards; 1 outside a room.
+    virtual int32_t LocalPlayer() const { return 1; }
+    // The match has started on this client: the player numbers are fixed from now on, and
+    // turn events held back until now are delivered.
+    virtual void MatchStarted() {}
     virtual bool HasTurnManager() const { return false; }
     // The turn manager's turn number and whether it is the local player's turn.
     virtual int32_t TurnNumber() const { return 0; }
@@ -48,6 +69,8 @@ public:
     virtual int32_t ServerTimestamp() const { return 0; }
     // Begins the next turn (the master's time-out).
     virtual void BeginTurn() {}
+    // Marks player 1 or 2 finished for the current turn without a message (master only).
+    virtual void MarkFinished(int32_t player) { (void)player; }
     // Sends the local player's move with the turn's finished flag.
     virtual void SendMove(const Move& move, bool finished) { (void)move, (void)finished; }
     virtual void SendEmote(int32_t emote) { (void)emote; }
@@ -74,6 +97,9 @@ public:
     virtual void DeclareResult(int32_t winner, const std::string& fillerOpponentId) {
         (void)winner, (void)fillerOpponentId;
     }
+    // A received move the local rules refused: the boards are out of step. The backend's
+    // check of the room's moves decides the match (OnServerResult).
+    virtual void ReportDesync(const Move& move) { (void)move; }
     // Asks again for the player's own records.
     virtual void GetOwnRecords() {}
     // ---- leaderboard ----

@@ -49,6 +49,8 @@ public:
     virtual void AnimateLightning(int32_t type, bool specialsExploded) { (void)type, (void)specialsExploded; }
     // Opens the result screen, won or lost.
     virtual void LaunchWinCanvas(bool won) = 0;
+    // The opponent's emote `type` above the character of slot 0 (left) or 1 (right), not sent on.
+    virtual void ShowEmote(int32_t type, int32_t slot) { (void)type, (void)slot; }
     // Back to the menu state after a match.
     virtual void ResetSceneObjs() = 0;
     // The opponent's character stays away at the next match start (the tutorial's first boards).

@@ -85,7 +85,8 @@ void MatchSetup::SetUpVisualEvent() {
 }
 
 bool MatchSetup::IsMaster() {
-    return manager_.IsMaster();
+    // The view flips for player 2, whoever holds the master role by then.
+    return manager_.OwnPlayerType() == 1;
 }
 
 void MatchSetup::FlipVisuals() {

@@ -98,7 +98,8 @@ int32_t MoveManager::OwnPlayerType() {
 
 int32_t MoveManager::OwnPlayerType() const {
     if (!isOnline) return ownOfflineType;
-    return !s_.room.HasTurnManager() || s_.room.IsMasterClient() ? 1 : 2;
+    // Fixed when the match started: the master role may pass to the other player later.
+    return s_.room.HasTurnManager() ? s_.room.LocalPlayer() : 1;
 }
 
 int32_t MoveManager::OtherPlayerType() const {
@@ -117,6 +118,14 @@ float MoveManager::WinCondition() const {
 
 bool MoveManager::IsTutorial() const {
     return s_.board.tutorial;
+}
+
+std::string MoveManager::StoredVisuals(KeyValueStore& store) {
+    return std::to_string(store.GetInt(Prefs::CurrentCharacter)) + "," +
+           std::to_string(store.GetInt(Prefs::CurrentHead)) + "," +
+           std::to_string(store.GetInt(Prefs::CurrentBody)) + "," +
+           std::to_string(store.GetInt(Prefs::CurrentHands)) + "," +
+           std::to_string(store.GetInt(Prefs::CurrentTail));
 }
 
 // ---- match flow ----
@@ -145,11 +154,7 @@ void MoveManager::PreGameSetup(bool online) {
                            s_.room.SlaveProperties());
     } else if (online) {
         PlayerProperties own{{"elo", std::to_string(s_.store.GetInt(Prefs::OwnElo))}};
-        own["visuals"] = std::to_string(s_.store.GetInt(Prefs::CurrentCharacter)) + "," +
-                         std::to_string(s_.store.GetInt(Prefs::CurrentHead)) + "," +
-                         std::to_string(s_.store.GetInt(Prefs::CurrentBody)) + "," +
-                         std::to_string(s_.store.GetInt(Prefs::CurrentHands)) + "," +
-                         std::to_string(s_.store.GetInt(Prefs::CurrentTail));
+        own["visuals"] = StoredVisuals(s_.store);
         fillerOpponent = s_.room.FillerOpponent();
         PlayerProperties other{{"elo", std::to_string(fillerOpponent->elo)},
                                {"visuals", fillerOpponent->avatar + ",-1,-1,-1,-1"}};
@@ -168,11 +173,10 @@ void MoveManager::PreGameSetup(bool online) {
 
 void MoveManager::StartTheGame() {
     gameStarted = true;
-    if (isOnline && s_.room.InRoom()) {
-        // The master moves first: turn 0 begins now.
-        turnStartStamp = s_.room.ServerTimestamp();
-        moveGot = false;
-    }
+    desynced = false;
+    const bool inRoom = isOnline && s_.room.InRoom();
+    // Player 1 moves first: the room's turn begins now (turn 0 in a new room).
+    if (inRoom) BeginOnlineTurn(s_.room.TurnNumber(), true);
     s_.screen.TurnChangeCompleted();
     s_.board.turn = Turn();
     s_.view.SetVisualTurn(s_.board.turn);
@@ -185,6 +189,8 @@ void MoveManager::StartTheGame() {
     }
     s_.analytics.Event("StartLevel", s_.board.adventureIndex);
     if (s_.events) s_.events->SetUp(s_.board, winIntCond);
+    // What the room heard before the board was ready comes now.
+    if (inRoom) s_.room.MatchStarted();
 }
 
 void MoveManager::SetBotAdvantage(int32_t moves) {
@@ -286,13 +292,9 @@ void MoveManager::VisualTurnChanged() {
             }
         }
         // The computer may play the local side too (demonstrations, headless runs).
-        if (autoplay && local && !isOnline && s_.bot) s_.bot->StartGettingAsyncMoves(true);
+        if (autoplay && local && s_.bot) s_.bot->StartGettingAsyncMoves(true);
     }
-    if (queuedMove) {
-        const Move move = *queuedMove;
-        queuedMove.reset();
-        s_.board.MakeMove(move[0], move[1], move[2], move[3]);
-    }
+    if (queuedMove) PlayQueuedMove();
 }
 
 bool MoveManager::HandleDeadBoard() {
@@ -455,7 +457,10 @@ void MoveManager::TurnTimedOut() {
 // ---- BoardMatch ----
 
 bool MoveManager::IsLocalTurnInRoom() {
-    return s_.room.InRoom() && s_.room.IsMyTurn();
+    // The board asks after a move it made, before the turn passes: the mover is on turn. A
+    // received move held during the playback is made when the room's turn may already be the
+    // local player's; it must not go back as ours.
+    return s_.room.InRoom() && s_.board.turn == OwnPlayerType();
 }
 
 void MoveManager::SendMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
@@ -471,6 +476,11 @@ bool MoveManager::SwapStarterInFiller() {
 }
 
 // ---- BotMatch ----
+
+bool MoveManager::PlaysForLocalPlayer() const {
+    return autoplay && isOnline && s_.room.InRoom() && gameStarted && !gameOver &&
+           s_.board.turn == OwnPlayerType();
+}
 
 bool MoveManager::MakeMove(const Move& move) {
     return s_.board.MakeMove(move[0], move[1], move[2], move[3]);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace turfswap {
 
@@ -106,6 +107,8 @@ public:
     int32_t SecondsLeft() const;  // milliseconds, 9999 offline
     float WinCondition() const;   // winIntCond / maxWinCond - 0.001
     bool IsTutorial() const;
+    // The stored character, head, body, hands and tail, as decimal numbers joined by ",".
+    static std::string StoredVisuals(KeyValueStore& store);
 
     // ---- match flow ----
     void PreGameSetup(bool online);
@@ -132,6 +135,7 @@ public:
     void Update(float unscaledDt);
     // Plugs in the match log (none: nothing logs).
     void SetEvents(MatchEvents* events) { s_.events = events; }
+    MatchEvents* Events() const { return s_.events; }
     // Plugs in the campaign that records won levels (none: nothing is recorded).
     void SetCampaign(MatchCampaign* campaign) { s_.campaign = campaign; }
 
@@ -149,6 +153,8 @@ public:
     bool GameStarted() const override { return gameStarted; }
     bool GameOver() const override { return gameOver; }
     bool InFillerGame() const override;
+    // With autoplay, on the local player's turn of an online match in a room.
+    bool PlaysForLocalPlayer() const override;
     int32_t OwnPlayerType() const override;
     bool MakeMove(const Move& move) override;
     void PassTurn() override;
@@ -158,6 +164,23 @@ public:
     // the end screen at once; after the result, or during the match-found countdown, it
     // changes nothing.
     void OnPlayerActivityChanged(const std::string& name, bool inactive) override;
+    // A turn began: the master marks the player who does not move in it finished; the other
+    // client catches up with a turn that ran out without a move. The turn clock restarts.
+    void OnTurnBegins(int32_t turn) override;
+    // Every player finished the turn: the master begins the next one.
+    void OnTurnCompleted(int32_t turn) override;
+    // An emote of the opponent shows on its character.
+    void OnPlayerMove(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override;
+    // The opponent's move: made at once, or held until the running playback has ended. A move
+    // the local rules refuse is a desync (see Desync).
+    void OnPlayerFinished(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override;
+    // The backend's decision of a desynced match.
+    void OnServerResult(int32_t winner) override;
+    // Plays the received move held during the playback (the end of a visible turn change).
+    void PlayQueuedMove();
+    // The boards went out of step: the match stops here, nothing is declared, the room reports
+    // it, and the backend's check of the room's moves decides.
+    bool desynced = false;
 
     // ---- MatchValues ----
     void SetWinIntCond(int32_t target) override { winIntCond = target; }
@@ -169,6 +192,12 @@ private:
     void DeadBoardPass();
     void DeclareWinner(int32_t player);
     void TurnTimedOut();
+    // The online turn `turn` began (at the match start too: nothing to catch up then).
+    void BeginOnlineTurn(int32_t turn, bool atStart);
+    // Makes the opponent's received move on the live board; a refusal is a desync.
+    void PlayReceivedMove(const Move& move, int32_t player);
+    void Desync(const Move& move, int32_t player);
+    std::string PlayerName(int32_t player) const;
     void LaunchWin();
     void LaunchLose();
     // Move hints for the local player on turn, in the levels that show them.

@@ -114,6 +114,7 @@ public:
     void SleepEffect() override;
     void AnimateLightning(int32_t type, bool specialsExploded) override;
     void LaunchWinCanvas(bool won) override;
+    void ShowEmote(int32_t type, int32_t slot) override { SpawnEmote(type, slot, false); }
     void ResetSceneObjs() override;
     void SkipEnemySpawn() override { skipEnemySpawn = true; }
     void CharacterWin(int32_t slot) override;

@@ -24,6 +24,8 @@ public:
     virtual bool InBotGame() const = 0;
     // A filler match (against the computer, shown as online) is running.
     virtual bool InFillerGame() const = 0;
+    // The computer plays the local side of a running match against a person (headless runs).
+    virtual bool PlaysForLocalPlayer() const { return false; }
     // The local player's number, 1 or 2.
     virtual int32_t OwnPlayerType() const = 0;
     // Plays [startX, startY, endX, endY] on the live board; true when the board accepted it.

@@ -141,7 +141,8 @@ void BotPlayer::AsyncMovesGot() {
 
 void BotPlayer::TriggerDecision() {
     BotMatch& match = services_.match;
-    if (match.GameOver() || !(match.InBotGame() || match.InFillerGame())) return;
+    if (match.GameOver() || !(match.InBotGame() || match.InFillerGame() || match.PlaysForLocalPlayer()))
+        return;
     services_.log.Log("Triggering decision...");
     const Decision decision = decision_;
     decision_ = Decision::kNone;

@@ -14,6 +14,7 @@
 #include "meta/InfoScript.h"
 #include "meta/InitGame.h"
 #include "meta/Loading.h"
+#include "meta/MatchFoundPopup.h"
 #include "meta/StartupData.h"
 #include "meta/WebOpener.h"
 #include "meta/WelcomeHandler.h"
@@ -126,6 +127,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(TipManager::Declaration());
     check.Declare(GameLoader::Declaration());
     check.Declare(WebOpener::Declaration());
+    check.Declare(MatchFoundPopup::Declaration());
     check.Declare(Loading::Declaration());
     check.Declare(InitGame::Declaration());
     check.Declare(WelcomeHandler::Declaration());

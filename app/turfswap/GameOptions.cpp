@@ -46,6 +46,14 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_option("--replay", replay,
                    "Play a match log back on screen: space pauses, the right arrow or \"n\" steps one move")
         ->check(CLI::ExistingFile);
+    app.add_option("--online", online,
+                   "Look for an online match on an N x N board and play it (with --autoplay, by the "
+                   "computer); a filler match against the computer when nobody turns up")
+        ->check(CLI::Range(5, 12));
+    app.add_flag("--no-filler", noFiller,
+                 "Switch filler matches off in this data folder: an online search waits for a person");
+    app.add_option("--server", server,
+                   "Address of the turfswap-server for --online (host:port, or http://host:port)");
 }
 
 void GameOptions::Parsed(const CLI::App& app) {

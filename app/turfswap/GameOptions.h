@@ -31,6 +31,9 @@ struct GameOptions {
     bool autoplay = false;    // the computer plays the local side too
     std::string matchLog;     // file of the match log ("-" = standard output; empty = none)
     std::string replay;       // match log to play back on screen
+    int online = 0;           // board size of an online match to look for (0 = none)
+    std::string server;       // the server of the online match (host:port)
+    bool noFiller = false;    // store the setting that switches filler matches off
 
     // Adds every flag to a CLI11 app.
     void AddTo(CLI::App& app);
@@ -38,7 +41,7 @@ struct GameOptions {
     void Parsed(const CLI::App& app);
     // Whether the game starts at the loader: no match, replay or gallery is asked for.
     bool StartsAtLoader() const {
-        return !gallery && replay.empty() && !levelGiven && !autoplay && !tutorial && !map;
+        return !gallery && replay.empty() && !levelGiven && !autoplay && !tutorial && !map && online == 0;
     }
 };
 

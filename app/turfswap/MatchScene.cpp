@@ -64,6 +64,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       emotes_(catalogue_, store),
       characters_(catalogue_, CharacterStoreServices{store, log, cloth_, emotes_, &engine}),
       scheduler_(engine),
+      room_(options.room ? *options.room : standInRoom_),
       analytics_(log),
       wallet_(store),
       progress_(campaign_, store, wallet_, analytics_),

@@ -4,7 +4,7 @@
 // levels, the computer's frame loop on the engine, the state queue, the board
 // view and the input, the in-match interface, saved games, the match
 // controller, the computer opponent and the set-up steps; the room is the
-// stand-in of a client in no room until online play exists; the scripted
+// online match's when one is given, else the stand-in of a client in no room; the scripted
 // tutorial with its layer, and the tip line of the end screen. The tutorial's
 // and the match controller's per-frame work run from here, the tutorial's
 // first.
@@ -57,6 +57,7 @@ struct MatchSceneOptions {
     bool computer = true;              // false: nobody plays for the computer (a replay moves for both)
     std::ostream* matchLog = nullptr;  // where the match log goes; none: no log
     bool quitAfterResult = false;      // the game ends once the result has been on screen a while
+    MatchRoom* room = nullptr;         // the online side; none: a client in no room
 };
 
 class MatchScene : public Behaviour {
@@ -121,7 +122,8 @@ private:
     EmoteStore emotes_;
     CharacterStore characters_;
     EngineFrameScheduler scheduler_;
-    MatchRoom room_;
+    MatchRoom standInRoom_;
+    MatchRoom& room_;
     AnalyticsLog analytics_;
     Wallet wallet_;
     AdventureProgress progress_;

@@ -1,6 +1,7 @@
 // turfswap: the game. It starts at the loader (the terms screen on the very
 // first start, the main scene, the first-run welcome); --level opens campaign
 // level K against the computer at once (--autoplay without --level: level 0),
+// --online N looks for an online match on an N x N board (--server),
 // --gallery opens the engine gallery, --replay plays a match log back,
 // --check-data validates every data file; --headless runs frames without a
 // window for tests and screenshots.
@@ -12,6 +13,7 @@
 #include "app/turfswap/GameStart.h"
 #include "app/turfswap/MatchReplay.h"
 #include "app/turfswap/MatchScene.h"
+#include "app/turfswap/OnlineMatch.h"
 #include "app/turfswap/SceneWiring.h"
 
 #include "meta/InitGame.h"
@@ -22,6 +24,7 @@
 #include "platform/store/DataFolder.h"
 #include "platform/store/SessionStore.h"
 #include "platform/store/SqliteStore.h"
+#include "profile/Prefs.h"
 
 #include <CLI/CLI.hpp>
 
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
     // scene's start-up object, after the terms screen; at once when a match or the gallery
     // is opened straight away.
     if (!options.StartsAtLoader()) InitGame::RunFirstTimeSetup(*store);
+    if (options.noFiller) store->SetInt(Prefs::FillerMatchesDisabled, 1);
     services.store = store;
 
     // The scene's rules services; the match scene wires the rest of itself.
@@ -113,6 +117,7 @@ int main(int argc, char** argv) {
     EngineWebPages pages(engine);
     std::unique_ptr<GameStart> start;
     std::unique_ptr<CampaignScene> campaign;
+    std::unique_ptr<OnlineMatch> online;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
@@ -137,6 +142,11 @@ int main(int argc, char** argv) {
                 if (headless) engine.Quit();
             });
             match->StartTutorial();
+        } else if (options.online > 0) {
+            online = std::make_unique<OnlineMatch>(
+                engine, paths, *store, log, random, options.server, options.online,
+                MatchSceneOptions{
+                    .autoplay = options.autoplay, .matchLog = matchLog, .quitAfterResult = options.headless});
         } else if (options.map) {
             campaign = std::make_unique<CampaignScene>(
                 engine, paths, *store, log, random,
@@ -166,6 +176,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     replay.reset();
+    online.reset();
     campaign.reset();
     match.reset();
     gallery.reset();

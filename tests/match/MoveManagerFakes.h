@@ -22,7 +22,7 @@ class FakeMatchView final : public MatchView {
 public:
     void LoadUpGameVisuals() override {}
     void SetUpVisualEvent() override {}
-    void FlipVisuals() override {}
+    void FlipVisuals() override { ++flips; }
     void LinkVisualsToCurrentState(bool) override {}
     void SetSpawnAnims() override {}
     TileCount GetTileCounts() override { return Grid::instance->GetRealTileCount(); }
@@ -39,12 +39,14 @@ public:
     void ClearFingers(bool) override {}
     void ResetFlip() override {}
     void CleanViewObjects() override { ++cleaned; }
-    bool QueueExists() const override { return false; }
+    bool QueueExists() const override { return playing; }
     void ClearQueue() override {}
     void LockControls(bool locked) override { this->locked = locked; }
     void ControlsTurnChanged() override {}
 
     int32_t visualTurn = 0;
+    int flips = 0;
+    bool playing = false;  // a playback runs
     bool didWonnered = false;
     bool locked = false;
     int cleaned = 0;
@@ -73,6 +75,7 @@ public:
     void ActivateLateGame() override {}
     void SleepEffect() override { ++sleeps; }
     void LaunchWinCanvas(bool won) override { results.push_back(won); }
+    void ShowEmote(int32_t type, int32_t slot) override { emotes.emplace_back(type, slot); }
     void ResetSceneObjs() override {}
 
     std::pair<std::string, std::string> names;
@@ -81,6 +84,7 @@ public:
     int sleeps = 0;
     std::vector<std::string> notices;
     std::vector<bool> results;
+    std::vector<std::pair<int32_t, int32_t>> emotes;  // type, slot
 };
 
 class RecordingAnalytics final : public Analytics {
@@ -90,12 +94,36 @@ public:
     std::vector<std::pair<std::string, int32_t>> events;
 };
 
-// A room stand-in that records what a filler or online match declares.
+// A room stand-in that records what a filler or online match declares; with `inRoom` set, a
+// room of two with its turn manager on a clock the test moves.
 class RecordingRoom final : public MatchRoom {
 public:
     void DeclareResult(int32_t winner, const std::string& fillerOpponentId) override {
         declared.emplace_back(winner, fillerOpponentId);
     }
+    bool InRoom() const override { return inRoom; }
+    std::optional<std::string> RoomName() const override { return "abcdefghijkl"; }
+    bool IsMasterClient() const override { return !inRoom || master; }
+    int32_t LocalPlayer() const override { return inRoom ? localPlayer : 1; }
+    bool HasTurnManager() const override { return inRoom; }
+    int32_t TurnNumber() const override { return turnNumber; }
+    bool IsMyTurn() const override { return !inRoom || turnNumber % 2 + 1 == localPlayer; }
+    int32_t ServerTimestamp() const override { return serverTime; }
+    void BeginTurn() override { ++begun; }
+    void MarkFinished(int32_t player) override { marked.push_back(player); }
+    void SendMove(const Move& move, bool) override { sent.push_back(move); }
+    void ReportDesync(const Move& move) override { desyncs.push_back(move); }
+    std::string MasterName() const override { return "Ann"; }
+    std::string SlaveName() const override { return "Bob"; }
+
+    bool inRoom = false;
+    bool master = true;
+    int32_t localPlayer = 1;
+    int32_t turnNumber = 0;
+    int32_t serverTime = 1000;
+    int begun = 0;
+    std::vector<int32_t> marked;
+    std::vector<Move> sent, desyncs;
     std::vector<std::pair<int32_t, std::string>> declared;
 };
 

@@ -58,6 +58,8 @@ class ScriptedRoom final : public MatchRoom {
 public:
     bool InRoom() const override { return inRoom; }
     bool IsMasterClient() const override { return master; }
+    // The master started the match as player 1 here.
+    int32_t LocalPlayer() const override { return master ? 1 : 2; }
     bool HasTurnManager() const override { return inRoom; }
     int32_t TurnNumber() const override { return turnNumber; }
     bool IsMyTurn() const override { return (turnNumber % 2 + 1 == 1) == master; }

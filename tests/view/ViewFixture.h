@@ -62,6 +62,8 @@ class ViewRoom final : public MatchRoom {
 public:
     bool InRoom() const override { return inRoom; }
     bool IsMasterClient() const override { return master; }
+    // The master started the match as player 1 here.
+    int32_t LocalPlayer() const override { return master ? 1 : 2; }
     bool HasTurnManager() const override { return turnManager; }
     bool inRoom = false;
     bool master = true;

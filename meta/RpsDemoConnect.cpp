@@ -1,0 +1,260 @@
+#include "meta/RpsDemoConnect.h"
+
+#include "match/MoveManager.h"
+#include "meta/MatchFoundPopup.h"
+#include "opponent/BotPlayer.h"
+#include "platform/net/RoomClient.h"
+#include "profile/Prefs.h"
+#include "protocol/RoomWire.h"
+#include "rules/Grid.h"
+#include "rules/Services.h"
+#include "version/Version.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace turfswap {
+
+RpsDemoConnect* RpsDemoConnect::instance = nullptr;
+const char* RpsDemoConnect::gameVersion = kVersion;
+
+namespace {
+constexpr int32_t kStartElo = 1200;
+constexpr int32_t kBudgetBaseDraw = 5;   // 0..4 seconds
+constexpr int32_t kBudgetLongDraw = 70;  // 0..69 seconds, the least of four draws
+constexpr int32_t kBudgetLongDraws = 4;
+constexpr int32_t kSecondsPerPlayerOnline = 2;
+}  // namespace
+
+RpsDemoConnect::RpsDemoConnect(RpsDemoConnectServices services)
+    : s_(services), room_(services.client, *this, services.pool, services.log) {
+    if (!instance) instance = this;
+    if (!s_.display) s_.display = &noDisplay_;
+}
+
+void RpsDemoConnect::SetMatch(Grid& board, MoveManager& manager, BotPlayer* bot) {
+    board_ = &board;
+    manager_ = &manager;
+    bot_ = bot;
+}
+
+RpsDemoConnect::~RpsDemoConnect() {
+    if (instance == this) instance = nullptr;
+}
+
+bool RpsDemoConnect::FillersDisabled() const {
+    return s_.store.GetInt(Prefs::FillerMatchesDisabled) != 0;
+}
+
+bool RpsDemoConnect::inQueue() const {
+    const RoomInfo* room = s_.client.Room();
+    return room && room->players.size() == 1;
+}
+
+bool RpsDemoConnect::CountdownShowing() const {
+    return popup_ && popup_->locked();
+}
+
+void RpsDemoConnect::ConnectToRoom(int32_t size) {
+    wantedGridSize = size;
+    if (s_.store.GetInt(Prefs::OwnElo) == 0) s_.store.SetInt(Prefs::OwnElo, kStartElo);
+    s_.client.SetCustomProperties({{RoomWire::Prop::kElo, s_.store.GetInt(Prefs::OwnElo)},
+                                   {RoomWire::Prop::kVisuals, MoveManager::StoredVisuals(s_.store)}});
+    if (s_.client.IsReady()) {
+        tryJoiningRoom = false;
+        TryJoiningRandomRoom();
+    } else if (!s_.client.IsConnected()) {
+        tryJoiningRoom = false;
+        s_.client.SetPlayerName(s_.store.GetString(Prefs::OwnNickName));
+        s_.client.ConnectToRegion(defaultRegion, gameVersion);
+        joinfast = true;
+    } else {
+        tryJoiningRoom = true;  // connecting: tried again every frame
+    }
+}
+
+void RpsDemoConnect::TryJoiningRandomRoom() {
+    s_.client.JoinRandomRoom({{RoomWire::Prop::kGridSize, wantedGridSize}}, 2);
+}
+
+void RpsDemoConnect::CreateRoom() {
+    RoomOptions options;
+    options.maxPlayers = 2;
+    options.playerTtlMs = kPlayerTtlMs;
+    options.emptyRoomTtlMs = kEmptyRoomTtlMs;
+    options.props = {{RoomWire::Prop::kGridSize, wantedGridSize}};
+    options.lobbyProps = {RoomWire::Prop::kGridSize, RoomWire::Prop::kAi};
+    creatingRoom = s_.client.CreateRoom(options);
+}
+
+void RpsDemoConnect::Disconnect() {
+    // The room stays the client's until the service answers: one leave is enough.
+    if (s_.client.InRoom() && !leaving_) leaving_ = s_.client.LeaveRoom(true);
+    s_.display->ExitQueue();
+}
+
+void RpsDemoConnect::StartFiller() {
+    Disconnect();
+    MatchFound(false, true);
+}
+
+void RpsDemoConnect::MatchFound(bool saving, bool filler) {
+    if (popup_) {
+        popup_->MatchFound(saving, filler);
+        return;
+    }
+    // No countdown on screen: the match starts at once.
+    if (filler)
+        FillerGameStarted();
+    else
+        GameStarted();
+}
+
+void RpsDemoConnect::GameStarted() {
+    if (inOnlineGame || !manager_) return;
+    if (manager_->InBotGame()) manager_->SaveCurrent();
+    manager_->ResetGame();
+    OnlineGameStarted();
+}
+
+void RpsDemoConnect::OnlineGameStarted() {
+    inOnlineGame = true;
+    s_.display->ExitQueue();
+    if (board_) board_->GameSetup(true, -1);
+}
+
+void RpsDemoConnect::FillerGameStarted() {
+    if (!manager_ || !board_) return;
+    if (manager_->InBotGame()) manager_->SaveCurrent();
+    manager_->ResetGame();
+    board_->GameSetup(true, -1);
+}
+
+void RpsDemoConnect::DrawBudget() {
+    const int32_t online = s_.client.PlayersOnline();
+    secondsBeforeFiller =
+        static_cast<float>(s_.random.Range(0, kBudgetBaseDraw) + kSecondsPerPlayerOnline * online);
+    int32_t least = kBudgetLongDraw;
+    for (int32_t i = 0; i < kBudgetLongDraws; ++i)
+        least = std::min(least, s_.random.Range(0, kBudgetLongDraw));
+    secondsAfterFiller = static_cast<float>(least);
+}
+
+void RpsDemoConnect::Update(float unscaledDt) {
+    room_.Update();
+    if (tryJoiningRoom) ConnectToRoom(wantedGridSize);
+    if (FillersDisabled()) return;
+    if (inQueue()) {
+        secondsInQueue += unscaledDt;
+        const auto whole = static_cast<int32_t>(std::floor(secondsInQueue));
+        if (whole > lastFillerCheck) {
+            lastFillerCheck = whole;
+            if (secondsInQueue >= secondsBeforeFiller + secondsAfterFiller) StartFiller();
+        }
+    } else {
+        secondsInQueue = 0;
+        lastFillerCheck = 0;
+        DrawBudget();
+    }
+}
+
+// ---- the room client's events ----
+
+void RpsDemoConnect::OnConnectedToMaster() {
+    UserId = s_.client.UserId();
+    s_.store.SetString(Prefs::backendId, UserId);
+    s_.log.Log("players " + std::to_string(s_.client.PlayersOnline()));
+    if (joinfast) {
+        joinfast = false;
+        TryJoiningRandomRoom();
+    }
+}
+
+void RpsDemoConnect::OnConnectionFail(const std::string& cause) {
+    s_.log.Log("Disconnected due to: " + cause + ". this.previousRoom: " + previousRoom);
+    leaving_ = false;
+    creatingRoom = false;
+}
+
+void RpsDemoConnect::OnRandomJoinFailed(const std::string& /*reason*/) {
+    s_.log.Log("OnRelayRandomJoinFailed");
+    CreateRoom();
+}
+
+void RpsDemoConnect::OnJoinRoomFailed(const std::string& /*reason*/) {
+    s_.log.Log("OnRelayJoinRoomFailed");
+    previousRoom.clear();
+}
+
+void RpsDemoConnect::OnJoinedRoom() {
+    const RoomInfo* room = s_.client.Room();
+    if (!room) return;
+    s_.log.Log("Joined room: " + room->name);
+    leaving_ = false;
+    previousRoom = room->name;
+    creatingRoom = false;
+    if (room->players.size() < 2) {
+        const float r = s_.random.RangeFloat(0.0f, 1.0f);
+        const float chance =
+            kFillerChance - kFillerChancePerPlayer * static_cast<float>(s_.client.PlayersOnline());
+        if (r < chance && !FillersDisabled()) {
+            if (bot_) bot_->addExtraWait = true;
+            StartFiller();
+            swapStarterInFiller = true;
+        } else {
+            s_.display->EnteredQueue();
+        }
+        return;
+    }
+    room_.FixPlayers();
+    MatchFound(false, false);
+}
+
+void RpsDemoConnect::OnLeftRoom() {
+    leaving_ = false;
+    room_.Forget();
+}
+
+void RpsDemoConnect::OnPlayerConnected(const RoomPlayerInfo& player) {
+    s_.log.Log("OnRelayPlayerConnected() " + player.name);
+    room_.FixPlayers();
+    s_.client.SetRoomOpenVisible(false, false);
+    MatchFound(manager_ && manager_->InBotGame(), false);
+}
+
+void RpsDemoConnect::OnPlayerActivityChanged(const RoomPlayerInfo& player) {
+    room_.HeardActivity(player, player.inactive);
+}
+
+void RpsDemoConnect::OnPlayerLeft(const RoomPlayerInfo& player) {
+    // Gone for good (or its time-to-live ran out): the same as gone inactive.
+    room_.HeardActivity(player, true);
+}
+
+void RpsDemoConnect::OnTurnBegins(int turn) {
+    room_.HeardTurnBegins(turn);
+}
+
+void RpsDemoConnect::OnTurnCompleted(int turn) {
+    room_.HeardTurnCompleted(turn);
+}
+
+void RpsDemoConnect::OnPlayerMove(int actor, int turn, const std::vector<std::uint8_t>& message) {
+    room_.HeardMove(actor, turn, message, false);
+}
+
+void RpsDemoConnect::OnPlayerFinished(int actor, int turn, const std::vector<std::uint8_t>& message) {
+    room_.HeardMove(actor, turn, message, true);
+}
+
+void RpsDemoConnect::OnWarning(const std::string& reason) {
+    s_.log.Log("Room service warning: " + reason);
+}
+
+void RpsDemoConnect::OnError(const std::string& code, const std::string& reason) {
+    s_.log.LogError("Room service error " + code + ": " + reason);
+    // A refused creation leaves nothing under way.
+    if (creatingRoom && !s_.client.InRoom()) creatingRoom = false;
+}
+
+}  // namespace turfswap

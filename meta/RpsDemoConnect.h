@@ -1,0 +1,137 @@
+// Matchmaking: puts the player into a two-player room of the wanted board
+// size (a random join on "gridsize", else a room of its own), waits for an
+// opponent, and gives up waiting for a filler match against the computer
+// when the patience budget runs out (or at once, now and then, when few
+// players are online). The match-found countdown (MatchFoundPopup) then
+// starts the match. It is the room client's listener: the room's turn
+// events go on to the match's room (NetMatchRoom), which it owns.
+#pragma once
+
+#include "meta/NetMatchRoom.h"
+#include "platform/net/RoomListener.h"
+
+#include <cstdint>
+#include <string>
+
+namespace turfswap {
+
+class BotPlayer;
+class DebugLog;
+class FillerPool;
+class Grid;
+class KeyValueStore;
+class MatchFoundPopup;
+class MoveManager;
+class PlatformRandom;
+class RoomClient;
+
+// The search display of the menus (a plain default: nothing shown).
+class SearchDisplay {
+public:
+    virtual ~SearchDisplay() = default;
+    virtual void EnteredQueue() {}
+    virtual void ExitQueue() {}
+};
+
+struct RpsDemoConnectServices {
+    RoomClient& client;
+    KeyValueStore& store;
+    DebugLog& log;
+    PlatformRandom& random;
+    FillerPool& pool;
+    SearchDisplay* display = nullptr;  // none: nothing shown
+};
+
+class RpsDemoConnect final : public RoomListener {
+public:
+    static RpsDemoConnect* instance;
+    // The region every search connects to.
+    static constexpr const char* defaultRegion = "us";
+    // Player time-to-live of a created room: a dropped player may come back this long.
+    static constexpr int64_t kPlayerTtlMs = 60000;
+    // Empty-room time-to-live: a room nobody is left in goes at once.
+    static constexpr int64_t kEmptyRoomTtlMs = 0;
+    // The immediate filler match: its chance is kFillerChance - kFillerChancePerPlayer x players online.
+    static constexpr float kFillerChance = 0.55f;
+    static constexpr float kFillerChancePerPlayer = 0.045f;
+
+    std::string UserId;
+    bool creatingRoom = false;
+    std::string previousRoom;
+    bool inOnlineGame = false;
+    bool joinfast = false;
+    bool tryJoiningRoom = false;
+    bool swapStarterInFiller = false;
+    float secondsBeforeFiller = 0;
+    float secondsAfterFiller = 0;
+    float secondsInQueue = 0;
+    int32_t lastFillerCheck = 0;
+    int32_t wantedGridSize = 9;
+    // The version the room service checks at sign-in: the game's own.
+    static const char* gameVersion;
+
+    explicit RpsDemoConnect(RpsDemoConnectServices services);
+    ~RpsDemoConnect() override;
+    RpsDemoConnect(const RpsDemoConnect&) = delete;
+    RpsDemoConnect& operator=(const RpsDemoConnect&) = delete;
+
+    // The match scene's live board and controller, which the search starts matches on, and the
+    // computer, told to wait longer before an immediate filler match. The scene is made after
+    // matchmaking (it plays in matchmaking's room); nothing starts before this is called.
+    void SetMatch(Grid& board, MoveManager& manager, BotPlayer* bot);
+    // The countdown that follows a match found (none: the match starts at once).
+    void SetPopup(MatchFoundPopup* popup) { popup_ = popup; }
+    // The match's room, for the match controller.
+    NetMatchRoom& Room() { return room_; }
+
+    void ConnectToRoom(int32_t size);
+    void TryJoiningRandomRoom();
+    // Leaves the room as an inactive player and closes the search display.
+    void Disconnect();
+    void StartFiller();
+    // The countdown has ended: the online match starts, unless it already has.
+    void GameStarted();
+    void OnlineGameStarted();
+    // The filler countdown has ended: the board is set up for an online match without a room.
+    void FillerGameStarted();
+    // In a room that holds exactly one player.
+    bool inQueue() const;
+    bool CountdownShowing() const;
+    // The per-frame work, with the unscaled frame time.
+    void Update(float unscaledDt);
+
+    // ---- the room client's events ----
+    void OnConnectedToMaster() override;
+    void OnConnectionFail(const std::string& cause) override;
+    void OnJoinedRoom() override;
+    void OnRandomJoinFailed(const std::string& reason) override;
+    void OnJoinRoomFailed(const std::string& reason) override;
+    void OnLeftRoom() override;
+    void OnPlayerConnected(const RoomPlayerInfo& player) override;
+    void OnPlayerActivityChanged(const RoomPlayerInfo& player) override;
+    void OnPlayerLeft(const RoomPlayerInfo& player) override;
+    void OnTurnBegins(int turn) override;
+    void OnTurnCompleted(int turn) override;
+    void OnPlayerMove(int actor, int turn, const std::vector<std::uint8_t>& message) override;
+    void OnPlayerFinished(int actor, int turn, const std::vector<std::uint8_t>& message) override;
+    void OnWarning(const std::string& reason) override;
+    void OnError(const std::string& code, const std::string& reason) override;
+
+private:
+    bool FillersDisabled() const;
+    void CreateRoom();
+    void MatchFound(bool saving, bool filler);
+    // A new patience budget, drawn while the player is not alone in a room.
+    void DrawBudget();
+
+    RpsDemoConnectServices s_;
+    Grid* board_ = nullptr;
+    MoveManager* manager_ = nullptr;
+    BotPlayer* bot_ = nullptr;
+    NetMatchRoom room_;
+    MatchFoundPopup* popup_ = nullptr;
+    SearchDisplay noDisplay_;
+    bool leaving_ = false;  // a leave is sent and its answer not yet in
+};
+
+}  // namespace turfswap

@@ -1,0 +1,219 @@
+// The game's online play as processes: a turfswap-server on 127.0.0.1 with
+// a throwaway store, and headless games that sign in, look for a match and
+// play it by the computer. Two games find each other for a 9 x 9 board and
+// play one match whose moves and final board are the same in both match
+// logs, the result counted once; a game alone gets a filler match after the
+// wait and its result reaches the backend.
+#include "app/load/FreePort.h"
+#include "match/MatchLog.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace turfswap::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(150);
+
+std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A child process of the test, its output in files; ended when the object goes.
+class Child {
+public:
+    Child(std::vector<std::string> args, const std::filesystem::path& out, const std::filesystem::path& err,
+          const std::string& secret = {}) {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(o, 1);
+        dup2(e, 2);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        if (!secret.empty()) setenv("TURFSWAP_TOKEN_SECRET", secret.c_str(), 1);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ~Child() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Waits for the process to end; its exit status, -1 when it did not end in time.
+    int Wait(Clock::time_point deadline) {
+        while (Clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+bool Answers(std::uint16_t port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(s);
+    return ok;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The moves and the result of a match log, without their frames and times.
+std::vector<std::string> MovesAndResult(const std::string& log) {
+    std::string error;
+    const auto lines = MatchLog::Read(log, &error);
+    EXPECT_TRUE(lines) << error;
+    std::vector<std::string> out;
+    if (!lines) return out;
+    for (const MatchLog::Line& line : *lines) {
+        if (line.event != "move" && line.event != "result" && line.event != "desync") continue;
+        std::string text = line.event;
+        for (const std::string& word : line.words) text += " " + word;
+        out.push_back(text);
+    }
+    return out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class OnlineGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port_ = load::FreePort();
+        // A headless game plays far faster than a person: the least time a filler match's
+        // moves take, against farming, is set down for it.
+        server_ = std::make_unique<Child>(
+            std::vector<std::string>{TURFSWAP_SERVER, "--host", "127.0.0.1", "--port", std::to_string(port_),
+                                     "--db", (dir_.path() / "server.db").string(), "--log-level", "warn",
+                                     "--filler-move-ms", "1"},
+            dir_.path() / "server.out", dir_.path() / "server.err", std::string(48, 's'));
+        ASSERT_TRUE(WaitFor([&] { return Answers(port_); }, std::chrono::seconds(10)))
+            << Read(dir_.path() / "server.err");
+    }
+    // A headless game that looks for an N x N match and plays it by the computer.
+    std::unique_ptr<Child> Game(const std::string& name, int size, bool filler) {
+        std::vector<std::string> args{TURFSWAP_GAME,
+                                      "--headless",
+                                      "--width",
+                                      "180",
+                                      "--height",
+                                      "320",
+                                      "--frames",
+                                      "400000",
+                                      "--autoplay",
+                                      "--online",
+                                      std::to_string(size),
+                                      "--server",
+                                      "127.0.0.1:" + std::to_string(port_),
+                                      "--data-dir",
+                                      (dir_.path() / name).string(),
+                                      "--match-log",
+                                      "-"};
+        if (!filler) args.push_back("--no-filler");
+        return std::make_unique<Child>(args, Out(name), Err(name));
+    }
+    std::filesystem::path Out(const std::string& name) const { return dir_.path() / (name + ".out"); }
+    std::filesystem::path Err(const std::string& name) const { return dir_.path() / (name + ".err"); }
+
+    TempFolder dir_;
+    std::uint16_t port_ = 0;
+    std::unique_ptr<Child> server_;
+};
+
+TEST_F(OnlineGame, TwoGamesFindEachOtherAndPlayTheSameMatch) {
+    auto first = Game("first", 9, false);
+    // The second looks once the first waits in its room, so that it finds that room.
+    ASSERT_TRUE(WaitFor([&] { return Read(Err("first")).find("Joined room") != std::string::npos; },
+                        std::chrono::seconds(20)))
+        << Read(Err("first"));
+    auto second = Game("second", 9, false);
+    const auto deadline = Clock::now() + kPatience;
+    EXPECT_EQ(first->Wait(deadline), 0) << Read(Err("first"));
+    EXPECT_EQ(second->Wait(deadline), 0) << Read(Err("second"));
+
+    const std::vector<std::string> a = MovesAndResult(Read(Out("first")));
+    const std::vector<std::string> b = MovesAndResult(Read(Out("second")));
+    ASSERT_GE(a.size(), 3u);
+    EXPECT_EQ(a.back().rfind("result ", 0), 0u) << a.back();
+    EXPECT_EQ(a, b) << "the same moves, the same result and the same final board";
+    EXPECT_EQ(Read(Out("first")).find("setup level -1 size 9x9"), Read(Out("first")).find("setup"));
+    // Both declare (again, while the room's board has not decided yet) and each hears its
+    // record back: the server counted the match once, from its own board.
+    const std::string errors = Read(Err("first")) + Read(Err("second"));
+    EXPECT_EQ(Count(errors, "declareResult failed"), 0u) << errors;
+    EXPECT_EQ(Count(errors, "declareResult: 1216/1/0"), 1u) << errors;
+    EXPECT_EQ(Count(errors, "declareResult: 1184/0/1"), 1u) << errors;
+    EXPECT_EQ(Count(errors, "Desync"), 0u);
+    // Player numbers come from the room: the one who waited is player 1.
+    EXPECT_NE(Read(Err("first")).find("the local player is 1"), std::string::npos);
+    EXPECT_NE(Read(Err("second")).find("the local player is 2"), std::string::npos);
+}
+
+TEST_F(OnlineGame, AGameAloneGetsAFillerMatchAfterTheWait) {
+    auto alone = Game("alone", 7, true);
+    EXPECT_EQ(alone->Wait(Clock::now() + kPatience), 0) << Read(Err("alone"));
+    const std::string log = Read(Err("alone"));
+    EXPECT_NE(log.find("Joined room"), std::string::npos) << log;
+    EXPECT_NE(log.find("filler True"), std::string::npos) << log;
+    const std::vector<std::string> moves = MovesAndResult(Read(Out("alone")));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().rfind("result ", 0), 0u) << moves.back();
+    // The filler match counts for this player alone: a record, not an error.
+    const size_t declared = log.find("declareResult: ");
+    ASSERT_NE(declared, std::string::npos) << log;
+    EXPECT_NE(log.substr(declared, 40).find('/'), std::string::npos) << log.substr(declared, 80);
+}
+
+}  // namespace
+}  // namespace turfswap::test
