@@ -6,6 +6,7 @@
 // keeps the data.
 #pragma once
 
+#include "match/PlayerData.h"
 #include "platform/net/BackendClient.h"
 
 #include <functional>
@@ -18,14 +19,6 @@ namespace turfswap {
 class DebugLog;
 class KeyValueStore;
 class PlatformRandom;
-
-// Another player's record, from the leaderboard.
-struct PlayerData {
-    std::string name;
-    int elo = 0;
-    std::string avatar;  // the decimal index of a character
-    std::string id;      // the backend player id; empty for a made-up player
-};
 
 struct LeaderBoardServices {
     BackendClient& backend;

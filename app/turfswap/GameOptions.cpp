@@ -46,6 +46,13 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_option("--replay", replay,
                    "Play a match log back on screen: space pauses, the right arrow or \"n\" steps one move")
         ->check(CLI::ExistingFile);
+    app.add_option(
+        "--server", server,
+        "The online server as host:port or http://host:port (else the TURFSWAP_SERVER variable, "
+        "else the stored address, else a turfswap-server of the game's own on 127.0.0.1; a headless "
+        "run starts one only on the port the TURFSWAP_LOCAL_PORT variable gives)");
+    app.add_flag("--until-online", untilOnline,
+                 "Headless: end the run once signed in and connected (the frames wait for the network)");
 }
 
 void GameOptions::Parsed(const CLI::App& app) {

@@ -23,6 +23,10 @@ struct RecordsCase {
     int elo, wins, losses, percent;
 };
 
+void PrintTo(const RecordsCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class OwnRecordsText : public ::testing::TestWithParam<RecordsCase> {};
 
 TEST_P(OwnRecordsText, IsThreeWholeNumbersOrNothing) {
@@ -75,6 +79,10 @@ struct WindowCase {
     int ownAt;  // -1: the local player is not on the reply
     int first, last;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << "own at " << c.ownAt;
+}
 
 class AroundWindow : public ::testing::TestWithParam<WindowCase> {};
 

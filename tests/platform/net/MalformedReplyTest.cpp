@@ -103,6 +103,10 @@ struct BackendCase {
     const char* reply;
 };
 
+void PrintTo(const BackendCase& c, std::ostream* os) {
+    *os << c.call << " " << c.reply;
+}
+
 class MalformedBackendReplies : public ::testing::TestWithParam<BackendCase> {};
 
 TEST_P(MalformedBackendReplies, ReachTheErrorHandlerAsABadReply) {
