@@ -2,9 +2,9 @@
 // turfswap-server on 127.0.0.1: with --server it signs a fresh data folder in
 // as a new player under the stored nickname, reaches every readiness step and
 // lands on the leaderboard with its own records stored; a changed "version"
-// is logged for the update panel; with no address it starts a server of its
-// own (its secret in the data folder, readable by the player alone) or uses
-// the one already answering on the port.
+// is logged for the update panel (the server named by its host name); with no address it starts a server of
+// its own (its secret in the data folder, readable by the player alone) or uses the one already answering on
+// the port.
 #include "app/load/FreePort.h"
 #include "platform/net/BackendClient.h"
 #include "platform/net/LocalServer.h"
@@ -125,7 +125,8 @@ TEST(OnlineGame, ANewerVersionOnTheServerIsAnnouncedAndTheStartGoesOn) {
     TempFolder dir;
     TestServer server(dir.path(), {"--title-version", "99.0.0"});
     Named(dir.path() / "game", "Quinn");
-    const ProcessResult r = Game(dir.path() / "game", "--server " + server.Address());
+    // A host name is looked up.
+    const ProcessResult r = Game(dir.path() / "game", "--server localhost:" + std::to_string(server.Port()));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r, "is not the current one, 99.0.0")) << r.err;
     EXPECT_TRUE(Has(r, "Online: connected; the run ends")) << r.err;
