@@ -19,25 +19,22 @@ LeaderBoards::Window LeaderBoards::Cut(const std::vector<LeaderboardEntry>& entr
                                        const std::string& backendId, const std::string& nickname) {
     Window w;
     bool open = true;
-    std::size_t first = 0;  // index in entries of rows[0]
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const LeaderboardEntry& e = entries[i];
         if (open) w.rows.push_back(e);
         const bool mine = backendId.empty() ? e.displayName == nickname : e.playerId == backendId;
         if (mine) {
-            if (open) w.own = static_cast<int>(i - first);
+            if (open) w.own = static_cast<int>(i);  // the window starts at the first entry while open
         } else if (!e.displayName.empty()) {
             w.pool.push_back({e.displayName, e.value, e.avatarUrl, e.playerId});
         }
-        const bool pastOwn = w.own && open && int(i - first) > *w.own + kBelowOwn;
+        const bool pastOwn = w.own && open && static_cast<int>(i) > *w.own + kBelowOwn;
         if (w.rows.size() > kOpenWindow && (pastOwn || i + 1 == entries.size())) {
             if (open && w.rows.size() > kKeptRows) {
                 const std::size_t drop = w.rows.size() - kKeptRows;
                 w.rows.erase(w.rows.begin(), w.rows.begin() + static_cast<std::ptrdiff_t>(drop));
-                first += drop;
-                if (w.own)
-                    w.own = *w.own - static_cast<int>(drop) >= 0 ? std::optional<int>(*w.own - int(drop))
-                                                                 : std::nullopt;
+                // The player's row is among the last ones: the window closes a few rows after it.
+                if (w.own) *w.own -= static_cast<int>(drop);
             }
             open = false;
         }
