@@ -78,7 +78,10 @@ void CloudCalls::UpdateStatText(const std::string& info) {
     store.SetInt(Prefs::TotalWinPercentage, records->WinPercentage());
 }
 
-void CloudCalls::StartDeclare(const std::string& idGame, int winner, const std::string& opponentId) {
+void CloudCalls::StartDeclare(const std::optional<std::string>& room, int winner,
+                              const std::string& fillerOpponentId) {
+    const std::string idGame = room ? *room : services_.store.GetString(Prefs::backendId);
+    const std::string opponentId = room ? std::string() : fillerOpponentId;
     services_.backend.ExecuteCloudFunction(
         Function::kDeclareResult,
         {{Key::kIdGame, idGame}, {Key::kWinner, winner}, {Key::kOpponentId, opponentId}}, true,

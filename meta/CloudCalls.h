@@ -52,9 +52,11 @@ public:
     void StartStatGetter();
     // Stores the records of a "getOwnRecords" reply; a reply of another form changes nothing.
     void UpdateStatText(const std::string& info);
-    // "declareResult": in a room `idGame` is its name and `opponentId` empty;
-    // a filler match gives the stored user id and the filler opponent's id.
-    void StartDeclare(const std::string& idGame, int winner, const std::string& opponentId);
+    // "declareResult" of a match (winner 1 or 2): in a room, `idGame` is its name and the
+    // opponent id empty; in a filler match (no room), `idGame` is the stored user id and
+    // the opponent id the filler opponent's (empty for a made-up one).
+    void StartDeclare(const std::optional<std::string>& room, int winner,
+                      const std::string& fillerOpponentId);
     // The developer diagnostics of a game: "getRoomData", "requestRuleCheck", "testData".
     void StartRoomDataGetter(const std::string& idGame);
     void StartRuler(const std::string& idGame);

@@ -188,14 +188,19 @@ TEST_F(CloudFixture, TheOwnRecordsAreAskedForOnlyWhenSignedIn) {
     EXPECT_TRUE(http->paths.empty());
 }
 
-TEST_F(CloudFixture, AResultIsDeclaredWithItsThreeArguments) {
-    cloud.StartDeclare("room12", 2, "");
-    ASSERT_EQ(http->bodies.size(), 1u);
-    auto body = nlohmann::json::parse(http->bodies[0]);
-    EXPECT_EQ(body["functionName"], "declareResult");
-    EXPECT_EQ(body["functionParameter"],
+TEST_F(CloudFixture, AHumanMatchDeclaresItsRoomAndAFillerMatchTheOwnIdAndTheFillersId) {
+    store.SetString(Prefs::backendId, "ME42");
+    cloud.StartDeclare(std::string("room12"), 2, "ignored");
+    cloud.StartDeclare(std::nullopt, 1, "OPP7");
+    ASSERT_EQ(http->bodies.size(), 2u);
+    const auto human = nlohmann::json::parse(http->bodies[0]);
+    const auto filler = nlohmann::json::parse(http->bodies[1]);
+    EXPECT_EQ(human["functionName"], "declareResult");
+    EXPECT_EQ(human["generatePlayStreamEvent"], true);
+    EXPECT_EQ(human["functionParameter"],
               (nlohmann::json{{"idGame", "room12"}, {"winner", 2}, {"opponentId", ""}}));
-    EXPECT_EQ(body["generatePlayStreamEvent"], true);
+    EXPECT_EQ(filler["functionParameter"],
+              (nlohmann::json{{"idGame", "ME42"}, {"winner", 1}, {"opponentId", "OPP7"}}));
 }
 
 // Matchmaking as the focus test sees it.

@@ -160,6 +160,23 @@ TEST_F(SignIn, TheOwnRecordsReplaceTheLocalEstimate) {
     EXPECT_EQ(store.GetInt(Prefs::TotalGames), 0);
 }
 
+TEST_F(SignIn, AFillerWinDeclaredCountsOnceAndTheNextRecordsBringItHome) {
+    StartServer();
+    MemoryStore store;
+    Ready(store, "Gus");
+    OnlineGame& game = Game(store, "device-filler");
+    game.Start();
+    ASSERT_TRUE(PumpUntil([&] { return game.handler->AllConnected() && store.HasKey(Prefs::TotalWins); }));
+    game.cloud.StartDeclare(std::nullopt, 1, "");  // against a made-up opponent at 1200
+    game.cloud.GetStats();
+    ASSERT_TRUE(PumpUntil([&] { return store.GetInt(Prefs::TotalWins) == 1; }))
+        << store.GetInt(Prefs::OwnElo);
+    EXPECT_EQ(store.GetInt(Prefs::OwnElo), 1216);
+    EXPECT_EQ(store.GetInt(Prefs::TotalGames), 1);
+    EXPECT_EQ(store.GetInt(Prefs::TotalWinPercentage), 100);
+    EXPECT_TRUE(game.log.errors.empty()) << game.log.errors.front();
+}
+
 TEST_F(SignIn, AnotherVersionOnTheBackendShowsTheUpdatePanelAndTheStartGoesOn) {
     StartServer("99.0.0");
     MemoryStore store;
