@@ -37,7 +37,10 @@ void BackendAuthenticator::AuthenticateWithRelay(const std::string& token) {
     steps_.GetStats();
     services_.backend.GetTitleData(
         [this](const std::map<std::string, std::string>& data) { TitleData(data); },
-        [this](const BackendError& e) { services_.log.LogError("An Error Occurred " + e.message); });
+        [this](const BackendError& e) {
+            services_.log.LogError("An Error Occurred " + e.message);
+            steps_.SignInFailed();
+        });
     if (!services_.store.GetString(Prefs::OwnNickName).empty())
         steps_.ApplyUserId();
     else
@@ -55,6 +58,7 @@ void BackendAuthenticator::TitleData(const std::map<std::string, std::string>& d
 
 void BackendAuthenticator::OnBackendError(const BackendError& error) {
     services_.log.LogError(error.Report());
+    steps_.SignInFailed();
 }
 
 }  // namespace turfswap

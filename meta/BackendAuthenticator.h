@@ -2,7 +2,7 @@
 // and hands that to the room client, then loads the title data and checks
 // the game's version against its "version". One request at a time, each
 // chained on the reply of the one before; a failed step is logged and ends
-// the sequence (the overlay stays until focus comes back or the game restarts).
+// the sequence, which starts again when the game regains focus.
 #pragma once
 
 #include "platform/net/BackendClient.h"
@@ -30,6 +30,8 @@ public:
     virtual void ShowUpdate() = 0;
     // The title data has arrived.
     virtual void BackendAuth() = 0;
+    // A step failed (already logged); the sequence has ended.
+    virtual void SignInFailed() = 0;
 };
 
 struct AuthServices {

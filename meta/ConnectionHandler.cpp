@@ -57,6 +57,10 @@ void ConnectionHandler::ChatConnect() {
     CheckIfAllConnected();
 }
 
+void ConnectionHandler::ConnectionFailed() {
+    services_.overlay.ActivateLoading(false);
+}
+
 bool ConnectionHandler::AllConnected() const {
     return leaderBoardLoaded && connectedToRegion && connectedToChat && backendAuthenticated;
 }

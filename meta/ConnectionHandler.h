@@ -59,6 +59,9 @@ public:
     void LeaderboardReady();
     void ChatConnect();
     bool AllConnected() const;
+    // The sign-in or the region connection failed (logged already): the overlay
+    // goes so that the game can be played offline; focus regained tries again.
+    void ConnectionFailed();
     float GetPercentage() const override;
     // Ready for a search: connected and ready, in no room.
     bool ReadyForSearch() const { return activeReady && activeConnect && !inRoom; }
@@ -77,6 +80,7 @@ private:
     void HideLoading() override;
     void ShowUpdate() override;
     void BackendAuth() override;
+    void SignInFailed() override { ConnectionFailed(); }
     void CheckIfAllConnected();
     void Refresh();
 

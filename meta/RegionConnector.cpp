@@ -33,6 +33,7 @@ void RegionConnector::OnConnectedToMaster() {
 
 void RegionConnector::OnConnectionFail(const std::string& cause) {
     services_.log.LogError("Room service: " + cause);
+    if (services_.failed) services_.failed();
 }
 
 void RegionConnector::OnError(const std::string& code, const std::string& reason) {

@@ -24,6 +24,8 @@ struct RegionServices {
     std::string gameVersion;
     // Connected to the region: the connection handler's RegionConnect and the leaderboards.
     std::function<void()> connected;
+    // The connection could not be made or was lost (ConnectionHandler::ConnectionFailed).
+    std::function<void()> failed;
 };
 
 class RegionConnector final : public OnlineSearch, public RoomListener {

@@ -87,9 +87,13 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
                [this] {
                    if (handler_) handler_->LeaderboardReady();
                }}),
-      connector_({room_, store, log, cloud_, kVersion, [this] {
+      connector_({room_, store, log, cloud_, kVersion,
+                  [this] {
                       if (handler_) handler_->RegionConnect();
                       boards_.PopulateBoards();
+                  },
+                  [this] {
+                      if (handler_) handler_->ConnectionFailed();
                   }}) {
     room_.SetServer(address_.host, address_.port);
     auto netLog = [&log](const std::string& line) { log.LogError(line); };

@@ -66,17 +66,20 @@ struct OnlineGame {
     std::unique_ptr<ConnectionHandler> handler;
     LeaderBoards boards{
         LeaderBoardServices{backend, store, log, random, [this] { handler->LeaderboardReady(); }}};
-    RegionConnector connector{RegionServices{room, store, log, cloud, kVersion, [this] {
+    RegionConnector connector{RegionServices{room, store, log, cloud, kVersion,
+                                             [this] {
                                                  handler->RegionConnect();
                                                  boards.PopulateBoards();
-                                             }}};
+                                             },
+                                             [this] { handler->ConnectionFailed(); }}};
 };
 
 class SignIn : public ::testing::Test {
 protected:
-    void StartServer(const std::string& titleVersion = kVersion) {
+    void StartServer(const std::string& titleVersion = kVersion, const std::string& appVersion = kVersion) {
         auto settings = TestSettings(dir_);
         ASSERT_FALSE(settings.Set("title-version", titleVersion));
+        ASSERT_FALSE(settings.Set("app-version", appVersion));
         server_ = std::make_unique<server::Server>(settings);
         server_->Start();
     }
@@ -224,7 +227,20 @@ TEST_F(SignIn, SignedInWithoutANicknameHidesTheOverlayAndStaysOffTheRegion) {
     EXPECT_FALSE(game.handler->leaderBoardLoaded);
 }
 
-TEST_F(SignIn, AFailedLoginIsLoggedAndTheOverlayStays) {
+TEST_F(SignIn, ARefusedRegionConnectionIsLoggedAndTheOverlayGoes) {
+    StartServer(kVersion, "0.0.1");
+    MemoryStore store;
+    Ready(store, "Hedy");
+    OnlineGame& game = Game(store, "device-refused");
+    game.Start();
+    ASSERT_TRUE(PumpUntil([&] { return game.log.HasError("Room service"); }));
+    EXPECT_TRUE(game.log.HasError("versionMismatch")) << game.log.errors.front();
+    ASSERT_TRUE(PumpUntil([&] { return !game.overlay.shown; }));
+    EXPECT_FALSE(game.handler->connectedToRegion);
+    EXPECT_LT(game.handler->GetPercentage(), 1.0f);
+}
+
+TEST_F(SignIn, AFailedLoginIsLoggedAndTheOverlayGoesSoTheGamePlaysOffline) {
     StartServer();
     MemoryStore store;
     Ready(store, "Finn");
@@ -232,8 +248,10 @@ TEST_F(SignIn, AFailedLoginIsLoggedAndTheOverlayStays) {
     game.Start();
     ASSERT_TRUE(PumpUntil([&] { return !game.log.errors.empty(); }));
     EXPECT_TRUE(game.log.HasError("InvalidParams"));
-    EXPECT_TRUE(game.overlay.shown);
+    EXPECT_EQ(game.overlay.showings, 1);
+    EXPECT_FALSE(game.overlay.shown);
     EXPECT_FALSE(game.handler->backendAuthenticated);
+    EXPECT_FALSE(game.room.IsConnected());
 }
 
 }  // namespace
