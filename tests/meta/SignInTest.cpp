@@ -140,6 +140,9 @@ TEST_F(SignIn, AFreshDeviceBecomesANewPlayerAndEveryStepIsCounted) {
     EXPECT_EQ(game.boards.ownRow, 0);
     EXPECT_EQ(store.GetInt(Prefs::OwnBoardPosition), 1);
     EXPECT_TRUE(game.boards.otherPlayers.empty());
+    game.boards.GetTopLeaderboard();
+    ASSERT_TRUE(PumpUntil([&] { return !game.boards.top3.empty(); }));
+    EXPECT_EQ(game.boards.top3[0].displayName, "Alba");
     EXPECT_TRUE(game.log.Has("The player's display name is now: Alba"));
     // The day clock runs on the service's time.
     const double stamp = h.GetStamp();
