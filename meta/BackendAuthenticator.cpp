@@ -18,11 +18,14 @@ BackendAuthenticator::~BackendAuthenticator() {
     if (instance == this) instance = nullptr;
 }
 
-void BackendAuthenticator::AuthenticateWithBackend() {
+bool BackendAuthenticator::AuthenticateWithBackend() {
+    if (signingIn_) return false;
+    signingIn_ = true;
     services_.log.Log("Signing in to the backend");
     services_.backend.LoginWithCustomId(
         services_.deviceId, true, [this](const std::string& id) { RequestRelayToken(id); },
         [this](const BackendError& e) { OnBackendError(e); });
+    return true;
 }
 
 void BackendAuthenticator::RequestRelayToken(const std::string& playerId) {
@@ -32,6 +35,7 @@ void BackendAuthenticator::RequestRelayToken(const std::string& playerId) {
 }
 
 void BackendAuthenticator::AuthenticateWithRelay(const std::string& token) {
+    signingIn_ = false;
     services_.log.Log("Authentication complete");
     services_.room.SetAuthValues(_backendPlayerIdCache, token);
     steps_.GetStats();
@@ -57,6 +61,7 @@ void BackendAuthenticator::TitleData(const std::map<std::string, std::string>& d
 }
 
 void BackendAuthenticator::OnBackendError(const BackendError& error) {
+    signingIn_ = false;
     services_.log.LogError(error.Report());
     steps_.SignInFailed();
 }

@@ -54,7 +54,9 @@ public:
     BackendAuthenticator(const BackendAuthenticator&) = delete;
     BackendAuthenticator& operator=(const BackendAuthenticator&) = delete;
 
-    void AuthenticateWithBackend();
+    // Starts the sign-in; false while one is already on its way.
+    bool AuthenticateWithBackend();
+    bool SigningIn() const { return signingIn_; }
 
 private:
     void RequestRelayToken(const std::string& playerId);
@@ -64,6 +66,7 @@ private:
 
     AuthServices services_;
     SignInSteps& steps_;
+    bool signingIn_ = false;  // from the login until the room service has its token
 };
 
 }  // namespace turfswap

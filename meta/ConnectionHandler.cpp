@@ -24,7 +24,7 @@ ConnectionHandler::~ConnectionHandler() {
 }
 
 void ConnectionHandler::ConnectIfNot() {
-    if (services_.auth.room.IsConnected()) return;
+    if (services_.auth.room.IsConnected() || auth_.SigningIn()) return;
     KeyValueStore& store = services_.auth.store;
     if (store.GetString(Prefs::OwnNickName).empty() || store.GetInt(Prefs::TutorialDone) != 1) return;
     connectedToRegion = false;
@@ -33,7 +33,7 @@ void ConnectionHandler::ConnectIfNot() {
 }
 
 void ConnectionHandler::StartConnecting() {
-    auth_.AuthenticateWithBackend();
+    if (!auth_.AuthenticateWithBackend()) return;  // a sign-in is already on its way
     services_.overlay.ActivateLoading(true);
 }
 

@@ -235,7 +235,8 @@ protected:
                          socket_ = s.get();
                          return s;
                      }};
-    BackendClient backend_{std::make_shared<ScriptedHttp>()};
+    std::shared_ptr<ScriptedHttp> http_ = std::make_shared<ScriptedHttp>();
+    BackendClient backend_{http_};
     MemoryStore store_;
     RecordingLog log_;
     SeededRandom random_;
@@ -279,6 +280,19 @@ TEST_F(Lifecycle, TheDayClockRunsOnFromTheLastReadingWhileInARoom) {
     handler_.Tick(2.0f);
     EXPECT_EQ(handler_.GetCurrentDay(), 1);
     EXPECT_NEAR(handler_.GetSecondsLeftInDay(), 86400 - 1, 1);
+}
+
+TEST_F(Lifecycle, FocusComingBackDuringASignInStartsNoSecondOne) {
+    store_.SetString(Prefs::OwnNickName, "Ida");
+    store_.SetInt(Prefs::TutorialDone, 1);
+    handler_.FocusChanged(true);
+    handler_.FocusChanged(false);
+    handler_.FocusChanged(true);
+    EXPECT_EQ(http_->paths.size(), 1u);  // the one login
+    http_->status = 0;                   // the backend cannot be reached: the sign-in ends
+    backend_.Poll();
+    handler_.FocusChanged(true);
+    EXPECT_EQ(http_->paths.size(), 2u);  // and the next focus tries again
 }
 
 TEST_F(Lifecycle, TheChatStepIsDoneByTheFirstFrame) {
