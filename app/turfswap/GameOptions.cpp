@@ -51,7 +51,7 @@ void GameOptions::AddTo(CLI::App& app) {
         "The online server as host:port or http://host:port (else the TURFSWAP_SERVER variable, "
         "else the stored address, else a turfswap-server of the game's own on 127.0.0.1; a headless "
         "run starts one only on the port the TURFSWAP_LOCAL_PORT variable gives)");
-    app.add_flag("--until-online", untilOnline,
+    app.add_flag("--until-online", quitOnline,
                  "Headless: end the run once signed in and connected (the frames wait for the network)");
 }
 

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
                                                      DataPlaces::OfThisBuild().executable);
             online.ownServer = !options.headless || online.localPort != 0;
             online.headless = options.headless;
-            online.quitWhenReady = options.untilOnline;
+            online.quitWhenReady = options.quitOnline;
             start->SetOnline(std::move(online));
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
