@@ -129,7 +129,6 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
 
 OnlineScene::~OnlineScene() {
     if (overlay_.Live()) overlay_.SetProgress(nullptr);
-    if (room_.InRoom()) room_.LeaveRoom(false);
 }
 
 void OnlineScene::Connect() {
