@@ -40,6 +40,10 @@ void Loading::ActivateLoading(bool onoff) {
     if (loadingCanvas) loadingCanvas->activeSelf = onoff;
 }
 
+void Loading::ShowUpdate() {
+    if (updateCanvas) updateCanvas->activeSelf = true;
+}
+
 void Loading::OpenUpdatePage() {
     if (platform == "Android")
         services_.pages.Open(services_.links.storeAndroid);

@@ -28,13 +28,22 @@ public:
     virtual float GetPercentage() const = 0;
 };
 
+// The overlay as the connection side shows it.
+class ConnectionOverlay {
+public:
+    virtual ~ConnectionOverlay() = default;
+    virtual void ActivateLoading(bool onoff) = 0;
+    // Shows the panel that announces a newer version.
+    virtual void ShowUpdate() = 0;
+};
+
 struct LoadingServices {
     WebPages& pages;
     PageLinks links;
     LoadingProgress* progress = nullptr;  // none until the connection side exists
 };
 
-class Loading : public Behaviour {
+class Loading : public Behaviour, public ConnectionOverlay {
 public:
     // The live overlay: the first one made, until it goes.
     static Loading* instance;
@@ -57,7 +66,9 @@ public:
     // Whether this is the live overlay (a duplicate is not).
     bool Live() const { return instance == this; }
     // Shows or hides the connection overlay.
-    void ActivateLoading(bool onoff);
+    void ActivateLoading(bool onoff) override;
+    // Shows the newer-version panel.
+    void ShowUpdate() override;
     // Opens the game's page in the store of the platform it runs on.
     void OpenUpdatePage();
     // The connection's progress; none leaves the bar where it is.

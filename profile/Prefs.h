@@ -63,6 +63,8 @@ public:
     static constexpr std::string_view HighestTownProgression = "highsttown";
     static constexpr std::string_view NewTownUnlock = "newtownun";
     static constexpr std::string_view TestElo = "testelo";
+    // The online server's address ("host:port"); empty: the game's own on this machine.
+    static constexpr std::string_view OnlineServer = "onlineserver";
     // Declared keys that nothing reads or writes yet.
     static constexpr std::string_view ScriptedNotisD1 = "scrd1";
     static constexpr std::string_view ScriptedNotisD2 = "scrd2";

@@ -52,8 +52,13 @@ void GameOptions::AddTo(CLI::App& app) {
         ->check(CLI::Range(5, 12));
     app.add_flag("--no-filler", noFiller,
                  "Switch filler matches off in this data folder: an online search waits for a person");
-    app.add_option("--server", server,
-                   "Address of the turfswap-server for --online (host:port, or http://host:port)");
+    app.add_option(
+        "--server", server,
+        "The online server as host:port or http://host:port (else the TURFSWAP_SERVER variable, "
+        "else the stored address, else a turfswap-server of the game's own on 127.0.0.1; a headless "
+        "run starts one only on the port the TURFSWAP_LOCAL_PORT variable gives)");
+    app.add_flag("--until-online", quitOnline,
+                 "Headless: end the run once signed in and connected (the frames wait for the network)");
 }
 
 void GameOptions::Parsed(const CLI::App& app) {

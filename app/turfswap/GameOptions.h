@@ -32,8 +32,9 @@ struct GameOptions {
     std::string matchLog;     // file of the match log ("-" = standard output; empty = none)
     std::string replay;       // match log to play back on screen
     int online = 0;           // board size of an online match to look for (0 = none)
-    std::string server;       // the server of the online match (host:port)
     bool noFiller = false;    // store the setting that switches filler matches off
+    bool quitOnline = false;  // headless: end the run once signed in and connected
+    std::string server;       // the online server, "host:port" (empty: TURFSWAP_SERVER, stored, our own)
 
     // Adds every flag to a CLI11 app.
     void AddTo(CLI::App& app);

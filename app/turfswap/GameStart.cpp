@@ -93,9 +93,22 @@ void GameStart::AfterTutorial() {
 
 void GameStart::OpenMap() {
     step_ = Step::Map;
-    if (steps_.map) return steps_.map();
-    log_.Log("Start: the campaign map");
-    campaign_->Map().Open();
+    if (steps_.map) {
+        steps_.map();
+    } else {
+        log_.Log("Start: the campaign map");
+        campaign_->Map().Open();
+    }
+    GoOnline();
+}
+
+void GameStart::GoOnline() {
+    if (!onlineOptions_ || online_) return;
+    try {
+        online_ = std::make_unique<OnlineScene>(engine_, *onlineOptions_, store_, log_, random_, overlay_);
+    } catch (const std::runtime_error& e) {
+        log_.LogError(std::string("Online: ") + e.what());
+    }
 }
 
 }  // namespace turfswap

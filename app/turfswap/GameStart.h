@@ -3,7 +3,8 @@
 // overlay over every screen, then the main scene loaded next to the loader;
 // once the loader is gone, the tutorial while it is not done, the first-run
 // welcome while no nickname is stored, and the campaign map, which the main
-// scene holds beside the match (`CampaignScene`). The tutorial is plugged in
+// scene holds beside the match (`CampaignScene`), with the online side
+// (`OnlineScene`) coming up beside it. The tutorial is plugged in
 // (`UseMatchTutorial`, or a stand-in from a test); without one it is skipped
 // with a line in the log. A test may also put a stand-in in the map's place.
 #pragma once
@@ -11,6 +12,7 @@
 #include "app/paths/GamePaths.h"
 #include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/MatchScene.h"
+#include "app/turfswap/OnlineScene.h"
 #include "meta/GameLoader.h"
 #include "meta/InfoScript.h"
 #include "meta/InitGame.h"
@@ -23,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,8 @@ public:
 
     // Plugs in the tutorial and the map.
     void SetSteps(StartSteps steps) { steps_ = std::move(steps); }
+    // The online side comes up with the campaign map (none unless this is called).
+    void SetOnline(OnlineOptions options) { onlineOptions_ = std::move(options); }
     // Plugs in the tutorial's three boards on the main scene's board.
     void UseMatchTutorial();
 
@@ -84,6 +89,8 @@ public:
     MatchScene* Match() { return campaign_ ? &campaign_->Match() : nullptr; }
     CampaignScene* Campaign() { return campaign_.get(); }
     WelcomeHandler* Welcome() { return welcome_.get(); }
+    // The online side; none until the map has opened.
+    OnlineScene* Online() { return online_.get(); }
 
 private:
     static StartupData ReadSettings(const GamePaths& paths);
@@ -92,6 +99,7 @@ private:
     void LoaderGone();
     void AfterTutorial();
     void OpenMap();
+    void GoOnline();
 
     Engine& engine_;
     GamePaths paths_;
@@ -111,6 +119,8 @@ private:
     std::unique_ptr<CampaignScene> campaign_;
     std::unique_ptr<WelcomeHandler> welcome_;
     std::unique_ptr<InfoScript> info_;
+    std::optional<OnlineOptions> onlineOptions_;
+    std::unique_ptr<OnlineScene> online_;
 };
 
 }  // namespace turfswap

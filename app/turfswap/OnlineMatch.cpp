@@ -37,31 +37,12 @@ int32_t CheckedWinner(const std::string& message) {
 }
 }  // namespace
 
-std::optional<ServerAddress> ServerAddress::Parse(const std::string& text) {
-    std::string rest = text;
-    for (const char* scheme : {"http://", "ws://"})
-        if (rest.rfind(scheme, 0) == 0) rest = rest.substr(std::string(scheme).size());
-    if (const size_t slash = rest.find('/'); slash != std::string::npos) rest.resize(slash);
-    ServerAddress address;
-    const size_t colon = rest.rfind(':');
-    address.host = rest.substr(0, colon);
-    address.port = Endpoints::kDefaultPort;
-    if (colon != std::string::npos) {
-        const std::string port = rest.substr(colon + 1);
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-            return std::nullopt;
-        address.port = static_cast<std::uint16_t>(value);
-    }
-    if (address.host.empty()) return std::nullopt;
-    return address;
-}
-
 namespace {
 ServerAddress Address(const std::string& server) {
-    const std::optional<ServerAddress> address = ServerAddress::Parse(server);
-    if (!address) throw std::runtime_error("cannot read the server address \"" + server + "\" (host:port)");
+    std::string why;
+    const std::optional<ServerAddress> address = ServerAddress::Read(server, &why);
+    if (!address)
+        throw std::runtime_error("cannot read the server address \"" + server + "\" (host:port): " + why);
     return *address;
 }
 }  // namespace

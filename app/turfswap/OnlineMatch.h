@@ -18,6 +18,7 @@
 #include "platform/net/BackendClient.h"
 #include "platform/net/NetLoop.h"
 #include "platform/net/RoomClient.h"
+#include "platform/net/ServerAddress.h"
 
 #include <chrono>
 #include <cstdint>
@@ -31,14 +32,6 @@ class DebugLog;
 class Engine;
 class KeyValueStore;
 class PlatformRandom;
-
-// A server's address from "host:port", "http://host:port" or "ws://host:port"
-// (the port defaults to the server's); nothing when it cannot be read.
-struct ServerAddress {
-    std::string host;
-    std::uint16_t port = 0;
-    static std::optional<ServerAddress> Parse(const std::string& text);
-};
 
 class OnlineMatch final : public Behaviour, public MatchBackend {
 public:

@@ -125,6 +125,14 @@ int main(int argc, char** argv) {
             start = std::make_unique<GameStart>(engine, paths, *store, log, random, pages,
                                                 MatchSceneOptions{.matchLog = matchLog});
             start->UseMatchTutorial();
+            // Online once the map is up: on the server named, else on one of the game's own; a
+            // headless run starts its own only on the port TURFSWAP_LOCAL_PORT gives.
+            OnlineOptions online = OnlineOptions::Of(options.server, DataFolder::Resolve(dataDir),
+                                                     DataPlaces::OfThisBuild().executable);
+            online.ownServer = !options.headless || online.localPort != 0;
+            online.headless = options.headless;
+            online.quitWhenReady = options.quitOnline;
+            start->SetOnline(std::move(online));
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {

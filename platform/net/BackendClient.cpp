@@ -1,6 +1,7 @@
 #include "platform/net/BackendClient.h"
 
 #include "platform/net/HttpConnection.h"
+#include "platform/net/ReplyReader.h"
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 
@@ -12,11 +13,11 @@ namespace {
 using Wire = BackendWire;
 using Key = BackendWire::Key;
 
-// The success handler of a call whose answer the game needs is one text
-// member of the reply ("" when the reply lacks it).
-std::function<void(const Json&)> TextMember(const char* key, BackendClient::Ok<std::string> ok) {
-    return [key, ok = std::move(ok)](const Json& r) {
-        if (ok) ok(r.value(key, ""));
+// The reader of a reply whose answer is one text member.
+BackendClient::Read<std::string> TextMember(const char* key) {
+    return [key](ReplyReader& r) {
+        r.Require(key);
+        return r.Text(key);
     };
 }
 }  // namespace
@@ -31,34 +32,46 @@ std::string BackendError::Report() const {
 BackendClient::BackendClient(NetLoop& loop, const std::string& host, std::uint16_t port)
     : http_(HttpConnection::Create(loop, host, port)) {}
 
+BackendClient::BackendClient(std::shared_ptr<HttpConnection> http) : http_(std::move(http)) {}
+
 BackendClient::~BackendClient() = default;
 
 int BackendClient::Poll() {
     return inbox_->Drain();
 }
 
-void BackendClient::Call(const std::string& call, const Json& body, std::function<void(const Json&)> ok,
-                         Fail onError) {
+template <class T>
+void BackendClient::Call(const std::string& call, const Json& body, Read<T> read, Ok<T> ok, Fail onError) {
     std::weak_ptr<MainThreadQueue> inbox = inbox_;
     std::string auth = session_.empty() ? "" : Wire::kBearer + session_;
+    LogSink log = log_;
     http_->Post(Endpoints::kApi + call, body.dump(), auth,
-                [inbox, ok = std::move(ok), onError = std::move(onError)](int status, std::string text) {
+                [inbox, call, log, read = std::move(read), ok = std::move(ok), onError = std::move(onError)](
+                    int status, std::string text) {
                     auto q = inbox.lock();
                     if (!q) return;
-                    q->Push([status, text = std::move(text), ok, onError] {
+                    q->Push([call, log, status, text = std::move(text), read, ok, onError] {
                         Json reply = status == 0 ? Json() : Json::parse(text, nullptr, false);
-                        if (status == Wire::kOk && reply.is_object()) {
-                            if (ok) ok(reply);
-                            return;
-                        }
                         BackendError e;
                         e.status = status;
-                        if (status == 0) {
+                        if (status == Wire::kOk) {
+                            ReplyReader r(reply, call);
+                            T value = read(r);
+                            if (r.Good()) {
+                                if (ok) ok(value);
+                                return;
+                            }
+                            e.error = "BadReply";
+                            e.message = r.Problem();
+                            if (log) log("backend: dropped a bad reply: " + r.Problem());
+                        } else if (status == 0) {
                             e.error = "ConnectionFailed";
                             e.message = text;
                         } else if (reply.is_object()) {
-                            e.error = reply.value(Key::kError, "");
-                            e.message = reply.value(Key::kErrorMessage, "");
+                            ReplyReader r(reply, call);
+                            e.error = r.Text(Key::kError);
+                            e.message = r.Text(Key::kErrorMessage);
+                            if (!r.Good()) e = {status, "BadReply", r.Problem()};
                         } else {
                             e.error = "BadReply";
                             e.message = "the backend's reply is not JSON";
@@ -70,31 +83,41 @@ void BackendClient::Call(const std::string& call, const Json& body, std::functio
 
 void BackendClient::LoginWithCustomId(const std::string& customId, bool createAccount,
                                       Ok<std::string> onPlayerId, Fail onError) {
-    Call(
+    struct Login {
+        std::string session, playerId;
+    };
+    Call<Login>(
         Wire::Call::kLoginWithCustomId, {{Key::kCustomId, customId}, {Key::kCreateAccount, createAccount}},
-        [this, onPlayerId](const Json& r) {
-            session_ = r.value(Key::kSessionTicket, "");
-            playerId_ = r.value(Key::kPlayerId, "");
+        [](ReplyReader& r) {
+            r.Require(Key::kSessionTicket);
+            r.Require(Key::kPlayerId);
+            return Login{r.Text(Key::kSessionTicket), r.Text(Key::kPlayerId)};
+        },
+        [this, onPlayerId](const Login& login) {
+            session_ = login.session;
+            playerId_ = login.playerId;
             if (onPlayerId) onPlayerId(playerId_);
         },
         onError);
 }
 
 void BackendClient::GetRoomToken(Ok<std::string> onToken, Fail onError) {
-    Call(Wire::Call::kGetRoomToken, Json::object(), TextMember(Key::kToken, std::move(onToken)), onError);
+    Call<std::string>(Wire::Call::kGetRoomToken, Json::object(), TextMember(Key::kToken), std::move(onToken),
+                      onError);
 }
 
 void BackendClient::GetTitleData(Ok<std::map<std::string, std::string>> onData, Fail onError) {
-    Call(
+    Call<std::map<std::string, std::string>>(
         Wire::Call::kGetTitleData, Json::object(),
-        [onData](const Json& r) {
+        [](ReplyReader& r) {
             std::map<std::string, std::string> data;
-            Json all = r.value(Key::kData, Json::object());
-            for (const auto& [k, v] : all.items())
-                if (v.is_string()) data[k] = v.get<std::string>();
-            if (onData) onData(data);
+            const Json all = r.Object(Key::kData);
+            ReplyReader values = r.Inner(all, Key::kData);
+            for (const auto& [k, v] : all.items()) data[k] = values.Text(k.c_str());
+            r.Merge(values);
+            return data;
         },
-        onError);
+        std::move(onData), onError);
 }
 
 Json BackendClient::DeclareArguments(const std::string& idGame, int winner, const std::string& opponentId,
@@ -119,48 +142,57 @@ void BackendClient::DeclareResult(const std::string& idGame, int winner, const s
 
 void BackendClient::ExecuteCloudFunction(const std::string& name, const Json& args, bool generateEvent,
                                          Ok<CloudResult> onResult, Fail onError) {
-    Call(
+    Call<CloudResult>(
         Wire::Call::kExecuteCloudFunction,
         {{Key::kFunctionName, name},
          {Key::kFunctionParameter, args},
          {Key::kGeneratePlayStreamEvent, generateEvent}},
-        [onResult](const Json& r) {
+        [](ReplyReader& r) {
             CloudResult c;
-            c.result = r.value(Key::kFunctionResult, Json::object());
-            for (const auto& l : r.value(Key::kLogs, Json::array()))
-                if (l.is_object()) c.logs.push_back(l.value(Key::kMessage, ""));
-            if (onResult) onResult(c);
+            c.result = r.Object(Key::kFunctionResult);
+            ReplyReader result = r.Inner(c.result, Key::kFunctionResult);
+            result.Text(Key::kMessageValue);
+            r.Merge(result);
+            const Json logs = r.List(Key::kLogs);
+            for (const auto& l : logs) {
+                ReplyReader line = r.Inner(l, Key::kLogs);
+                c.logs.push_back(line.Text(Key::kMessage));
+                r.Merge(line);
+            }
+            return c;
         },
-        onError);
+        std::move(onResult), onError);
 }
 
 void BackendClient::UpdateDisplayName(const std::string& name, Ok<std::string> onName, Fail onError) {
-    Call(Wire::Call::kUpdateDisplayName, {{Key::kDisplayName, name}},
-         TextMember(Key::kDisplayName, std::move(onName)), onError);
+    Call<std::string>(Wire::Call::kUpdateDisplayName, {{Key::kDisplayName, name}},
+                      TextMember(Key::kDisplayName), std::move(onName), onError);
 }
 
 void BackendClient::UpdateAvatarUrl(const std::string& url, Ok<std::string> onUrl, Fail onError) {
-    Call(Wire::Call::kUpdateAvatarUrl, {{Key::kAvatarUrl, url}},
-         TextMember(Key::kAvatarUrl, std::move(onUrl)), onError);
+    Call<std::string>(Wire::Call::kUpdateAvatarUrl, {{Key::kAvatarUrl, url}}, TextMember(Key::kAvatarUrl),
+                      std::move(onUrl), onError);
 }
 
 void BackendClient::Leaderboard(const std::string& call, const Json& body,
                                 Ok<std::vector<LeaderboardEntry>> ok, Fail onError) {
-    Call(
+    Call<std::vector<LeaderboardEntry>>(
         call, body,
-        [ok](const Json& r) {
+        [](ReplyReader& r) {
             std::vector<LeaderboardEntry> entries;
-            for (const auto& e : r.value(Key::kLeaderboard, Json::array())) {
-                if (!e.is_object()) continue;
-                entries.push_back({e.value(Key::kDisplayName, ""), e.value(Key::kPlayerId, ""),
-                                   e.value(Key::kPosition, 0), e.value(Key::kAvatarUrl, ""),
-                                   e.value(Key::kStatValue, 0)});
+            r.Require(Key::kLeaderboard);
+            const Json rows = r.List(Key::kLeaderboard);
+            for (const auto& e : rows) {
+                ReplyReader row = r.Inner(e, Key::kLeaderboard);
+                entries.push_back({row.Text(Key::kDisplayName), row.Text(Key::kPlayerId),
+                                   row.SmallInt(Key::kPosition), row.Text(Key::kAvatarUrl),
+                                   row.SmallInt(Key::kStatValue)});
+                r.Merge(row);
             }
-            if (ok) ok(entries);
+            return entries;
         },
-        onError);
+        std::move(ok), onError);
 }
-
 void BackendClient::GetLeaderboardAroundPlayer(const std::string& statistic, const std::string& playerId,
                                                int maxResults, Ok<std::vector<LeaderboardEntry>> onEntries,
                                                Fail onError) {

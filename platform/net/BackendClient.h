@@ -17,6 +17,7 @@
 namespace turfswap {
 
 class HttpConnection;
+class ReplyReader;
 
 // A failed backend call: the HTTP status (0 when the backend could not be
 // reached), the error's short name and its message.
@@ -64,7 +65,16 @@ public:
     using Ok = std::function<void(const T&)>;
     using Fail = std::function<void(const BackendError&)>;
 
+    // Reads a success reply into what the handler gets; a bad member marks the reader.
+    template <class T>
+    using Read = std::function<T(ReplyReader&)>;
+    // Where the client writes what it drops (a bad reply).
+    using LogSink = std::function<void(const std::string&)>;
+
     BackendClient(NetLoop& loop, const std::string& host, std::uint16_t port);
+    // Over a given connection (tests give a stand-in).
+    explicit BackendClient(std::shared_ptr<HttpConnection> http);
+    void SetLog(LogSink log) { log_ = std::move(log); }
     ~BackendClient();
 
     // Logs in with the device's unique id; on success the session is kept.
@@ -104,13 +114,15 @@ public:
     int Poll();
 
 private:
-    void Call(const std::string& call, const nlohmann::json& body,
-              std::function<void(const nlohmann::json&)> ok, Fail onError);
+    // A reply that is not what the call answers reaches onError as "BadReply".
+    template <class T>
+    void Call(const std::string& call, const nlohmann::json& body, Read<T> read, Ok<T> ok, Fail onError);
     void Leaderboard(const std::string& call, const nlohmann::json& body,
                      Ok<std::vector<LeaderboardEntry>> ok, Fail onError);
 
     std::shared_ptr<MainThreadQueue> inbox_ = std::make_shared<MainThreadQueue>();
     std::shared_ptr<HttpConnection> http_;
+    LogSink log_;
     std::string session_;
     std::string playerId_;
 };

@@ -59,9 +59,19 @@ void NetLoop::Post(std::function<void()> work) {
 
 namespace {
 
-tcp::endpoint Endpoint(const std::string& host, std::uint16_t port, beast::error_code& ec) {
-    auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
-    return {address, port};
+// The endpoint of an address or a host name (looked up on the network thread).
+template <class Executor>
+tcp::endpoint Endpoint(const Executor& executor, const std::string& host, std::uint16_t port,
+                       beast::error_code& ec) {
+    auto address = asio::ip::make_address(host, ec);
+    if (!ec) return {address, port};
+    tcp::resolver resolver(executor);
+    auto found = resolver.resolve(tcp::v4(), host, std::to_string(port), ec);
+    if (ec || found.empty()) {
+        if (!ec) ec = asio::error::host_not_found;
+        return {};
+    }
+    return found.begin()->endpoint();
 }
 
 class WsConnectionImpl : public WsConnection, public std::enable_shared_from_this<WsConnectionImpl> {
@@ -72,8 +82,8 @@ public:
     void Open(const std::string& host, std::uint16_t port, const std::string& path) override {
         asio::post(ws_.get_executor(), [self = shared_from_this(), host, port, path] {
             beast::error_code ec;
-            auto ep = Endpoint(host, port, ec);
-            if (ec) return self->Finish("not an address: " + host, false);
+            auto ep = Endpoint(self->ws_.get_executor(), host, port, ec);
+            if (ec) return self->Finish("no such host: " + host, false);
             auto& tcpStream = beast::get_lowest_layer(self->ws_);
             tcpStream.expires_after(kConnectTimeout);
             tcpStream.async_connect(ep, [self, host, port, path](beast::error_code ec) {
@@ -187,8 +197,8 @@ private:
         if (connected_ && std::chrono::steady_clock::now() - lastUse_ < kHttpReuseLimit) return Write();
         beast::error_code ec;
         stream_.socket().close(ec);
-        auto ep = Endpoint(host_, port_, ec);
-        if (ec) return Fail("not an address: " + host_);
+        auto ep = Endpoint(stream_.get_executor(), host_, port_, ec);
+        if (ec) return Fail("no such host: " + host_);
         stream_.expires_after(kConnectTimeout);
         stream_.async_connect(ep, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return self->Fail("connection failed: " + ec.message());

@@ -1,5 +1,6 @@
 #include "platform/net/RoomClient.h"
 
+#include "platform/net/ReplyReader.h"
 #include "platform/net/WsConnection.h"
 #include "protocol/RoomWire.h"
 
@@ -16,22 +17,16 @@ std::int64_t SteadyMs(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-RoomPlayerInfo ReadPlayer(const Json& j) {
+RoomPlayerInfo ReadPlayer(ReplyReader& outer, const Json& j, const char* key) {
+    ReplyReader r = outer.Inner(j, key);
     RoomPlayerInfo p;
-    p.actor = j.value(Key::kActor, 0);
-    p.userId = j.value(Key::kUserId, "");
-    p.name = j.value(Key::kName, "");
-    if (auto it = j.find(Key::kProps); it != j.end() && it->is_object()) p.props = *it;
-    p.inactive = j.value(Key::kInactive, false);
+    p.actor = r.SmallInt(Key::kActor);
+    p.userId = r.Text(Key::kUserId);
+    p.name = r.Text(Key::kName);
+    p.props = r.Object(Key::kProps);
+    p.inactive = r.Bool(Key::kInactive, false);
+    outer.Merge(r);
     return p;
-}
-
-std::vector<std::uint8_t> ReadBytes(const Json& j) {
-    std::vector<std::uint8_t> out;
-    if (!j.is_array()) return out;
-    for (const auto& b : j)
-        if (b.is_number_integer()) out.push_back(static_cast<std::uint8_t>(b.get<int>()));
-    return out;
 }
 }  // namespace
 
@@ -41,7 +36,11 @@ const RoomPlayerInfo* RoomInfo::Player(int actor) const {
     return nullptr;
 }
 
-RoomClient::RoomClient(NetLoop& loop, RoomListener* listener) : loop_(loop), listener_(listener) {}
+RoomClient::RoomClient(NetLoop& loop, RoomListener* listener, ConnectionFactory factory)
+    : loop_(loop), listener_(listener), factory_(std::move(factory)) {
+    if (!factory_)
+        factory_ = [](NetLoop& l, WsConnection::Handlers h) { return WsConnection::Create(l, std::move(h)); };
+}
 
 RoomClient::~RoomClient() {
     if (conn_) conn_->Close();
@@ -76,7 +75,7 @@ bool RoomClient::ConnectToRegion(const std::string& region, const std::string& a
                 if (gen == generation_) Closed(reason, clean);
             });
     };
-    conn_ = WsConnection::Create(loop_, std::move(h));
+    conn_ = factory_(loop_, std::move(h));
     conn_->Open(host_, port_, Endpoints::kRoom);
     conn_->Send(RoomMessages::Hello(appVersion, region, username_, token_, playerName_));
     if (!ownProps_.empty()) conn_->Send(RoomMessages::SetProps(ownProps_));
@@ -173,47 +172,73 @@ RoomPlayerInfo* RoomClient::FindPlayer(int actor) {
 
 void RoomClient::Handle(const std::string& text) {
     auto ev = RoomMessages::Read(text);
-    if (!ev) return;
-    const Json& b = ev->body;
+    if (!ev) return Log("room service: dropped a message that is not an event");
+    ReplyReader b(ev->body, ev->name);
     const std::string& name = ev->name;
     RoomListener none;
     RoomListener& l = listener_ ? *listener_ : none;
+    // Every member is read before anything changes; a bad message is dropped whole.
+    auto dropped = [&] {
+        if (b.Good()) return false;
+        Log("room service: dropped a bad event: " + b.Problem());
+        return true;
+    };
 
     if (name == Ev::kWelcome) {
+        std::string userId = b.Text(Key::kUserId);
+        int online = b.SmallInt(Key::kPlayersOnline);
+        std::int64_t serverTime = b.Int(Key::kServerTime);
+        if (dropped()) return;
         state_ = State::Ready;
-        userId_ = b.value(Key::kUserId, "");
-        playersOnline_ = b.value(Key::kPlayersOnline, 0);
-        SyncTime(b.value(Key::kServerTime, std::int64_t{0}), 0);
+        userId_ = userId;
+        playersOnline_ = online;
+        SyncTime(serverTime, 0);
         lastPing_ = std::chrono::steady_clock::now();
         l.OnConnectedToMaster();
     } else if (name == Ev::kPong) {
-        playersOnline_ = b.value(Key::kPlayersOnline, playersOnline_);
-        if (b.value(Key::kId, std::int64_t{-1}) == pingSentId_)
-            SyncTime(b.value(Key::kServerTime, std::int64_t{0}),
-                     SteadyMs(std::chrono::steady_clock::now()) - SteadyMs(pingSentAt_));
+        int online = b.SmallInt(Key::kPlayersOnline, playersOnline_);
+        std::int64_t id = b.Int(Key::kId, -1), serverTime = b.Int(Key::kServerTime);
+        if (dropped()) return;
+        playersOnline_ = online;
+        if (id == pingSentId_)
+            SyncTime(serverTime, SteadyMs(std::chrono::steady_clock::now()) - SteadyMs(pingSentAt_));
     } else if (name == Ev::kError) {
-        lastError_ = b.value(Key::kReason, "");
-        l.OnError(b.value(Key::kCode, ""), lastError_);
+        std::string code = b.Text(Key::kCode), reason = b.Text(Key::kReason);
+        if (dropped()) return;
+        lastError_ = reason;
+        l.OnError(code, reason);
     } else if (name == Ev::kWarning) {
-        l.OnWarning(b.value(Key::kReason, ""));
+        std::string reason = b.Text(Key::kReason);
+        if (dropped()) return;
+        l.OnWarning(reason);
     } else if (name == Ev::kJoined) {
-        const Json& r = b.at(Key::kRoom);
+        b.Require(Key::kRoom);
+        const Json room = b.Object(Key::kRoom);
+        ReplyReader r = b.Inner(room, Key::kRoom);
         RoomInfo info;
-        info.name = r.value(Key::kName, "");
-        info.maxPlayers = r.value(Key::kMaxPlayers, 0);
-        if (auto it = r.find(Key::kProps); it != r.end() && it->is_object()) info.props = *it;
-        info.open = r.value(Key::kOpen, true);
-        info.visible = r.value(Key::kVisible, true);
-        info.master = r.value(Key::kMaster, 0);
-        info.turn = r.value(Key::kTurn, 0);
-        for (const auto& p : r.value(Key::kPlayers, Json::array())) info.players.push_back(ReadPlayer(p));
+        info.name = r.Text(Key::kName);
+        info.maxPlayers = r.SmallInt(Key::kMaxPlayers);
+        info.props = r.Object(Key::kProps);
+        info.open = r.Bool(Key::kOpen, true);
+        info.visible = r.Bool(Key::kVisible, true);
+        info.master = r.SmallInt(Key::kMaster);
+        info.turn = r.SmallInt(Key::kTurn);
+        const Json players = r.List(Key::kPlayers);
+        for (const auto& p : players) info.players.push_back(ReadPlayer(r, p, Key::kPlayers));
+        b.Merge(r);
+        int actor = b.SmallInt(Key::kActor);
+        if (dropped()) return;
         room_ = std::move(info);
-        localActor_ = b.value(Key::kActor, 0);
+        localActor_ = actor;
         l.OnJoinedRoom();
     } else if (name == Ev::kJoinRandomFailed) {
-        l.OnRandomJoinFailed(b.value(Key::kReason, ""));
+        std::string reason = b.Text(Key::kReason);
+        if (dropped()) return;
+        l.OnRandomJoinFailed(reason);
     } else if (name == Ev::kJoinFailed) {
-        l.OnJoinRoomFailed(b.value(Key::kReason, ""));
+        std::string reason = b.Text(Key::kReason);
+        if (dropped()) return;
+        l.OnJoinRoomFailed(reason);
     } else if (name == Ev::kLeft) {
         room_.reset();
         localActor_ = 0;
@@ -221,40 +246,66 @@ void RoomClient::Handle(const std::string& text) {
     } else if (!room_) {
         return;  // the remaining events belong to a room we have left
     } else if (name == Ev::kPlayerJoined) {
-        room_->players.push_back(ReadPlayer(b.value(Key::kPlayer, Json::object())));
+        b.Require(Key::kPlayer);
+        const Json player = b.Object(Key::kPlayer);
+        RoomPlayerInfo p = ReadPlayer(b, player, Key::kPlayer);
+        if (dropped()) return;
+        room_->players.push_back(std::move(p));
         l.OnPlayerConnected(room_->players.back());
     } else if (name == Ev::kPlayerActivity) {
-        if (auto* p = FindPlayer(b.value(Key::kActor, 0))) {
-            p->inactive = b.value(Key::kInactive, false);
+        int actor = b.SmallInt(Key::kActor);
+        bool inactive = b.Bool(Key::kInactive, false);
+        if (dropped()) return;
+        if (auto* p = FindPlayer(actor)) {
+            p->inactive = inactive;
             l.OnPlayerActivityChanged(*p);
         }
     } else if (name == Ev::kPlayerLeft) {
-        if (auto* p = FindPlayer(b.value(Key::kActor, 0))) {
+        int actor = b.SmallInt(Key::kActor);
+        if (dropped()) return;
+        if (auto* p = FindPlayer(actor)) {
             RoomPlayerInfo gone = *p;
             std::erase_if(room_->players, [&](const RoomPlayerInfo& q) { return q.actor == gone.actor; });
             l.OnPlayerLeft(gone);
         }
     } else if (name == Ev::kMaster) {
-        room_->master = b.value(Key::kActor, 0);
-        l.OnMasterClientSwitched(room_->master);
+        int actor = b.SmallInt(Key::kActor);
+        if (dropped()) return;
+        room_->master = actor;
+        l.OnMasterClientSwitched(actor);
     } else if (name == Ev::kRoomState) {
-        room_->open = b.value(Key::kOpen, room_->open);
-        room_->visible = b.value(Key::kVisible, room_->visible);
+        bool open = b.Bool(Key::kOpen, room_->open), visible = b.Bool(Key::kVisible, room_->visible);
+        if (dropped()) return;
+        room_->open = open;
+        room_->visible = visible;
     } else if (name == Ev::kProps) {
-        if (auto* p = FindPlayer(b.value(Key::kActor, 0))) p->props = b.value(Key::kProps, Json::object());
+        int actor = b.SmallInt(Key::kActor);
+        Json props = b.Object(Key::kProps);
+        if (dropped()) return;
+        if (auto* p = FindPlayer(actor)) p->props = std::move(props);
     } else if (name == Ev::kTurnBegins) {
-        room_->turn = b.value(Key::kTurn, room_->turn);
-        l.OnTurnBegins(room_->turn);
+        int turn = b.SmallInt(Key::kTurn, room_->turn);
+        if (dropped()) return;
+        room_->turn = turn;
+        l.OnTurnBegins(turn);
     } else if (name == Ev::kTurnCompleted) {
-        l.OnTurnCompleted(b.value(Key::kTurn, room_->turn));
+        int turn = b.SmallInt(Key::kTurn, room_->turn);
+        if (dropped()) return;
+        l.OnTurnCompleted(turn);
     } else if (name == Ev::kMove) {
-        auto data = ReadBytes(b.value(Key::kData, Json::array()));
-        int actor = b.value(Key::kActor, 0), turn = b.value(Key::kTurn, 0);
-        if (b.value(Key::kFinished, false))
+        auto data = b.Bytes(Key::kData);
+        int actor = b.SmallInt(Key::kActor), turn = b.SmallInt(Key::kTurn);
+        bool finished = b.Bool(Key::kFinished, false);
+        if (dropped()) return;
+        if (finished)
             l.OnPlayerFinished(actor, turn, data);
         else
             l.OnPlayerMove(actor, turn, data);
     }
+}
+
+void RoomClient::Log(const std::string& line) const {
+    if (log_) log_(line);
 }
 
 void RoomClient::Closed(const std::string& reason, bool clean) {

@@ -3,18 +3,18 @@
 #include "platform/net/MainThreadQueue.h"
 #include "platform/net/NetLoop.h"
 #include "platform/net/RoomListener.h"
+#include "platform/net/WsConnection.h"
 #include "protocol/Endpoints.h"
 #include "protocol/RoomMessages.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace turfswap {
-
-class WsConnection;
 
 // The game's adapter of the realtime room service: connection to a region
 // with the application version and custom authentication ("username",
@@ -25,12 +25,20 @@ class WsConnection;
 // Poll(), which the frame loop calls on the main thread.
 class RoomClient {
 public:
+    // Makes the connection to the service (tests give a stand-in).
+    using ConnectionFactory = std::function<std::shared_ptr<WsConnection>(NetLoop&, WsConnection::Handlers)>;
+    // Where the client writes what it drops (a bad event from the service).
+    using LogSink = std::function<void(const std::string&)>;
+
     // `listener` may be nullptr and must outlive the client.
-    RoomClient(NetLoop& loop, RoomListener* listener);
+    RoomClient(NetLoop& loop, RoomListener* listener, ConnectionFactory factory = {});
     ~RoomClient();
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
 
+    // Who hears of events from now on (nullptr: nobody); must outlive the client.
+    void SetListener(RoomListener* listener) { listener_ = listener; }
+    void SetLog(LogSink log) { log_ = std::move(log); }
     // Where the service runs (default 127.0.0.1 and the server's default port).
     void SetServer(const std::string& host, std::uint16_t port);
     // Custom authentication: "username" (backend player id) and "token".
@@ -90,9 +98,12 @@ private:
     void Closed(const std::string& reason, bool clean);
     void SyncTime(std::int64_t serverTime, std::int64_t rttMs);
     RoomPlayerInfo* FindPlayer(int actor);
+    void Log(const std::string& line) const;
 
     NetLoop& loop_;
     RoomListener* listener_;
+    ConnectionFactory factory_;
+    LogSink log_;
     std::shared_ptr<MainThreadQueue> inbox_ = std::make_shared<MainThreadQueue>();
     std::shared_ptr<WsConnection> conn_;
     std::uint64_t generation_ = 0;  // drops deliveries of an earlier connection

@@ -141,7 +141,9 @@ TEST_F(StartScreensTest, OneOverlayStaysOverEveryScreenAndFollowsTheConnection) 
 TEST_F(StartScreensTest, TheUpdateButtonOpensThePlatformsStorePage) {
     engine->LoadScene("overlay");
     Loading overlay(*engine, LoadingServices{pages, kLinks});
-    overlay.updateCanvas->activeSelf = true;
+    EXPECT_FALSE(overlay.updateCanvas->activeSelf);
+    overlay.ShowUpdate();  // as the connection shows it
+    EXPECT_TRUE(overlay.updateCanvas->activeSelf);
     Step();
     overlay.platform = "Android";
     Click("Canvas/Update/Card/UpdateButton");

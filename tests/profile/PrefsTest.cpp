@@ -112,6 +112,7 @@ TEST(Prefs, NoKeyCanBeMistakenForAnother) {
                                        Prefs::HighestTownProgression,
                                        Prefs::NewTownUnlock,
                                        Prefs::TestElo,
+                                       Prefs::OnlineServer,
                                        Prefs::ScriptedNotisD1,
                                        Prefs::ScriptedNotisD2,
                                        Prefs::ScriptedNotisOnline};

@@ -1,0 +1,41 @@
+// Stand-ins for the online clients' connections that the test speaks for:
+// a room-service socket whose events the test delivers and whose requests it
+// reads, and a backend connection that answers every request with the
+// scripted status and body. Header-only; link platform_net to use them.
+#pragma once
+
+#include "platform/net/HttpConnection.h"
+#include "platform/net/WsConnection.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace turfswap::test {
+
+struct ScriptedSocket : WsConnection {
+    explicit ScriptedSocket(Handlers h) : handlers(std::move(h)) {}
+    void Open(const std::string&, std::uint16_t, const std::string&) override {}
+    void Send(std::string text) override { sent.push_back(std::move(text)); }
+    void Close() override { handlers.closed("closed", true); }
+    Handlers handlers;
+    std::vector<std::string> sent;
+};
+
+struct ScriptedHttp : HttpConnection {
+    int status = 200;
+    std::string body;
+    std::deque<std::pair<int, std::string>> next;  // answered first, in order
+    std::vector<std::string> paths, bodies;        // every request, in order
+    void Post(std::string path, std::string request, std::string, Done done) override {
+        paths.push_back(path);
+        bodies.push_back(request);
+        if (next.empty()) return done(status, body);
+        auto [s, b] = next.front();
+        next.pop_front();
+        done(s, b);
+    }
+};
+
+}  // namespace turfswap::test
