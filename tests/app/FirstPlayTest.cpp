@@ -37,19 +37,6 @@ protected:
     void RunTo(GameStart& start, GameStart::Step step, int frames = 600) {
         for (int i = 0; i < frames && start.Current() != step; ++i) Step();
     }
-    void Pointer(void (Input::*edge)(Vec2), Vec2 world) {
-        engine->GetInput().BeginFrame();
-        (engine->GetInput().*edge)(engine->GetCamera().WorldToPixel(world));
-        engine->Frame(1.0f / 60);
-    }
-    // A swipe from one cell's place most of the way to its neighbour's.
-    void Swipe(Vec2 from, Vec2 to) {
-        Pointer(&Input::PointerPressed, from);
-        Step();
-        Pointer(&Input::PointerMoved, from + (to - from) * 0.6f);
-        Step();
-        Pointer(&Input::PointerReleased, from + (to - from) * 0.6f);
-    }
     // Plays the tutorial as a player who follows its finger; the number of swipes made.
     int PlayTutorial(MatchScene& match, int frames = 200 * 60) {
         int swipes = 0;
@@ -65,7 +52,7 @@ protected:
                 Step();
                 continue;
             }
-            Swipe(guide.fingerStart, guide.fingerEnd);
+            SwipeWorld(*engine, guide.fingerStart, guide.fingerEnd);
             ++swipes;
         }
         return swipes;

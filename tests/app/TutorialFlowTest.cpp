@@ -6,6 +6,7 @@
 #include "app/turfswap/MatchScene.h"
 #include "platform/engine/TextLabel.h"
 #include "profile/Prefs.h"
+#include "tests/support/EngineInput.h"
 #include "tests/support/FakeRandom.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
@@ -61,12 +62,6 @@ protected:
         engine->Frame(kFrame);
         Watch();
     }
-    void Pointer(void (Input::*edge)(Vec2), Vec2 world) {
-        engine->GetInput().BeginFrame();
-        (engine->GetInput().*edge)(engine->GetCamera().WorldToPixel(world));
-        engine->Frame(kFrame);
-        Watch();
-    }
     // After every frame: no finger before three seconds without a move, one right after
     // on the player's turn; and the instruction lines as they come.
     void Watch() {
@@ -86,11 +81,7 @@ protected:
     }
     // A swipe from one cell's place most of the way to its neighbour's.
     void Swipe(Vec2 from, Vec2 to) {
-        Pointer(&Input::PointerPressed, from);
-        Step();
-        Pointer(&Input::PointerMoved, from + (to - from) * 0.6f);
-        Step();
-        Pointer(&Input::PointerReleased, from + (to - from) * 0.6f);
+        SwipeWorld(*engine, from, to, [this] { Watch(); });
     }
     // The player may swipe: a match on, the player's turn shown, nothing playing or waiting.
     bool PlayerMayMove() {

@@ -1,12 +1,13 @@
 // The player's hand on a headless engine in tests: frames of 1/60 s on the
 // simulated clock, and presses and releases of the pointer on a pixel or on
-// an object's centre, a frame each.
+// an object's centre, a frame each, and swipes between two places of the world.
 #pragma once
 
 #include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace turfswap::test {
@@ -33,6 +34,24 @@ inline void ClickAt(Engine& engine, Vec2 p) {
     engine.GetInput().BeginFrame();
     engine.GetInput().PointerReleased(p);
     engine.Frame(1.0f / 60);
+}
+
+// A swipe from one place of the world most of the way to another (a cell's place toward its
+// neighbour's): press, a frame, move, a frame, release, each a frame; `afterFrame` runs after
+// each of the five.
+inline void SwipeWorld(Engine& engine, Vec2 from, Vec2 to, const std::function<void()>& afterFrame = {}) {
+    const Vec2 end = from + (to - from) * 0.6f;
+    auto frame = [&](void (Input::*edge)(Vec2), Vec2 world) {
+        engine.GetInput().BeginFrame();
+        if (edge) (engine.GetInput().*edge)(engine.GetCamera().WorldToPixel(world));
+        engine.Frame(1.0f / 60);
+        if (afterFrame) afterFrame();
+    };
+    frame(&Input::PointerPressed, from);
+    frame(nullptr, {});
+    frame(&Input::PointerMoved, end);
+    frame(nullptr, {});
+    frame(&Input::PointerReleased, end);
 }
 
 }  // namespace turfswap::test
