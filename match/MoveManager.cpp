@@ -141,6 +141,7 @@ void MoveManager::PreGameSetup(bool online) {
     winner = 0;
     visualGameWinner = 0;
     queuedMove.reset();
+    turnChangePending = false;
     if (s_.board.tutorial) {
         winIntCond = kTutorialWinTarget;
         maxWinCond = kTutorialWinTarget;
@@ -260,10 +261,12 @@ void MoveManager::CallLater(const char* name, float seconds, void (MoveManager::
 void MoveManager::ChangeVisualTurnAfter(float seconds) {
     if (s_.events) s_.events->PlaybackEnded();
     s_.view.LockControls(true);
+    turnChangePending = true;
     CallLater("VisualTurnChanged", seconds, &MoveManager::VisualTurnChanged);
 }
 
 void MoveManager::VisualTurnChanged() {
+    turnChangePending = false;
     s_.view.LockControls(false);
     s_.view.ControlsTurnChanged();
     if (s_.board.tutorial && Grid::Tutorial().Current() != kTutorialMoveStep) return;

@@ -78,6 +78,7 @@ public:
     int32_t ownOfflineType = 1;                // the local player's number offline
     int32_t offlineTurn = 1;                   // the player to move offline
     std::optional<Move> queuedMove;            // a received online move waiting for the playback
+    bool turnChangePending = false;            // a playback ended, its visible turn change not yet run
     float maxWinCond = 90;                     // the win target at the start
     int32_t freeMovesOnBot = 0;                // the computer's free opening moves (may go negative)
     int32_t turnStartStamp = 0;                // server time when the online turn began (ms)

@@ -79,7 +79,10 @@ void MoveManager::OnPlayerFinished(int32_t player, int32_t turn, const std::vect
     }
     if (!gameStarted || gameOver) return;
     const Move move{(*cells)[0], (*cells)[1], (*cells)[2], (*cells)[3]};
-    if (s_.view.QueueExists()) {
+    // The win target shrinks and the specials are rigged at the visible turn change, as
+    // on the room's board after every move: a move made before it would be judged by an
+    // older target and meet other specials.
+    if (s_.view.QueueExists() || turnChangePending) {
         queuedMove = move;
         return;
     }

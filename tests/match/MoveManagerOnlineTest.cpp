@@ -108,6 +108,24 @@ TEST_F(MoveManagerOnline, MoveArrivingDuringPlaybackIsMadeOnceAfterIt) {
     EXPECT_TRUE(room.sent.empty()) << "a received move is not sent back as ours";
 }
 
+TEST_F(MoveManagerOnline, MoveArrivingBeforeTheVisibleTurnChangeWaitsForIt) {
+    // The room's board shrinks the win target right after each move; here that happens at
+    // the visible turn change, a frame after the playback ends. A move made in between
+    // would be judged against the old target: a win the server sees would go unseen.
+    StartInRoom(2, false);
+    const int32_t target = manager->winIntCond;
+    manager->ChangeVisualTurnAfter(0);
+    const std::vector<uint8_t> message = AcceptedMessage();
+    manager->OnPlayerFinished(1, 0, message);
+    EXPECT_TRUE(manager->queuedMove) << "held until the turn change has run";
+    EXPECT_EQ(board->turn, 1);
+    scheduler.AdvanceFrame(0.016f);
+    EXPECT_FALSE(manager->queuedMove);
+    EXPECT_EQ(board->turn, 2);
+    EXPECT_EQ(manager->winIntCond, target - 1) << "the target shrank before the move was judged";
+    EXPECT_FALSE(manager->desynced);
+}
+
 TEST_F(MoveManagerOnline, OwnMovesAndEmotesComingBackChangeNothing) {
     StartInRoom(1, true);
     const std::vector<uint8_t> message = AcceptedMessage();
