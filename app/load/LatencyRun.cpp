@@ -33,7 +33,8 @@ LatencyRun::LatencyRun(LatencyOptions options) : o_(std::move(options)) {
 }
 
 int LatencyRun::Run() {
-    // Four connections a pair of pairs: as many descriptors as the system allows.
+    // Four connections for each of --pairs (a board pair and a plain one): as many descriptors as the
+    // system allows.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
