@@ -48,21 +48,7 @@ void AddLoadOptions(CLI::App& app, LoadOptions& o) {
                    "Port the started server listens on (0: a free port chosen by the kernel)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    const CLI::Validator coreList(
-        [](std::string& text) {
-            std::string error;
-            return CoreList::Parse(text, CoreList::MachineCores(), error) ? std::string() : error;
-        },
-        "LIST");
-    app.add_option_function<std::string>(
-           "--cores",
-           [&o](const std::string& text) {
-               std::string error;
-               o.cores = *CoreList::Parse(text, CoreList::MachineCores(), error);
-           },
-           "CPU cores the started server is pinned to, like 0, 0-3 or 2,5 (this program takes the others)")
-        ->check(coreList)
-        ->default_str(o.cores.Text());
+    AddCoresOption(app, o.cores);
     app.add_option("--workers", o.workers, "Client processes (1 to 4, one board size each)")
         ->check(CLI::Range(1, kMaxWorkers))
         ->capture_default_str();
@@ -78,6 +64,25 @@ void AddLoadOptions(CLI::App& app, LoadOptions& o) {
         ->capture_default_str();
     app.add_option("--server", o.serverPath,
                    "Path of turfswap-server [default: the one next to this program]");
+}
+
+CLI::Option* AddCoresOption(CLI::App& app, CoreList& cores) {
+    const CLI::Validator coreList(
+        [](std::string& text) {
+            std::string error;
+            return CoreList::Parse(text, CoreList::MachineCores(), error) ? std::string() : error;
+        },
+        "LIST");
+    return app
+        .add_option_function<std::string>(
+            "--cores",
+            [&cores](const std::string& text) {
+                std::string error;
+                cores = *CoreList::Parse(text, CoreList::MachineCores(), error);
+            },
+            "CPU cores the started server is pinned to, like 0, 0-3 or 2,5 (this program takes the others)")
+        ->check(coreList)
+        ->default_str(cores.Text());
 }
 
 }  // namespace turfswap::load

@@ -10,7 +10,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace turfswap::load {
 
@@ -43,5 +44,7 @@ struct LoadOptions {
 
 // Adds every setting to `app`, with its default and range, bound to `options`.
 void AddLoadOptions(CLI::App& app, LoadOptions& options);
+// Adds --cores, the cores a started server is pinned to, bound to `cores`.
+CLI::Option* AddCoresOption(CLI::App& app, CoreList& cores);
 
 }  // namespace turfswap::load

@@ -64,28 +64,47 @@ void LoadReport::Compared(double plainCpuPerMove, double verifiedCpuPerMove) {
 
 void LoadReport::Latency(std::vector<std::int64_t> relayNs, std::vector<std::int64_t> echoNs,
                          int echoClients) {
-    double relayP99 = 0, echoP99 = 0;
-    std::string relayText = Stats(std::move(relayNs), relayP99);
-    std::string echoText = Stats(std::move(echoNs), echoP99);
+    double relayMedian = 0, relayP99 = 0, echoMedian = 0, echoP99 = 0;
+    std::string relayText = Stats(std::move(relayNs), relayMedian, relayP99);
+    std::string echoText = Stats(std::move(echoNs), echoMedian, echoP99);
     std::cout << "move relay latency (mover sends -> opponent receives): " << relayText << "\n";
     std::cout << "bare WebSocket echo round trip, " << echoClients << " clients, same run: " << echoText
               << "\n";
     if (echoP99 > 0) std::printf("relay p99 / echo p99 = %.2f\n", relayP99 / echoP99);
 }
 
-std::string LoadReport::Stats(std::vector<std::int64_t> ns, double& p99) {
+void LoadReport::MoveLatency(std::vector<std::int64_t> boardNs, std::vector<std::int64_t> plainNs) {
+    double boardMedian = 0, boardP99 = 0, plainMedian = 0, plainP99 = 0;
+    std::string boardText = Stats(std::move(boardNs), boardMedian, boardP99);
+    std::string plainText = Stats(std::move(plainNs), plainMedian, plainP99);
+    std::cout << "move latency on the room's board (the mover's MakeMove -> the opponent's MakeMove done): "
+              << boardText << "\n";
+    std::cout << "bare relay in plain rooms, same run (the mover sends -> the opponent receives): "
+              << plainText << "\n";
+    if (plainMedian > 0 && plainP99 > 0)
+        std::printf("board / bare relay: median %.2f, p99 %.2f\n", boardMedian / plainMedian,
+                    boardP99 / plainP99);
+}
+
+void LoadReport::Boards(int agreeing, int pairs, const std::vector<std::string>& faults) {
+    std::printf("boards alike at the end: %d of %d board pairs\n", agreeing, pairs);
+    for (const std::string& fault : faults) std::printf("  %s\n", fault.c_str());
+}
+
+std::string LoadReport::Stats(std::vector<std::int64_t> ns, double& median, double& p99) {
     if (ns.empty()) {
-        p99 = 0;
+        median = p99 = 0;
         return "no samples";
     }
     std::sort(ns.begin(), ns.end());
     auto at = [&](double q) {
         return ns[std::min(ns.size() - 1, static_cast<std::size_t>(q * ns.size()))] / 1000.0;
     };
+    median = at(0.5);
     p99 = at(0.99);
     std::ostringstream os;
     os.precision(1);
-    os << std::fixed << ns.size() << " samples: median " << at(0.5) << " us, p99 " << p99 << " us";
+    os << std::fixed << ns.size() << " samples: median " << median << " us, p99 " << p99 << " us";
     return os.str();
 }
 

@@ -35,10 +35,16 @@ public:
     static void Compared(double plainCpuPerMove, double verifiedCpuPerMove);
     static void Latency(std::vector<std::int64_t> relayNs, std::vector<std::int64_t> echoNs, int echoClients);
 
+    // A move's way from the mover's board to the opponent's beside the bare relay of plain rooms,
+    // measured in one run, and their ratios.
+    static void MoveLatency(std::vector<std::int64_t> boardNs, std::vector<std::int64_t> plainNs);
+    // How many of the board pairs ended with both boards alike, and what went wrong with the others.
+    static void Boards(int agreeing, int pairs, const std::vector<std::string>& faults);
+
 private:
     // "N samples: median M us, p99 P us" ("no samples" when empty), with
-    // the p99 in microseconds in `p99` (0 when empty).
-    static std::string Stats(std::vector<std::int64_t> ns, double& p99);
+    // the median and the p99 in microseconds in `median` and `p99` (0 when empty).
+    static std::string Stats(std::vector<std::int64_t> ns, double& median, double& p99);
 };
 
 }  // namespace turfswap::load

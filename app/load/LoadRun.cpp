@@ -3,6 +3,7 @@
 #include "app/load/EchoDriver.h"
 #include "app/load/LoadReport.h"
 #include "app/load/LocalServer.h"
+#include "app/load/Watchdog.h"
 #include "app/load/WorkerPool.h"
 #include "server/Server.h"
 
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -70,20 +70,13 @@ int LoadRun::RunWith(bool verified, double& cpuPerMove) {
 
     WorkerPool workers;
     // The whole run is bounded: past the deadline everything is stopped.
-    std::atomic<bool> over{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < o_.seconds * 10 && !over; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (over) return;
-        std::cerr << "turfswap-load: stopped after " << o_.seconds << " s (--seconds)\n";
+    Watchdog watchdog(o_.seconds, [&] {
         workers.Kill();
         server.Kill();
         std::filesystem::remove_all(dir);
-        _exit(3);
     });
     auto finish = [&](int code) {
-        over = true;
-        watchdog.join();
+        watchdog.End();
         workers.Stop();
         server.Stop();
         std::filesystem::remove_all(dir);

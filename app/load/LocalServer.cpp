@@ -87,6 +87,17 @@ bool LocalServer::Start() {
     return pid_ > 0;
 }
 
+int LocalServer::Probe(NetLoop& loop, const std::string& host, std::uint16_t port,
+                       const std::function<bool()>& giveUp) {
+    auto status = std::make_shared<std::atomic<int>>(-1);  // the answer may come after we gave up
+    HttpConnection::Create(loop, host, port)
+        ->Post(std::string(Endpoints::kApi) + BackendWire::Call::kGetTitleData, "{}", "",
+               [status](int s, std::string) { *status = s; });
+    bool gaveUp = false;
+    WaitUntil([&] { return status->load() >= 0 || (gaveUp = giveUp()); });
+    return gaveUp ? -1 : status->load();
+}
+
 bool LocalServer::WaitUp() {
     NetLoop probe(1);
     // A server that ended cannot come up; whatever else holds the port is
@@ -97,14 +108,9 @@ bool LocalServer::WaitUp() {
         return true;
     };
     for (int i = 0; i < kUpTries; ++i) {
-        auto status = std::make_shared<std::atomic<int>>(-1);  // the answer may come after we gave up
-        HttpConnection::Create(probe, Endpoints::kDefaultHost, port_)
-            ->Post(std::string(Endpoints::kApi) + BackendWire::Call::kGetTitleData, "{}", "",
-                   [status](int s, std::string) { *status = s; });
-        bool gone = false;
-        WaitUntil([&] { return status->load() >= 0 || (gone = ended()); });
-        if (gone) return false;
-        if (status->load() == BackendWire::kOk) return true;
+        const int status = Probe(probe, Endpoints::kDefaultHost, port_, ended);
+        if (status < 0) return false;
+        if (status == BackendWire::kOk) return true;
         std::this_thread::sleep_for(kUpPause);
     }
     return false;

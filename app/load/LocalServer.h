@@ -6,11 +6,13 @@
 #pragma once
 
 #include "app/load/CoreList.h"
+#include "platform/net/NetLoop.h"
 
 #include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ class LocalServer {
 public:
     // turfswap-server in the folder of this program.
     static std::string NextToThisProgram();
+    // One backend call to the server on `host`:`port` through `loop`: its HTTP status, 0 when
+    // no answer came, -1 when `giveUp` said so before the answer.
+    static int Probe(NetLoop& loop, const std::string& host, std::uint16_t port,
+                     const std::function<bool()>& giveUp);
 
     // A server run from `path` on `port` (0: a free port the kernel picks),
     // keeping its data in the folder `dir`, pinned to `cores`.

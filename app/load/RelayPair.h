@@ -8,7 +8,7 @@
 // board accepts them all.
 #pragma once
 
-#include "platform/net/WsConnection.h"
+#include "app/load/SignIn.h"
 #include "server/RoomBoard.h"
 
 #include <cstdint>
@@ -20,9 +20,7 @@ namespace turfswap::load {
 
 struct RelayPair;
 
-struct RelayClient {
-    std::shared_ptr<WsConnection> ws;
-    std::string device, playerId, session, token;
+struct RelayClient : LoadClient {
     RelayPair* pair = nullptr;
     bool master = false;
 };

@@ -3,11 +3,9 @@
 #include "app/load/LoadClock.h"
 #include "app/paths/DataFiles.h"
 #include "app/paths/GamePaths.h"
-#include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 #include "protocol/MoveMessage.h"
 #include "protocol/RoomWire.h"
-#include "version/Version.h"
 
 #include <unistd.h>
 
@@ -18,14 +16,12 @@
 namespace turfswap::load {
 namespace {
 
-using Json = nlohmann::json;
 using Ev = RoomWire::Ev;
 using Key = RoomWire::Key;
 using Prop = RoomWire::Prop;
 
 constexpr int kFirstGridSize = 6;
-constexpr int kHttpConnections = 32;  // for logins and tokens
-constexpr int kConnectWindow = 400;   // WebSocket handshakes in flight
+constexpr int kConnectWindow = 400;  // WebSocket handshakes in flight
 constexpr int kNetThreads = 2;
 // How long the last relayed moves may take to reach their opponents once
 // every pair has finished; moves still missing then are lost.
@@ -36,10 +32,10 @@ constexpr auto kLastMoves = std::chrono::seconds(2);
 RelayWorker::RelayWorker(const LoadOptions& options, int index, std::uint16_t port, Channel channel)
     : o_(options),
       index_(index),
-      port_(port),
       ch_(channel),
       gridSize_(kFirstGridSize + index),
-      loop_(kNetThreads) {
+      loop_(kNetThreads),
+      signIn_(loop_, Endpoints::kDefaultHost, port, failed_, [this](const std::string& why) { Fail(why); }) {
     const auto file = GamePaths::Resolve("", "").assets / "layouts" / "start_layouts.txt";
     if (!LoadStartLayouts(file, layouts_)) Fail("cannot read the start layouts " + file.string());
 }
@@ -54,17 +50,14 @@ void RelayWorker::Run() {
         clients_[i]->device =
             "load-" + std::to_string(getppid()) + "-" + std::to_string(index_) + "-" + std::to_string(i);
     }
-    for (int i = 0; i < kHttpConnections; ++i)
-        http_.push_back(HttpConnection::Create(loop_, Endpoints::kDefaultHost, port_));
     activeQuota_ = o_.PlayingPairsOf(index_);
     while (true) {
         std::string cmd = ch_.Hear();
         if (cmd == Channel::kLogin)
-            ch_.SayCount(Logins());
-        else if (cmd == Channel::kToken) {
-            ch_.SayCount(Tokens());
-            http_.clear();  // the server's descriptors are needed for the room connections
-        } else if (cmd == Channel::kConnect)
+            ch_.SayCount(signIn_.Logins(Clients()));
+        else if (cmd == Channel::kToken)
+            ch_.SayCount(signIn_.Tokens(Clients()));
+        else if (cmd == Channel::kConnect)
             ch_.SayCount(Connect());
         else if (cmd == Channel::kMatch)
             ch_.SayCount(Match());
@@ -77,66 +70,18 @@ void RelayWorker::Run() {
     }
 }
 
-int RelayWorker::Http(const std::function<void(RelayClient&, HttpConnection&, std::atomic<int>&)>& call) {
-    std::atomic<int> ok{0};
-    for (std::size_t i = 0; i < clients_.size(); ++i) call(*clients_[i], *http_[i % http_.size()], ok);
-    WaitUntil([&] { return ok.load() >= static_cast<int>(clients_.size()) || failed_.load(); });
-    return ok.load();
-}
-
-int RelayWorker::Logins() {
-    return Http([this](RelayClient& c, HttpConnection& h, std::atomic<int>& ok) {
-        h.Post(std::string(Endpoints::kApi) + BackendWire::Call::kLoginWithCustomId,
-               Json{{BackendWire::Key::kCustomId, c.device}, {BackendWire::Key::kCreateAccount, true}}.dump(),
-               "", [this, &c, &ok](int status, std::string body) {
-                   Json r = Json::parse(body, nullptr, false);
-                   if (status != BackendWire::kOk || !r.is_object()) return Fail("login: " + body);
-                   c.playerId = r.value(BackendWire::Key::kPlayerId, "");
-                   c.session = r.value(BackendWire::Key::kSessionTicket, "");
-                   ++ok;
-               });
-    });
-}
-
-int RelayWorker::Tokens() {
-    return Http([this](RelayClient& c, HttpConnection& h, std::atomic<int>& ok) {
-        h.Post(std::string(Endpoints::kApi) + BackendWire::Call::kGetRoomToken, "{}",
-               BackendWire::kBearer + c.session, [this, &c, &ok](int status, std::string body) {
-                   Json r = Json::parse(body, nullptr, false);
-                   if (status != BackendWire::kOk || !r.is_object()) return Fail("token: " + body);
-                   c.token = r.value(BackendWire::Key::kToken, "");
-                   ++ok;
-               });
-    });
+std::vector<LoadClient*> RelayWorker::Clients() const {
+    std::vector<LoadClient*> clients;
+    for (const auto& c : clients_) clients.push_back(c.get());
+    return clients;
 }
 
 int RelayWorker::Connect() {
-    std::atomic<int> welcomed{0}, inFlight{0};
-    for (std::size_t i = 0; i < clients_.size(); ++i) {
-        WaitUntil([&] { return inFlight.load() < kConnectWindow || failed_.load(); });
-        RelayClient& c = *clients_[i];
-        c.master = i % 2 == 0;
-        ++inFlight;
-        WsConnection::Handlers h;
-        h.message = [this, &c, &welcomed, &inFlight](std::string text) {
-            auto ev = RoomMessages::Read(text);
-            if (!ev) return;
-            if (ev->name == Ev::kWelcome) {
-                ++welcomed;
-                --inFlight;
-                return;
-            }
-            OnEvent(c, *ev);
-        };
-        h.closed = [this](std::string reason, bool clean) {
-            if (!clean && !quitting_) Fail("connection lost: " + reason);
-        };
-        c.ws = WsConnection::Create(loop_, std::move(h));
-        c.ws->Open(Endpoints::kDefaultHost, port_, Endpoints::kRoom);
-        c.ws->Send(RoomMessages::Hello(kVersion, RoomWire::kDefaultRegion, c.playerId, c.token, "load"));
-    }
-    WaitUntil([&] { return welcomed.load() >= static_cast<int>(clients_.size()) || failed_.load(); });
-    return welcomed.load();
+    for (std::size_t i = 0; i < clients_.size(); ++i) clients_[i]->master = i % 2 == 0;
+    return signIn_.Connect(
+        Clients(), kConnectWindow,
+        [this](std::size_t client, const RoomMessages::Event& ev) { OnEvent(*clients_[client], ev); },
+        quitting_);
 }
 
 int RelayWorker::Match() {

@@ -10,7 +10,7 @@
 #include "app/load/RelayPair.h"
 #include "app/load/Samples.h"
 #include "app/load/Scheduler.h"
-#include "platform/net/HttpConnection.h"
+#include "app/load/SignIn.h"
 #include "platform/net/NetLoop.h"
 #include "protocol/RoomMessages.h"
 #include "rules/TileFormats.h"
@@ -35,9 +35,8 @@ public:
     void Run();
 
 private:
-    int Http(const std::function<void(RelayClient&, HttpConnection&, std::atomic<int>&)>& call);
-    int Logins();
-    int Tokens();
+    // The clients as the sign-in takes them.
+    std::vector<LoadClient*> Clients() const;
     int Connect();
     int Match();
     int Play();
@@ -49,12 +48,10 @@ private:
 
     const LoadOptions& o_;
     int index_;
-    std::uint16_t port_;
     Channel ch_;
     int gridSize_;
     NetLoop loop_;
     Scheduler pace_;
-    std::vector<std::shared_ptr<HttpConnection>> http_;
     std::vector<std::unique_ptr<RelayClient>> clients_;
     std::vector<std::unique_ptr<RelayPair>> pairs_;
     std::mutex roomsMutex_;
@@ -65,6 +62,7 @@ private:
     Samples relay_;
     TileFormats layouts_;  // the game's start layouts, which the rooms' boards draw from
     std::atomic<bool> failed_{false}, quitting_{false};
+    SignIn signIn_;  // last: its connections' handlers reach the flags above
 };
 
 }  // namespace turfswap::load

@@ -1,5 +1,7 @@
 // turfswap-load: measures a turfswap-server started on the spot under
 // simulated pairs of players. This is a measurement, not a test.
+#include "app/load/LatencyOptions.h"
+#include "app/load/LatencyRun.h"
 #include "app/load/LoadOptions.h"
 #include "app/load/LoadRun.h"
 
@@ -18,11 +20,28 @@ int main(int argc, char** argv) {
         "at the latest. This is a measurement, not a test.");
     turfswap::load::LoadOptions options;
     turfswap::load::AddLoadOptions(app, options);
+    CLI::App* latency = app.add_subcommand(
+        "latency", "Time a move from one client's board to the other's, beside the bare relay");
+    latency->footer(
+        "\nStarts turfswap-server on 127.0.0.1 with a throwaway SQLite file (or reaches one\n"
+        "already running on this machine, --address), every move verified on the room's\n"
+        "board. --pairs pairs play a match in two-player rooms with a board size; each\n"
+        "client sets up its own board from the room's name as the game does, the mover\n"
+        "makes an accepted swap on its board and sends it, and the opponent makes the\n"
+        "same move on its own board: one sample runs from just before the mover's move to\n"
+        "the end of the opponent's. As many pairs play at the same time in plain rooms\n"
+        "without a board size, sending the same five bytes: the bare relay, timed from\n"
+        "the send to the receipt. Prints the median and p99 of both and their ratios, and\n"
+        "whether both boards of every pair are alike at the end (exit status 1 when not).\n"
+        "This is a measurement, not a test.");
+    turfswap::load::LatencyOptions latencyOptions;
+    turfswap::load::AddLatencyOptions(*latency, latencyOptions);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Usage errors end with status 2, as in the other tools.
         return app.exit(e) == 0 ? 0 : 2;
     }
+    if (latency->parsed()) return turfswap::load::LatencyRun(latencyOptions).Run();
     return turfswap::load::LoadRun(options).Run();
 }

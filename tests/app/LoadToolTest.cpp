@@ -1,6 +1,8 @@
 // turfswap-load end to end: a tiny load against a server it starts on
-// 127.0.0.1 reports every step's figures, a taken port fails the run, and
-// bad options are refused before anything starts. The core lists the server is pinned to are read
+// 127.0.0.1 reports every step's figures, a tiny latency run times moves from
+// board to board beside the bare relay with both boards alike at the end, a
+// taken port or a missing server fails the run, and bad options are refused
+// before anything starts. The core lists the server is pinned to are read
 // by CoreList, checked here on a machine of a given size.
 #include "app/load/CoreList.h"
 #include "app/load/FreePort.h"
@@ -76,6 +78,44 @@ TEST(LoadTool, BothRelaysAreMeasuredInOneRun) {
         << r.out;
 }
 
+// Two pairs on a board and two in plain rooms, six moves each: every move is
+// timed on both kinds, none is lost, and both boards of each pair end alike.
+TEST(LoadTool, LatencyRunTimesMovesBoardToBoardBesideTheBareRelay) {
+    const ProcessResult r = ProcessRun::Run(TURFSWAP_LOAD,
+                                            std::string("latency --server '") + TURFSWAP_SERVER +
+                                                "' --pairs 2 --moves 6 --interval 2 --seconds 60 --cores 0",
+                                            "");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("2 pairs on 9 x 9 boards and 2 in plain rooms, at most 6 moves each"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "\nsigned in and paired: "), 8) << r.out;
+    EXPECT_EQ(NumberAfter(r.out,
+                          "\nmove latency on the room's board (the mover's MakeMove -> the opponent's "
+                          "MakeMove done): "),
+              2 * 6)
+        << r.out;
+    EXPECT_EQ(NumberAfter(r.out,
+                          "\nbare relay in plain rooms, same run (the mover sends -> the opponent "
+                          "receives): "),
+              2 * 6)
+        << r.out;
+    EXPECT_NE(r.out.find("\nboard / bare relay: median "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nboards alike at the end: 2 of 2 board pairs\n"), std::string::npos) << r.out;
+}
+
+// A server named by address that nobody runs fails the run at once.
+TEST(LoadTool, LatencyRunWithoutItsServerFails) {
+    const int port = load::FreePort();
+    const ProcessResult r = ProcessRun::Run(
+        TURFSWAP_LOAD, "latency --pairs 1 --seconds 10 --address 127.0.0.1:" + std::to_string(port), "");
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("no turfswap-server answers at 127.0.0.1:" + std::to_string(port)),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 // A port of 127.0.0.1 held by a listener that accepts and never answers.
 class TakenPort {
 public:
@@ -127,6 +167,11 @@ TEST(LoadTool, BadOptionsAreRefusedBeforeAnythingStarts) {
         {"--port 65536", "--port: Value 65536 not in range 0 to 65535"},
         {"--port -1", "--port: Value -1 not in range 0 to 65535"},
         {"--port http", "--port: Value http not in range 0 to 65535"},
+        {"latency --size 4", "--size: Value 4 not in range 5 to 9"},
+        {"latency --pairs 0", "--pairs: Value 0 not in range 1 to 1000"},
+        {"latency --address 10.1.2.3:8437", "reaches only a server on this machine"},
+        {"latency --address 127.example.org:8437", "reaches only a server on this machine"},
+        {"latency --address 127.0.0.1:8437 --port 9000", "--address excludes --port"},
     };
     for (const BadOption& c : cases) {
         const ProcessResult r =
@@ -145,6 +190,17 @@ TEST(LoadTool, HelpGivesEveryOptionItsDefault) {
           "--active INT:INT in [0 - 100000]=1000", "--interval INT:INT in [0 - 60000]=200",
           "--seconds INT:INT in [5 - 3600]=120", "--port INT:INT in [0 - 65535]=0", "--cores TEXT:LIST=0",
           "--workers INT:INT in [1 - 4]=2", "[default: the one next to this program]"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
+}
+
+TEST(LoadTool, LatencyHelpGivesEveryOptionItsDefault) {
+    const ProcessResult r = ProcessRun::Run(TURFSWAP_LOAD, "latency --help", "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* option : {"--pairs INT:INT in [1 - 1000]=20", "--moves INT:INT in [1 - 2000]=40",
+                               "--size INT:INT in [5 - 9]=9", "--interval INT:INT in [0 - 60000]=50",
+                               "--seconds INT:INT in [5 - 3600]=120", "--address TEXT:HOST:PORT",
+                               "--port INT:INT in [0 - 65535]=0", "--cores TEXT:LIST=0",
+                               "[default: the one next to this program]"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
 }
 
