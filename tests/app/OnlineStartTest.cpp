@@ -6,6 +6,7 @@
 // its own (its secret in the data folder, readable by the player alone), which outlives it for the other
 // copies and ends itself once idle, or uses the one already answering on the port.
 #include "app/load/FreePort.h"
+#include "app/paths/ProfileFolder.h"
 #include "platform/net/BackendClient.h"
 #include "platform/net/LocalServer.h"
 #include "platform/store/DataFolder.h"
@@ -250,6 +251,45 @@ TEST(OnlineStart, TheOwnServerSignsInAndIsLeftToEndItself) {
     EXPECT_TRUE(Has(r, "Online: connected; the run ends")) << r.err;
     LocalServer probe(ProcessStarter::System(), dir.path(), TURFSWAP_SERVER, port);
     EXPECT_TRUE(Eventually([&] { return !probe.Answers(); })) << "idle for 1 s, the server ends itself";
+}
+
+// A second copy on the data folder another copy holds is a player of its own, in a numbered
+// profile (its own terms, tutorial, nickname and device), on the data folder's own server.
+TEST(OnlineStart, ASecondCopyOnTheSameFolderIsAPlayerOfItsOwnOnTheSharedServer) {
+    TempFolder dir;
+    const fs::path copy = dir.path() / ProfileFolder::kCopies / "2";
+    Named(dir.path(), "Una");
+    FolderLock first = FolderLock::Take(dir.path());
+    ASSERT_TRUE(first.Taken());
+    {
+        const ProcessResult r = ProcessRun::Run("env",
+                                                "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" TURFSWAP_GAME
+                                                "' --headless --frames 30 --data-dir '" +
+                                                    dir.path().string() + "'",
+                                                "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r, "plays as copy 2 in " + copy.string())) << r.err;
+        RecordingLog log;
+        EXPECT_EQ(SqliteStore::Open(copy / DataFolder::kStoreFileName, log)->GetInt(Prefs::firstTime), 0)
+            << "the terms wait for the new player";
+        EXPECT_EQ(
+            SqliteStore::Open(dir.path() / DataFolder::kStoreFileName, log)->GetString(Prefs::OwnNickName),
+            "Una");
+    }
+    Named(copy, "Vic");
+    const std::uint16_t port = load::FreePort();
+    const ProcessResult r =
+        Game(dir.path(), "",
+             "TURFSWAP_LOCAL_PORT=" + std::to_string(port) + " " + LocalServer::kIdleExitVariable + "=1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r, "Online: started our own server on 127.0.0.1:" + std::to_string(port))) << r.err;
+    EXPECT_TRUE(Has(r, "Online: connected; the run ends")) << r.err;
+    EXPECT_TRUE(fs::exists(dir.path() / LocalServer::kFolder / LocalServer::kSecretFile));
+    EXPECT_FALSE(fs::exists(copy / LocalServer::kFolder)) << "one server for the data folder";
+    EXPECT_TRUE(fs::exists(copy / "device-id"));
+    EXPECT_FALSE(fs::exists(dir.path() / "device-id")) << "the first copy's device is not used";
+    LocalServer probe(ProcessStarter::System(), dir.path(), TURFSWAP_SERVER, port);
+    EXPECT_TRUE(Eventually([&] { return !probe.Answers(); }));
 }
 
 TEST(OnlineStart, ASecondCopyUsesTheServerAlreadyAnswering) {
