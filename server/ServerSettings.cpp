@@ -218,6 +218,14 @@ const std::string& ServerSettings::Text(const std::string& name) const {
     return it == values_.end() ? empty : it->second;
 }
 
+std::vector<std::string> ServerSettings::Regions() const {
+    std::vector<std::string> out;
+    std::istringstream in(Text("regions"));
+    for (std::string r; std::getline(in, r, ',');)
+        if (!r.empty()) out.push_back(r);
+    return out;
+}
+
 std::vector<std::string> ServerSettings::Missing() const {
     std::vector<std::string> missing;
     for (const auto& s : Table())
