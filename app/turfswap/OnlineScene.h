@@ -2,10 +2,9 @@
 // clients on the server the settings name (the --server flag, then
 // TURFSWAP_SERVER, then the stored address), or on the game's own server on
 // 127.0.0.1, which it starts when none answers there yet (and which goes on
-// for the other copies until it has been idle a while); then the sign-in and the connection's readiness on the overlay, the
-// cloud calls and the leaderboard's data. Each frame it hands the clients'
-// replies over and keeps the connection's clocks; focus changes reach the
-// connection handler.
+// for the other copies until it has been idle a while); then the sign-in and the connection's readiness on
+// the overlay, the cloud calls and the leaderboard's data. Each frame it hands the clients' replies over and
+// keeps the connection's clocks; focus changes reach the connection handler.
 #pragma once
 
 #include "meta/CloudCalls.h"
@@ -76,9 +75,11 @@ public:
 
     // The device's id: made once and kept in the data folder.
     static std::string DeviceId(const std::filesystem::path& dataFolder);
+    // The server's address as the options and the stored setting name it (the game's own on
+    // 127.0.0.1 when none does); throws std::runtime_error when it is not one.
+    static ServerAddress Resolve(const OnlineOptions& options, KeyValueStore& store);
 
 private:
-    static ServerAddress Resolve(const OnlineOptions& options, KeyValueStore& store);
     void Connect();
 
     OnlineOptions options_;

@@ -324,6 +324,36 @@ TEST(OnlineStart, WithoutANicknameNothingGoesOnline) {
     EXPECT_FALSE(Has(r, "Signing in")) << r.err;
 }
 
+// The welcome asks the server the online side will use for its regions; with none answering it
+// keeps the pinned region.
+TEST(OnlineStart, TheWelcomeListsTheRegionsOfTheServer) {
+    TempFolder dir;
+    TestServer server(dir.path(), {"--regions", "eu,us"});
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up);
+        const fs::path game = dir.path() / (up ? "up" : "down");
+        {
+            RecordingLog log;
+            auto store = SqliteStore::Open(game / DataFolder::kStoreFileName, log);
+            store->SetInt(Prefs::firstTime, 1);
+            store->SetInt(Prefs::TutorialDone, 1);
+        }
+        const std::string address = up ? server.Address() : "127.0.0.1:" + std::to_string(load::FreePort());
+        const ProcessResult r = ProcessRun::Run("env",
+                                                "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" TURFSWAP_GAME
+                                                "' --headless --frames 3000 --data-dir '" +
+                                                    game.string() + "' --server " + address,
+                                                "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (up) {
+            EXPECT_TRUE(Has(r, "Welcome: the regions eu ")) << r.err;
+            EXPECT_TRUE(Has(r, ", us ")) << r.err;
+        } else {
+            EXPECT_TRUE(Has(r, "Welcome: no regions, the pinned one alone")) << r.err;
+        }
+    }
+}
+
 TEST(OnlineStart, AnAddressThatIsNotOneIsLoggedAndTheGameGoesOn) {
     TempFolder dir;
     Named(dir.path(), "Tove");
