@@ -2,9 +2,10 @@
 // clients on the server the settings name (the --server flag, then
 // TURFSWAP_SERVER, then the stored address), or on the game's own server on
 // 127.0.0.1, which it starts when none answers there yet (and which goes on
-// for the other copies until it has been idle a while); then the sign-in and the connection's readiness on
-// the overlay, the cloud calls and the leaderboard's data. Each frame it hands the clients' replies over and
-// keeps the connection's clocks; focus changes reach the connection handler.
+// for the other copies until it has been idle a while); then the sign-in and
+// the connection's readiness on the overlay, the cloud calls and the
+// leaderboard's data. Each frame it hands the clients' replies over and keeps
+// the connection's clocks; focus changes reach the connection handler.
 #pragma once
 
 #include "meta/CloudCalls.h"
@@ -39,8 +40,9 @@ struct OnlineOptions {
     std::filesystem::path serverFolder;   // where the game's own server keeps its data (empty: dataFolder)
     std::filesystem::path serverProgram;  // turfswap-server beside the game
     std::uint16_t localPort = 0;          // the game's own server's port (0: the server's default)
-    int localIdleExit = LocalServer::kIdleExitSeconds;  // how long the server it starts stays unused
-    bool ownServer = true;  // with no address set, start a server of the game's own
+    bool ownServer = true;                // with no address set, start a server of the game's own
+    // How long, in seconds, the server it starts stays with no client (TURFSWAP_LOCAL_IDLE_EXIT).
+    int localIdleExit = LocalServer::kIdleExitSeconds;
     // Headless: the frames give the network a millisecond each while the
     // connection is not ready, and with `quitWhenReady` the run ends once it is.
     bool headless = false;
