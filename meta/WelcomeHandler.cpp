@@ -3,15 +3,27 @@
 #include "meta/CharacterStore.h"
 #include "meta/NicknameRules.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Dropdown.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextInput.h"
 #include "platform/engine/TextLabel.h"
 #include "profile/Prefs.h"
+#include "protocol/RoomWire.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace turfswap {
 
 WelcomeHandler* WelcomeHandler::instance = nullptr;
+
+namespace {
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+}  // namespace
 
 const ScreenBindings<WelcomeHandler>& WelcomeHandler::Declaration() {
     static const ScreenBindings<WelcomeHandler> declaration = [] {
@@ -29,6 +41,7 @@ const ScreenBindings<WelcomeHandler>& WelcomeHandler::Declaration() {
             .Bind("Welcome/Card/Terms/Hint", &WelcomeHandler::termsNotiParent)
             .Bind("Welcome/Card/Continue", &WelcomeHandler::continueButton)
             .Bind("Welcome/Card/Continue/Label", &WelcomeHandler::continueLabel)
+            .Bind("Welcome/Card/Region/Choice", &WelcomeHandler::dropdown)
             .Operation("WelcomeHandler.ChooseChar0", &WelcomeHandler::ChooseChar0)
             .Operation("WelcomeHandler.ChooseChar1", &WelcomeHandler::ChooseChar1)
             .Operation("WelcomeHandler.nameInputChanged", &WelcomeHandler::nameInputChanged)
@@ -79,6 +92,30 @@ void WelcomeHandler::Show() {
     // Whoever types nothing plays under the proposed name (a stored one is kept).
     if (nameInput->text.empty()) services_.store.SetString(Prefs::OwnNickName, nameInput->placeholder);
     CheckIfPassable();
+    PinnedRegion();
+    if (services_.fetchRegions) services_.fetchRegions();
+}
+
+void WelcomeHandler::PinnedRegion() {
+    const std::string pinned = services_.store.GetString(Prefs::BestRegion);
+    regions.clear();
+    dropdown->options = {Upper(pinned.empty() ? RoomWire::kDefaultRegion : pinned)};
+    dropdown->value = 0;
+}
+
+std::string WelcomeHandler::RegionOption(const RegionPing& region) {
+    return Upper(region.code) + " " + std::to_string(region.ping) + "ms";
+}
+
+void WelcomeHandler::RegionsFetched(std::vector<RegionPing> available) {
+    if (available.empty()) return PinnedRegion();
+    std::stable_sort(available.begin(), available.end(),
+                     [](const RegionPing& a, const RegionPing& b) { return a.ping < b.ping; });
+    regions = std::move(available);
+    dropdown->Close(engine_);
+    dropdown->options.clear();
+    for (const RegionPing& region : regions) dropdown->options.push_back(RegionOption(region));
+    dropdown->value = 0;
 }
 
 void WelcomeHandler::ChooseChar(int32_t index) {

@@ -3,13 +3,17 @@
 // two starting characters, which becomes the only starter owned and the one
 // worn; the screen lists what is wrong with the entries and the continue
 // control is usable only while nothing is. The stored nickname is what the
-// connection waits for. The screen also offers the terms and privacy pages.
+// connection waits for. The screen also offers the terms and privacy pages,
+// and lists the room service's regions, nearest first, as it reports them
+// (the region pinned at start-up alone until then, or when it cannot be
+// asked); the game connects to the pinned region whatever is chosen there.
 #pragma once
 
 #include "meta/StartupData.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Registration.h"
 #include "platform/engine/ScreenBindings.h"
+#include "platform/net/BackendClient.h"
 #include "rules/Services.h"
 
 #include <cstdint>
@@ -21,6 +25,7 @@ namespace turfswap {
 
 class Button;
 class CharacterStore;
+class Dropdown;
 class Engine;
 class SceneObject;
 class SpriteRenderer;
@@ -32,6 +37,9 @@ struct WelcomeServices {
     NicknameWords words;
     CharacterStore* characters = nullptr;  // dresses the player's characters; none leaves them
     std::function<void()> continued;       // the player went on with valid entries
+    // Asks for the room service's regions once the screen is first shown; the answer comes
+    // through RegionsFetched. None: the pinned region alone.
+    std::function<void()> fetchRegions;
 };
 
 class WelcomeHandler {
@@ -60,6 +68,8 @@ public:
     SceneObject* nameNotiParent = nullptr;  // hint badges beside the name, the characters and the terms
     SceneObject* characterNotiParent = nullptr;
     SceneObject* termsNotiParent = nullptr;
+    Dropdown* dropdown = nullptr;     // the region list
+    std::vector<RegionPing> regions;  // the room service's available regions, nearest first
 
     // Binds the welcome screen of the loaded main scene; the screen stays hidden until Show.
     WelcomeHandler(Engine& engine, WelcomeServices services);
@@ -78,6 +88,11 @@ public:
     void CheckIfPassable();
     void AcceptTermsAndPrivacy();
     void CleanNotis();
+    // Fills the region list: the regions sorted by ascending ping (ties as given), one option
+    // each; an empty list leaves the pinned region alone.
+    void RegionsFetched(std::vector<RegionPing> available);
+    // An option of the list: the code in upper case, a space, the ping and "ms".
+    static std::string RegionOption(const RegionPing& region);
 
     // The nickname the check judges: the typed one, or the proposed one when nothing is typed.
     std::string CheckedName() const;
@@ -87,6 +102,8 @@ private:
     void ChooseChar1() { ChooseChar(1); }
     // The continue control: the hints go, the screen hides and the game goes on.
     void Continue();
+    // The region pinned at start-up, alone in the list.
+    void PinnedRegion();
 
     Engine& engine_;
     WelcomeServices services_;

@@ -28,6 +28,8 @@ struct BackendWire {
         static constexpr const char* kLoginWithCustomId = "LoginWithCustomId";
         static constexpr const char* kGetRoomToken = "GetRoomToken";
         static constexpr const char* kGetTitleData = "GetTitleData";
+        // The room service's regions, asked before sign-in (the welcome lists them).
+        static constexpr const char* kGetRegions = "GetRegions";
         static constexpr const char* kUpdateDisplayName = "UpdateDisplayName";
         static constexpr const char* kUpdateAvatarUrl = "UpdateAvatarUrl";
         static constexpr const char* kGetLeaderboardAroundPlayer = "GetLeaderboardAroundPlayer";
@@ -48,6 +50,7 @@ struct BackendWire {
         static constexpr const char* kExpiresAt = "expiresAt";
         static constexpr const char* kKeys = "keys";
         static constexpr const char* kData = "data";
+        static constexpr const char* kRegions = "regions";
         static constexpr const char* kAvatarUrl = "avatarUrl";
         static constexpr const char* kStatisticName = "statisticName";
         static constexpr const char* kStartPosition = "startPosition";

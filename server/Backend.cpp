@@ -160,6 +160,7 @@ BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
         if (!req.is_object()) throw Bad("the body must be a JSON object");
         if (path == Path(Call::kLoginWithCustomId)) return Login(req, address);
         if (path == Path(Call::kGetTitleData)) return TitleData(req);
+        if (path == Path(Call::kGetRegions)) return Regions();
 
         static const std::string kBearer = Wire::kBearer;
         std::optional<std::string> player;
@@ -229,6 +230,10 @@ BackendReply Backend::RoomToken(const Account& me) {
     return Ok({{Key::kUsername, me.playerId},
                {Key::kToken, signer_.Issue(Wire::kRoomPurpose, me.playerId, expires)},
                {Key::kExpiresAt, expires}});
+}
+
+BackendReply Backend::Regions() const {
+    return Ok({{Key::kRegions, settings_.Regions()}});
 }
 
 BackendReply Backend::TitleData(const Json& req) {

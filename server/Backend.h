@@ -87,6 +87,7 @@ private:
     BackendReply Login(const Json& req, const std::string& address);
     BackendReply RoomToken(const Account& me);
     BackendReply TitleData(const Json& req);
+    BackendReply Regions() const;
     BackendReply Cloud(const Account& me, const Json& req);
     BackendReply DisplayName(const Account& me, const Json& req);
     BackendReply AvatarUrl(const Account& me, const Json& req);

@@ -8,7 +8,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace turfswap::server {
 
@@ -22,14 +21,6 @@ using Code = RoomWire::Code;
 
 constexpr std::int64_t kIdleSweepMs = 1000;
 constexpr std::int64_t kMsPerSecond = 1000;
-
-std::vector<std::string> SplitRegions(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string r; std::getline(in, r, ',');)
-        if (!r.empty()) out.push_back(r);
-    return out;
-}
 }  // namespace
 
 struct RoomService::Client {
@@ -57,7 +48,7 @@ RoomService::RoomService(const ServerSettings& settings, TokenCheck tokenCheck, 
       tokenCheck_(std::move(tokenCheck)),
       hooks_(std::move(hooks)),
       clock_(std::move(clock)),
-      regions_(SplitRegions(settings.Text("regions"))),
+      regions_(settings.Regions()),
       names_(std::random_device{}()) {}
 
 RoomService::~RoomService() = default;

@@ -44,6 +44,8 @@ struct Server::Impl {
     std::unique_ptr<ServerNet> net;
     std::thread storageThread, netThread;
     bool stopped = false;
+    // Where Wait waits for a signal; stopped when the server ends itself.
+    asio::io_context waitIo{1};
     // Backend calls waiting for the storage thread, answered in batches.
     struct Pending {
         BackendRequest request;
@@ -152,7 +154,12 @@ Server::Server(const ServerSettings& settings) {
         impl_->Submit(
             {{std::move(path), std::move(body), std::move(auth), std::move(address)}, std::move(done)});
     };
-    s.net = std::make_unique<ServerNet>(s.settings, *s.rooms, dispatch);
+    // With nobody connected for the setting idle-exit, the server ends as on a signal.
+    auto idle = [this] {
+        impl_->net->Stop();
+        impl_->waitIo.stop();
+    };
+    s.net = std::make_unique<ServerNet>(s.settings, *s.rooms, dispatch, idle);
 }
 
 Server::~Server() {
@@ -178,11 +185,11 @@ std::uint16_t Server::Port() const {
 
 void Server::Wait(bool handleSignals) {
     if (handleSignals) {
-        asio::io_context signalsIo;
-        asio::signal_set signals(signalsIo, SIGINT, SIGTERM);
-        signals.async_wait(
-            [](const boost::system::error_code&, int sig) { spdlog::info("signal {}: stopping", sig); });
-        signalsIo.run();
+        asio::signal_set signals(impl_->waitIo, SIGINT, SIGTERM);
+        signals.async_wait([](const boost::system::error_code& ec, int sig) {
+            if (!ec) spdlog::info("signal {}: stopping", sig);
+        });
+        impl_->waitIo.run();
         Stop();
         return;
     }

@@ -27,7 +27,8 @@ public:
     void Start();
     // The port the server listens on (after Start).
     std::uint16_t Port() const;
-    // Blocks until Stop (or SIGINT/SIGTERM when `handleSignals`).
+    // Blocks until Stop, until nobody has been connected for the setting idle-exit, or (when
+    // `handleSignals`) until SIGINT or SIGTERM.
     void Wait(bool handleSignals = false);
     // Stops both threads; safe to call twice.
     void Stop();

@@ -212,12 +212,34 @@ struct ServerNet::Impl {
     asio::steady_timer tick{io};
     asio::steady_timer acceptPause{io};
     int acceptFailures = 0;
+    // Ending the server when nobody has been connected for a while.
+    std::function<void()> idle;
+    std::chrono::seconds idleExit;
+    std::chrono::steady_clock::time_point lastConnected = std::chrono::steady_clock::now();
 
-    Impl(const ServerSettings& s, RoomService& r, BackendDispatch b)
+    Impl(const ServerSettings& s, RoomService& r, BackendDispatch b, std::function<void()> i)
         : settings(s),
           rooms(r),
           backend(std::move(b)),
-          perAddress(static_cast<std::size_t>(s.Int("max-per-address"))) {}
+          perAddress(static_cast<std::size_t>(s.Int("max-per-address"))),
+          idle(std::move(i)),
+          idleExit(s.Int("idle-exit")) {}
+
+    // Every accepted connection holds a place of its address until it ends, so no address
+    // counted means no client connected.
+    void CheckIdle() {
+        if (idleExit.count() == 0 || !idle) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (perAddress.Addresses() > 0) {
+            lastConnected = now;
+            return;
+        }
+        if (now - lastConnected < idleExit) return;
+        spdlog::info("net: no client for {} s: the server ends", idleExit.count());
+        auto done = std::move(idle);
+        idle = nullptr;
+        done();
+    }
 
     void Accept() {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
@@ -249,6 +271,7 @@ struct ServerNet::Impl {
         tick.async_wait([this](beast::error_code ec) {
             if (ec) return;
             rooms.Tick();
+            CheckIdle();
             Tick();
         });
     }
@@ -351,8 +374,9 @@ struct ServerNet::Impl {
     };
 };
 
-ServerNet::ServerNet(const ServerSettings& settings, RoomService& rooms, BackendDispatch backend)
-    : impl_(std::make_unique<Impl>(settings, rooms, std::move(backend))) {}
+ServerNet::ServerNet(const ServerSettings& settings, RoomService& rooms, BackendDispatch backend,
+                     std::function<void()> idle)
+    : impl_(std::make_unique<Impl>(settings, rooms, std::move(backend), std::move(idle))) {}
 
 ServerNet::~ServerNet() = default;
 

@@ -21,7 +21,10 @@ using BackendDispatch = std::function<void(std::string path, std::string body, s
 // for load measurements. Everything Beast-specific stays in its .cpp.
 class ServerNet {
 public:
-    ServerNet(const ServerSettings& settings, RoomService& rooms, BackendDispatch backend);
+    // `idle` runs on the network thread once no connection has been open for the setting
+    // idle-exit (never when it is 0).
+    ServerNet(const ServerSettings& settings, RoomService& rooms, BackendDispatch backend,
+              std::function<void()> idle = {});
     ~ServerNet();
 
     // Binds the listening socket; throws with a readable message on failure.

@@ -52,6 +52,9 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
          "bytes a connection may have waiting to be sent; a client that reads slower is dropped"},
         {"idle-timeout", K::Int, "30", 5, 600, false,
          "seconds without a message or a WebSocket ping after which a room-service connection is dropped"},
+        {"idle-exit", K::Int, "0", 0, 30 * kDay, false,
+         "seconds with no client connected (HTTP or room service) after which the server ends itself, "
+         "counted from the start and from the last connection's end (0: never)"},
         {"max-player-ttl", K::Int, "300000", 0, 3600000, false,
          "longest player time-to-live a room may ask for, ms"},
         {"max-empty-ttl", K::Int, "300000", 0, 3600000, false,
@@ -213,6 +216,14 @@ const std::string& ServerSettings::Text(const std::string& name) const {
     static const std::string empty;
     auto it = values_.find(name);
     return it == values_.end() ? empty : it->second;
+}
+
+std::vector<std::string> ServerSettings::Regions() const {
+    std::vector<std::string> out;
+    std::istringstream in(Text("regions"));
+    for (std::string r; std::getline(in, r, ',');)
+        if (!r.empty()) out.push_back(r);
+    return out;
 }
 
 std::vector<std::string> ServerSettings::Missing() const {

@@ -49,6 +49,8 @@ public:
     std::int64_t Int(const std::string& name) const;
     // Value of a text setting ("" when unset).
     const std::string& Text(const std::string& name) const;
+    // The regions the room service offers (setting regions), in the order given.
+    std::vector<std::string> Regions() const;
     // Sets a value after checking it against the table; returns an error text.
     std::optional<std::string> Set(const std::string& name, const std::string& value);
     // Settings that have no value although they need one.

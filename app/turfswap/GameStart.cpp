@@ -63,7 +63,8 @@ void GameStart::MainLoaded(Scene& main) {
     // The match scene and the campaign's map beside it, hidden until the map's turn comes.
     campaign_ = std::make_unique<CampaignScene>(engine_, paths_, store_, log_, random_, matchOptions_, false);
     welcome_ = std::make_unique<WelcomeHandler>(
-        engine_, WelcomeServices{store_, data_.nicknames, &Match()->Characters(), [this] { OpenMap(); }});
+        engine_, WelcomeServices{store_, data_.nicknames, &Match()->Characters(), [this] { OpenMap(); },
+                                 [this] { FetchRegions(); }});
     info_ = std::make_unique<InfoScript>(engine_, pages_, data_.pages);
 }
 
@@ -91,8 +92,26 @@ void GameStart::AfterTutorial() {
     welcome_->Show();
 }
 
+void GameStart::FetchRegions() {
+    if (!onlineOptions_) return;
+    const bool own = ServerAddress::Choose(onlineOptions_->server, onlineOptions_->environment,
+                                           store_.GetString(Prefs::OnlineServer))
+                         .empty();
+    if (own && !onlineOptions_->ownServer) return;
+    ServerAddress address;
+    try {
+        address = OnlineScene::Resolve(*onlineOptions_, store_);
+    } catch (const std::runtime_error&) {
+        return;  // the online side says what is wrong with it
+    }
+    regions_ = std::make_unique<WelcomeRegions>(engine_, address.host, address.port, log_);
+    regions_->Fetch(
+        [this](std::vector<RegionPing> regions) { welcome_->RegionsFetched(std::move(regions)); });
+}
+
 void GameStart::OpenMap() {
     step_ = Step::Map;
+    regions_.reset();
     if (steps_.map) {
         steps_.map();
     } else {

@@ -21,6 +21,7 @@
 #include "meta/WebOpener.h"
 #include "meta/WebPages.h"
 #include "meta/WelcomeHandler.h"
+#include "meta/WelcomeRegions.h"
 #include "profile/Wallet.h"
 
 #include <functional>
@@ -100,6 +101,8 @@ private:
     void AfterTutorial();
     void OpenMap();
     void GoOnline();
+    // The welcome's region list, from the server the online side will use.
+    void FetchRegions();
 
     Engine& engine_;
     GamePaths paths_;
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<InitGame> init_;
     std::unique_ptr<CampaignScene> campaign_;
     std::unique_ptr<WelcomeHandler> welcome_;
+    std::unique_ptr<WelcomeRegions> regions_;  // while the welcome is up
     std::unique_ptr<InfoScript> info_;
     std::optional<OnlineOptions> onlineOptions_;
     std::unique_ptr<OnlineScene> online_;

@@ -43,6 +43,14 @@ OnlineOptions OnlineOptions::Of(const std::string& serverFlag, const fs::path& d
             throw std::runtime_error(std::string(LocalServer::kPortVariable) + " is not a port: " + port);
         o.localPort = read->port;
     }
+    const std::string idle = Getenv(LocalServer::kIdleExitVariable);
+    if (!idle.empty()) {
+        auto seconds = LocalServer::IdleSeconds(idle);
+        if (!seconds)
+            throw std::runtime_error(std::string(LocalServer::kIdleExitVariable) +
+                                     " is not a number of seconds: " + idle);
+        o.localIdleExit = *seconds;
+    }
     return o;
 }
 
@@ -106,8 +114,9 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
         log.Log("Online: no server is set and none of our own is started");
         gaveUp_ = true;
     } else if (own) {
-        local_ =
-            std::make_unique<LocalServer>(starter, options.dataFolder, options.serverProgram, address_.port);
+        local_ = std::make_unique<LocalServer>(
+            starter, options.serverFolder.empty() ? options.dataFolder : options.serverFolder,
+            options.serverProgram, address_.port, options.localIdleExit);
         std::string error;
         if (!local_->Ensure(error)) {
             log.LogError("Online: no server of our own: " + error);

@@ -1,11 +1,11 @@
 // The game's online side, made once the campaign map is up: the network
 // clients on the server the settings name (the --server flag, then
 // TURFSWAP_SERVER, then the stored address), or on the game's own server on
-// 127.0.0.1, which it starts when none answers there yet and ends when it
-// goes; then the sign-in and the connection's readiness on the overlay, the
-// cloud calls and the leaderboard's data. Each frame it hands the clients'
-// replies over and keeps the connection's clocks; focus changes reach the
-// connection handler.
+// 127.0.0.1, which it starts when none answers there yet (and which goes on
+// for the other copies until it has been idle a while); then the sign-in and
+// the connection's readiness on the overlay, the cloud calls and the
+// leaderboard's data. Each frame it hands the clients' replies over and keeps
+// the connection's clocks; focus changes reach the connection handler.
 #pragma once
 
 #include "meta/CloudCalls.h"
@@ -37,9 +37,12 @@ struct OnlineOptions {
     std::string server;                   // the --server flag; empty: none
     std::string environment;              // TURFSWAP_SERVER; empty: none
     std::filesystem::path dataFolder;     // the player's data folder
+    std::filesystem::path serverFolder;   // where the game's own server keeps its data (empty: dataFolder)
     std::filesystem::path serverProgram;  // turfswap-server beside the game
     std::uint16_t localPort = 0;          // the game's own server's port (0: the server's default)
     bool ownServer = true;                // with no address set, start a server of the game's own
+    // How long, in seconds, the server it starts stays with no client (TURFSWAP_LOCAL_IDLE_EXIT).
+    int localIdleExit = LocalServer::kIdleExitSeconds;
     // Headless: the frames give the network a millisecond each while the
     // connection is not ready, and with `quitWhenReady` the run ends once it is.
     bool headless = false;
@@ -74,9 +77,11 @@ public:
 
     // The device's id: made once and kept in the data folder.
     static std::string DeviceId(const std::filesystem::path& dataFolder);
+    // The server's address as the options and the stored setting name it (the game's own on
+    // 127.0.0.1 when none does); throws std::runtime_error when it is not one.
+    static ServerAddress Resolve(const OnlineOptions& options, KeyValueStore& store);
 
 private:
-    static ServerAddress Resolve(const OnlineOptions& options, KeyValueStore& store);
     void Connect();
 
     OnlineOptions options_;

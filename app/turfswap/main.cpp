@@ -6,6 +6,7 @@
 // --check-data validates every data file; --headless runs frames without a
 // window for tests and screenshots.
 // `turfswap --help` for flags.
+#include "app/paths/ProfileFolder.h"
 #include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameData.h"
@@ -67,14 +68,21 @@ int main(int argc, char** argv) {
     SeededPlatformRandom random(seed);
     EngineServices services{.log = &log, .random = &random};
 
-    // Headless runs (tests, screenshots, replays) leave the player's own saved data alone.
+    // Headless runs (tests, screenshots, replays) leave the player's own saved data alone. A
+    // copy of the game holds the profile it plays; a second copy on the same data folder plays
+    // a numbered profile of its own inside it.
     std::unique_ptr<SqliteStore> diskStore;
     SessionStore sessionStore;
     KeyValueStore* store = &sessionStore;
     std::optional<std::string> dataDir;
     if (!options.dataDir.empty()) dataDir = options.dataDir;
+    const std::filesystem::path dataFolder = DataFolder::Resolve(dataDir);
+    ProfileFolder profile;
+    profile.folder = dataFolder;
     if (!options.headless || dataDir || DataFolder::SystemEnvironment()(DataFolder::kEnvironmentVariable)) {
-        diskStore = SqliteStore::Open(DataFolder::StoreFile(DataFolder::Resolve(dataDir)), log);
+        profile = ProfileFolder::Choose(dataFolder);
+        if (!profile.note.empty()) log.Log(profile.note);
+        diskStore = SqliteStore::Open(DataFolder::StoreFile(profile.folder), log);
         store = diskStore.get();
     }
     // The stored settings get their defaults once, on the very first start: from the main
@@ -125,10 +133,12 @@ int main(int argc, char** argv) {
             start = std::make_unique<GameStart>(engine, paths, *store, log, random, pages,
                                                 MatchSceneOptions{.matchLog = matchLog});
             start->UseMatchTutorial();
-            // Online once the map is up: on the server named, else on one of the game's own; a
-            // headless run starts its own only on the port TURFSWAP_LOCAL_PORT gives.
-            OnlineOptions online = OnlineOptions::Of(options.server, DataFolder::Resolve(dataDir),
-                                                     DataPlaces::OfThisBuild().executable);
+            // Online once the map is up: on the server named, else on one of the game's own (the
+            // data folder's, whichever profile this copy plays); a headless run starts its own
+            // only on the port TURFSWAP_LOCAL_PORT gives.
+            OnlineOptions online =
+                OnlineOptions::Of(options.server, profile.folder, DataPlaces::OfThisBuild().executable);
+            online.serverFolder = dataFolder;
             online.ownServer = !options.headless || online.localPort != 0;
             online.headless = options.headless;
             online.quitWhenReady = options.quitOnline;

@@ -70,7 +70,7 @@ void ReadInput(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
 }
 
 void ReadDropdown(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
-    r.ExpectKeys({"options", "value", "onChange", "label", "layer", "itemHeight", "fontSize"});
+    r.ExpectKeys({"options", "value", "onChange", "label", "layer", "order", "itemHeight", "fontSize"});
     auto c = std::make_unique<Dropdown>();
     c->options = Texts(r, "options");
     if (c->options.empty()) r.Fail("needs at least one option");
@@ -80,6 +80,7 @@ void ReadDropdown(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     c->onChange = loader.Operation(r, "onChange");
     c->labelPath = r.String("label", c->labelPath.Path());
     c->listLayer = loader.Layer(r, "layer", c->listLayer);
+    c->listOrder = r.Int("order", c->listOrder);
     c->itemHeight = r.Number("itemHeight", c->itemHeight);
     c->fontSize = r.Number("fontSize", c->fontSize);
     if (c->itemHeight <= 0 || c->fontSize <= 0) r.Fail("\"itemHeight\" and \"fontSize\" must be positive");

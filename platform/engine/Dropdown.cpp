@@ -31,6 +31,7 @@ void Dropdown::Open(Engine& engine) {
     auto bg = std::make_unique<SpriteRenderer>();
     bg->color = listColor;
     bg->layer = listLayer;
+    bg->order = listOrder;
     list->Add(std::move(bg));
     for (size_t i = 0; i < options.size(); ++i) {
         auto item = std::make_unique<SceneObject>("Item" + std::to_string(i));
@@ -45,6 +46,7 @@ void Dropdown::Open(Engine& engine) {
         label->fontSize = fontSize;
         label->color = itemTextColor;
         label->layer = listLayer;
+        label->order = listOrder + 1;
         label->bold = static_cast<int>(i) == value;
         item->Add(std::move(label));
         auto hit = std::make_unique<DropdownItem>();

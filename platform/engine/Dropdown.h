@@ -20,6 +20,7 @@ public:
     std::string onChange;  // operation called when the player chooses
     ObjectPath labelPath{"Label"};
     std::string listLayer = "Effects";  // sorting layer of the open list
+    int listOrder = 0;                  // its order in the layer (the options' texts one above)
     float itemHeight = 60;              // design units per option
     float fontSize = 28;
     Color listColor{0.96f, 0.96f, 0.98f, 1};

@@ -5,6 +5,9 @@
 #include "protocol/BackendWire.h"
 #include "protocol/Endpoints.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace turfswap {
 
 using Json = nlohmann::json;
@@ -42,43 +45,49 @@ int BackendClient::Poll() {
 
 template <class T>
 void BackendClient::Call(const std::string& call, const Json& body, Read<T> read, Ok<T> ok, Fail onError) {
-    std::weak_ptr<MainThreadQueue> inbox = inbox_;
     std::string auth = session_.empty() ? "" : Wire::kBearer + session_;
-    LogSink log = log_;
     http_->Post(Endpoints::kApi + call, body.dump(), auth,
-                [inbox, call, log, read = std::move(read), ok = std::move(ok), onError = std::move(onError)](
-                    int status, std::string text) {
-                    auto q = inbox.lock();
-                    if (!q) return;
-                    q->Push([call, log, status, text = std::move(text), read, ok, onError] {
-                        Json reply = status == 0 ? Json() : Json::parse(text, nullptr, false);
-                        BackendError e;
-                        e.status = status;
-                        if (status == Wire::kOk) {
-                            ReplyReader r(reply, call);
-                            T value = read(r);
-                            if (r.Good()) {
-                                if (ok) ok(value);
-                                return;
-                            }
-                            e.error = "BadReply";
-                            e.message = r.Problem();
-                            if (log) log("backend: dropped a bad reply: " + r.Problem());
-                        } else if (status == 0) {
-                            e.error = "ConnectionFailed";
-                            e.message = text;
-                        } else if (reply.is_object()) {
-                            ReplyReader r(reply, call);
-                            e.error = r.Text(Key::kError);
-                            e.message = r.Text(Key::kErrorMessage);
-                            if (!r.Good()) e = {status, "BadReply", r.Problem()};
-                        } else {
-                            e.error = "BadReply";
-                            e.message = "the backend's reply is not JSON";
-                        }
-                        if (onError) onError(e);
-                    });
-                });
+                Reply<T>(call, std::move(read), std::move(ok), std::move(onError)));
+}
+
+template <class T>
+std::function<void(int, std::string)> BackendClient::Reply(const std::string& call, Read<T> read, Ok<T> ok,
+                                                           Fail onError) {
+    std::weak_ptr<MainThreadQueue> inbox = inbox_;
+    LogSink log = log_;
+    return [inbox, call, log, read = std::move(read), ok = std::move(ok), onError = std::move(onError)](
+               int status, std::string text) {
+        auto q = inbox.lock();
+        if (!q) return;
+        q->Push([call, log, status, text = std::move(text), read, ok, onError] {
+            Json reply = status == 0 ? Json() : Json::parse(text, nullptr, false);
+            BackendError e;
+            e.status = status;
+            if (status == Wire::kOk) {
+                ReplyReader r(reply, call);
+                T value = read(r);
+                if (r.Good()) {
+                    if (ok) ok(value);
+                    return;
+                }
+                e.error = "BadReply";
+                e.message = r.Problem();
+                if (log) log("backend: dropped a bad reply: " + r.Problem());
+            } else if (status == 0) {
+                e.error = "ConnectionFailed";
+                e.message = text;
+            } else if (reply.is_object()) {
+                ReplyReader r(reply, call);
+                e.error = r.Text(Key::kError);
+                e.message = r.Text(Key::kErrorMessage);
+                if (!r.Good()) e = {status, "BadReply", r.Problem()};
+            } else {
+                e.error = "BadReply";
+                e.message = "the backend's reply is not JSON";
+            }
+            if (onError) onError(e);
+        });
+    };
 }
 
 void BackendClient::LoginWithCustomId(const std::string& customId, bool createAccount,
@@ -118,6 +127,39 @@ void BackendClient::GetTitleData(Ok<std::map<std::string, std::string>> onData, 
             return data;
         },
         std::move(onData), onError);
+}
+
+void BackendClient::GetRegions(Ok<std::vector<RegionPing>> onRegions, Fail onError) {
+    using Clock = std::chrono::steady_clock;
+    const std::string path = std::string(Endpoints::kApi) + Wire::Call::kGetRegions;
+    const std::string body = Json::object().dump();
+    auto ping = std::make_shared<int>(1);  // written on the network thread before the reply is queued
+    auto reply = Reply<std::vector<RegionPing>>(
+        Wire::Call::kGetRegions,
+        [ping](ReplyReader& r) {
+            std::vector<RegionPing> regions;
+            r.Require(Key::kRegions);
+            for (const Json& code : r.List(Key::kRegions)) {
+                const Json member = {{Key::kRegions, code}};
+                ReplyReader item = r.Inner(member, Key::kRegions);
+                std::string text = item.Text(Key::kRegions);
+                r.Merge(item);
+                if (!text.empty()) regions.push_back({std::move(text), *ping});
+            }
+            return regions;
+        },
+        std::move(onRegions), std::move(onError));
+    std::weak_ptr<HttpConnection> http = http_;
+    http_->Post(path, body, "", [http, path, body, ping, reply](int status, std::string text) {
+        auto connection = http.lock();
+        if (status != Wire::kOk || !connection) return reply(status, std::move(text));
+        const Clock::time_point sent = Clock::now();
+        connection->Post(path, body, "", [ping, reply, sent](int status, std::string text) {
+            const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent);
+            *ping = std::max(1, static_cast<int>((micros.count() + 999) / 1000));
+            reply(status, std::move(text));
+        });
+    });
 }
 
 Json BackendClient::DeclareArguments(const std::string& idGame, int winner, const std::string& opponentId,

@@ -44,6 +44,12 @@ struct CloudResult {
     std::vector<std::string> logs;
 };
 
+// A region of the room service and the round trip to the server, in milliseconds (at least 1).
+struct RegionPing {
+    std::string code;
+    int ping = 0;
+};
+
 // A filler match as its result carries it, for the backend to replay: the
 // seed its board was set up from, the board size, whether the computer
 // opened, and every move in order (nothing for a turn given up).
@@ -84,6 +90,10 @@ public:
     void GetRoomToken(Ok<std::string> onToken, Fail onError);
     // All title data, key to value.
     void GetTitleData(Ok<std::map<std::string, std::string>> onData, Fail onError);
+    // The room service's regions, in the server's order; no sign-in needed. The call goes
+    // twice: the first opens the connection, and the round trip of the second, from the
+    // request handed over to the reply read, is every region's ping.
+    void GetRegions(Ok<std::vector<RegionPing>> onRegions, Fail onError);
     // Runs a cloud function with an argument object.
     void ExecuteCloudFunction(const std::string& name, const nlohmann::json& args, bool generateEvent,
                               Ok<CloudResult> onResult, Fail onError);
@@ -117,6 +127,11 @@ private:
     // A reply that is not what the call answers reaches onError as "BadReply".
     template <class T>
     void Call(const std::string& call, const nlohmann::json& body, Read<T> read, Ok<T> ok, Fail onError);
+    // What the network thread does with the reply of a call: hands it to the main thread,
+    // where it is read and given to the handlers.
+    template <class T>
+    std::function<void(int, std::string)> Reply(const std::string& call, Read<T> read, Ok<T> ok,
+                                                Fail onError);
     void Leaderboard(const std::string& call, const nlohmann::json& body,
                      Ok<std::vector<LeaderboardEntry>> ok, Fail onError);
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -26,11 +27,17 @@ namespace {
 constexpr int kSecretBytes = 32;
 constexpr const char* kSecretVariable = "TURFSWAP_TOKEN_SECRET";
 constexpr const char* kLogFile = "server.log";
+constexpr int kMaxIdleSeconds = 30 * 86400;  // the longest the server takes
 
 class SpawnedProcess final : public StartedProcess {
 public:
-    explicit SpawnedProcess(pid_t pid) : pid_(pid) {}
-    ~SpawnedProcess() override { Stop(); }
+    SpawnedProcess(pid_t pid, bool detached) : pid_(pid), detached_(detached) {}
+    ~SpawnedProcess() override {
+        if (!detached_)
+            Stop();
+        else if (pid_ > 0)
+            waitpid(pid_, nullptr, WNOHANG);  // gathered at once if it has ended
+    }
     bool Running() override {
         if (pid_ <= 0) return false;
         int status = 0;
@@ -47,6 +54,7 @@ public:
 
 private:
     pid_t pid_;
+    bool detached_;
 };
 
 class SystemStarter final : public ProcessStarter {
@@ -77,14 +85,22 @@ public:
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0600);
         posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+        // Nothing of the game's stays open in it (a lock of the data folder least of all).
+        posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+#endif
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (command.detached) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         pid_t pid = -1;
-        const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+        const int rc = posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&files);
         if (rc != 0) {
             error = "cannot start " + command.program.string() + ": " + std::strerror(rc);
             return nullptr;
         }
-        return std::make_unique<SpawnedProcess>(pid);
+        return std::make_unique<SpawnedProcess>(pid, command.detached);
     }
 };
 }  // namespace
@@ -94,14 +110,23 @@ ProcessStarter& ProcessStarter::System() {
     return starter;
 }
 
-LocalServer::LocalServer(ProcessStarter& starter, fs::path dataFolder, fs::path program, std::uint16_t port)
+LocalServer::LocalServer(ProcessStarter& starter, fs::path dataFolder, fs::path program, std::uint16_t port,
+                         int idleExit)
     : starter_(starter),
       folder_(std::move(dataFolder) / kFolder),
       program_(std::move(program)),
-      port_(port) {}
+      port_(port),
+      idleExit_(idleExit) {}
 
-LocalServer::~LocalServer() {
-    if (process_) process_->Stop();
+// The server goes on for the other copies playing on it, and ends itself once idle.
+LocalServer::~LocalServer() = default;
+
+std::optional<int> LocalServer::IdleSeconds(const std::string& text) {
+    int seconds = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc() || end != text.data() + text.size() || seconds < 0 || seconds > kMaxIdleSeconds)
+        return std::nullopt;
+    return seconds;
 }
 
 bool LocalServer::Answers() const {
@@ -156,11 +181,13 @@ bool LocalServer::Ensure(std::string& error) {
     if (process_ && process_->Running()) return true;  // still coming up
     auto secret = Secret(folder_, error);
     if (!secret) return false;
-    ProcessStarter::Command command{program_,
-                                    {"--host", kHost, "--port", std::to_string(port_), "--db",
-                                     (folder_ / kDatabase).string(), "--log-level", "warn"},
-                                    {{kSecretVariable, *secret}},
-                                    folder_ / kLogFile};
+    ProcessStarter::Command command{
+        program_,
+        {"--host", kHost, "--port", std::to_string(port_), "--db", (folder_ / kDatabase).string(),
+         "--idle-exit", std::to_string(idleExit_), "--log-level", "warn"},
+        {{kSecretVariable, *secret}},
+        folder_ / kLogFile,
+        true};
     process_ = starter_.Start(command, error);
     return process_ != nullptr;
 }

@@ -4,7 +4,10 @@
 // a built-in one). A copy of the game that finds one already answering on the
 // port uses that one. The program is started directly, with its arguments
 // as a list and the secret in its environment: no shell, nothing on the
-// command line to read.
+// command line to read. It runs in a session of its own, so that neither the
+// end of the copy that started it nor a signal to that copy's process group
+// cuts off the other copies playing on it; it ends itself once no client has
+// been connected for the idle time it is given.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,8 @@ public:
         std::vector<std::string> arguments;
         std::vector<std::pair<std::string, std::string>> environment;  // added to the game's own
         std::filesystem::path output;  // where its output goes (appended); empty: nowhere
+        // In a session and process group of its own, and left running when its handle goes.
+        bool detached = false;
     };
     virtual ~ProcessStarter() = default;
     // Nothing when the program cannot be started (the reason in `error`).
@@ -52,10 +57,15 @@ public:
     static constexpr const char* kFolder = "server";
     static constexpr const char* kDatabase = "turfswap-server.db";
     static constexpr const char* kSecretFile = "token-secret";
+    // The environment variable that sets how long the started server stays with no client, in
+    // seconds (0: until it is stopped), and the time when it does not.
+    static constexpr const char* kIdleExitVariable = "TURFSWAP_LOCAL_IDLE_EXIT";
+    static constexpr int kIdleExitSeconds = 600;
 
-    // `dataFolder`: the player's data folder; `program`: the server program.
+    // `dataFolder`: the data folder whose server/ holds the database and the secret;
+    // `program`: the server program; `idleExit`: the started server's setting idle-exit.
     LocalServer(ProcessStarter& starter, std::filesystem::path dataFolder, std::filesystem::path program,
-                std::uint16_t port);
+                std::uint16_t port, int idleExit = kIdleExitSeconds);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
@@ -65,17 +75,20 @@ public:
     bool Ensure(std::string& error);
     // Whether something answers on the port now (a connection is taken and closed at once).
     bool Answers() const;
-    // Whether this game started the server (and so ends it when it goes).
+    // Whether this game started the server (which outlives it until it has been idle a while).
     bool Started() const { return process_ != nullptr; }
     std::uint16_t Port() const { return port_; }
     // The secret of the folder, made on first use; nothing when it cannot be written.
     static std::optional<std::string> Secret(const std::filesystem::path& folder, std::string& error);
+    // Reads an idle time in seconds, 0 or more; nothing when the text is not one.
+    static std::optional<int> IdleSeconds(const std::string& text);
 
 private:
     ProcessStarter& starter_;
     std::filesystem::path folder_;
     std::filesystem::path program_;
     std::uint16_t port_;
+    int idleExit_;
     std::unique_ptr<StartedProcess> process_;
 };
 

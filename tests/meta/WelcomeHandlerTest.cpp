@@ -1,7 +1,8 @@
 // The first-run welcome on the main scene: the proposed nickname used when
 // nothing is typed, the typed one checked rule by rule with continue usable
 // only while nothing fails, the chosen starter the only one owned and the
-// one worn, the terms tick and the links.
+// one worn, the terms tick and the links, and the region list: the pinned
+// region until the room service's regions come, then those, nearest first.
 #include "meta/CharacterStore.h"
 #include "meta/ClothStore.h"
 #include "meta/EmoteStore.h"
@@ -9,6 +10,7 @@
 #include "meta/NicknameRules.h"
 #include "meta/WelcomeHandler.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Dropdown.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextInput.h"
 #include "platform/engine/TextLabel.h"
@@ -30,7 +32,7 @@ protected:
             catalogue, CharacterStoreServices{store, log, *cloth, *emotes, engine.get()});
         welcome = std::make_unique<WelcomeHandler>(
             *engine, WelcomeServices{store, NicknameWords{{"Bold"}, {"Owl"}, 9999}, characters.get(),
-                                     [this] { ++continued; }});
+                                     [this] { ++continued; }, [this] { ++fetches; }});
     }
     // Shows the screen and draws it once, so its controls take the pointer.
     void ShowWelcome() {
@@ -54,6 +56,7 @@ protected:
     std::unique_ptr<CharacterStore> characters;
     std::unique_ptr<WelcomeHandler> welcome;
     int continued = 0;
+    int fetches = 0;
 };
 
 TEST_F(WelcomeHandlerTest, AFirstShowingProposesAValidNameWithTheFirstStarter) {
@@ -153,6 +156,33 @@ TEST_F(WelcomeHandlerTest, TheTickAndTheLinks) {
     EXPECT_EQ(continued, 1);
     EXPECT_FALSE(welcome->nameNotiParent->activeSelf);
     EXPECT_FALSE(welcome->characterNotiParent->activeSelf);
+}
+
+TEST_F(WelcomeHandlerTest, TheRegionListIsThePinnedRegionUntilTheRegionsComeNearestFirst) {
+    store.SetString(Prefs::BestRegion, "us");
+    ShowWelcome();
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(welcome->dropdown->options, std::vector<std::string>{"US"});
+    welcome->RegionsFetched({{"eu", 40}, {"us", 23}, {"asia", 23}, {"sa", 90}});
+    EXPECT_EQ(welcome->dropdown->options,
+              (std::vector<std::string>{"US 23ms", "ASIA 23ms", "EU 40ms", "SA 90ms"}));
+    ASSERT_EQ(welcome->regions.size(), 4u);
+    EXPECT_EQ(welcome->regions[1].code, "asia") << "equal pings keep the service's order";
+    Step();
+    EXPECT_EQ(engine->Find("Welcome/Card/Region/Choice/Label")->Get<TextLabel>()->text, "US 23ms");
+    // The open list lies over the starters and takes the click; the choice is read nowhere.
+    Click("Welcome/Card/Region/Choice");
+    ASSERT_TRUE(welcome->dropdown->IsOpen());
+    Click("Welcome/Card/Region/Choice/List/Item3");
+    EXPECT_EQ(welcome->dropdown->value, 3);
+    EXPECT_EQ(welcome->chosen, 0);
+    EXPECT_EQ(store.GetString(Prefs::BestRegion), "us");
+    // No regions (the service cannot be asked): the pinned one alone again.
+    welcome->RegionsFetched({});
+    EXPECT_EQ(welcome->dropdown->options, std::vector<std::string>{"US"});
+    EXPECT_EQ(welcome->dropdown->value, 0);
+    Click("Welcome/Card/Continue");
+    EXPECT_EQ(fetches, 1);
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ TEST_P(BackendTest, LoginTokenAndTitleData) {
     EXPECT_FALSE(signer.Verify("room", session, now_ / 1000)) << "a session is no room token";
     EXPECT_EQ(Call("GetTitleData", Json::object()).body["data"]["version"], turfswap::kVersion);
     EXPECT_EQ(Records(session), "1200/0/0");
+    // The room service's regions, in the setting's order, before any sign-in.
+    ASSERT_FALSE(settings_.Set("regions", "eu,us,,asia"));
+    auto regions = Call("GetRegions", Json::object());
+    EXPECT_EQ(regions.status, 200);
+    EXPECT_EQ(regions.body["regions"], Json({"eu", "us", "asia"}));
 
     struct Case {
         std::string call, body, auth;

@@ -368,4 +368,26 @@ TEST(ServerProcess, ServerDoesWhatTheProtocolPageSays) {
     EXPECT_TRUE(ra.Until("pong")) << "the pinging client stays";
 }
 
+// With idle-exit set the server stays while a client is connected and ends by itself, as on a
+// signal, once nobody has been for that long.
+TEST(ServerProcess, ServerEndsItselfOnceNobodyIsConnected) {
+    ServerProcess server({"--idle-exit", "1"});
+    ASSERT_TRUE(server.WaitUp());
+    auto player = TestClient::SignIn(server.Port(), "idle-a");
+    ASSERT_TRUE(player);
+    int status = -1;
+    {
+        RoomSocket room(server.Port());
+        ASSERT_TRUE(room.Hello(*player));
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            room.Send({{"op", "ping"}});
+            ASSERT_TRUE(room.Until("pong")) << i;
+        }
+        EXPECT_FALSE(server.Ended(status)) << "three times the idle time with a client connected";
+    }
+    EXPECT_TRUE(Eventually([&] { return server.Ended(status); })) << "the last client is gone";
+    EXPECT_EQ(status, 0);
+}
+
 }  // namespace

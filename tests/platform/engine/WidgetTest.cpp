@@ -43,9 +43,10 @@ protected:
            "children": [{"name": "Text", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "text": {}}]},
           {"name": "Pick", )" +
             At(10, 220, 200, 40) + R"(, "sprite": {}, "dropdown": {"options": ["A", "B", "C"],
-           "onChange": "W.Pick", "itemHeight": 40}, "children": [{"name": "Label", "text": {}}]},
+           "onChange": "W.Pick", "itemHeight": 40, "order": 10}, "children": [{"name": "Label", "text": {}}]},
           {"name": "Cover", )" +
-            At(10, 270, 300, 200) + R"(, "sprite": {"color": "#000080"}},
+            At(10, 270, 300, 200) + R"(, "sprite": {"color": "#000080", "layer": "Effects", "order": 5},
+           "button": {"normalColor": "#000080", "pressedColor": "#000080"}},
           {"name": "List", )" +
             At(300, 10, 200, 100) + R"(, "mask": true, "scroll": {}, "children": [
             {"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 300]}}]}
@@ -136,7 +137,8 @@ TEST_F(WidgetTest, DropDownOpensAboveEverythingAndChooses) {
     h.Click("C/Pick");
     Dropdown& d = Widget<Dropdown>("C/Pick");
     ASSERT_TRUE(d.IsOpen());
-    // The list lies over the "Cover" panel but is drawn (and hit) on top of it.
+    // The list lies over the "Cover" button, on its layer at a lower order than the list's, but
+    // is drawn (and hit) on top of it.
     Vec2 second = h.CentreOf("C/Pick/List/Item1");
     EXPECT_EQ(h.engine->WidgetAt(second), h.engine->Find("C/Pick/List/Item1")->Get<DropdownItem>());
     uint32_t px = h.PixelAt(static_cast<int>(second.x) - 60, static_cast<int>(second.y));

@@ -1,4 +1,5 @@
 #include "tests/platform/net/OnlineSession.h"
+#include "tests/support/ScriptedNet.h"
 #include "version/Version.h"
 
 namespace turfswap::test {
@@ -121,6 +122,18 @@ TEST_P(BackendProtocol, NamesAvatarsTitleDataAndTheTopOfTheBoard) {
     PumpUntil([&] { return !errorB.empty() && !avatar.empty(); });
     EXPECT_EQ(errorB, "Name not available");
 
+    // The regions need no sign-in.
+    BackendClient anyone(*loop_, "127.0.0.1", server_->Port());
+    std::vector<RegionPing> regions;
+    anyone.GetRegions([&](const auto& r) { regions = r; }, nullptr);
+    PumpUntil([&] {
+        anyone.Poll();
+        return !regions.empty();
+    });
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].code, "us");
+    EXPECT_GE(regions[0].ping, 1);
+
     std::vector<LeaderboardEntry> top;
     a.backend.GetLeaderboard(
         "Elo", 0, 3, [&](const auto& e) { top = e; }, nullptr);
@@ -143,6 +156,32 @@ TEST_P(BackendProtocol, NamesAvatarsTitleDataAndTheTopOfTheBoard) {
     });
     EXPECT_EQ(e.status, 0);
     EXPECT_NE(e.Report().find("no connection"), std::string::npos) << e.Report();
+}
+
+// The regions' ping is the round trip of a second call, on the connection the first opened; a
+// first call that fails is the error.
+TEST(BackendRegions, GoTwiceAndEveryRegionHasTheSecondCallsRoundTrip) {
+    auto http = std::make_shared<ScriptedHttp>();
+    http->body = R"({"regions":["eu","us",""]})";
+    BackendClient backend(http);
+    std::vector<RegionPing> regions;
+    backend.GetRegions([&](const auto& r) { regions = r; }, nullptr);
+    backend.Poll();
+    EXPECT_EQ(http->paths, std::vector<std::string>(2, "/api/GetRegions"));
+    ASSERT_EQ(regions.size(), 2u) << "an empty code is no region";
+    EXPECT_EQ(regions[0].code, "eu");
+    EXPECT_EQ(regions[1].code, "us");
+    EXPECT_GE(regions[0].ping, 1);
+    EXPECT_EQ(regions[0].ping, regions[1].ping);
+
+    http->status = 0;
+    http->body = "connection failed";
+    http->paths.clear();
+    BackendError error;
+    backend.GetRegions(nullptr, [&](const BackendError& e) { error = e; });
+    backend.Poll();
+    EXPECT_EQ(http->paths.size(), 1u);
+    EXPECT_EQ(error.error, "ConnectionFailed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackendProtocol, ::testing::Values("sqlite", "postgres"),

@@ -123,6 +123,7 @@ TEST_P(MalformedBackendReplies, ReachTheErrorHandlerAsABadReply) {
     if (call == "LoginWithCustomId") backend.LoginWithCustomId("device", true, ok, fail);
     if (call == "GetRoomToken") backend.GetRoomToken(ok, fail);
     if (call == "GetTitleData") backend.GetTitleData(ok, fail);
+    if (call == "GetRegions") backend.GetRegions(ok, fail);
     if (call == "ExecuteCloudFunction") backend.ExecuteCloudFunction("getOwnRecords", {}, true, ok, fail);
     if (call == "UpdateDisplayName") backend.UpdateDisplayName("Ana", ok, fail);
     if (call == "UpdateAvatarUrl") backend.UpdateAvatarUrl("3", ok, fail);
@@ -144,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BackendCase{"GetRoomToken", R"({})"}, BackendCase{"GetRoomToken", R"({"token":1})"},
                       BackendCase{"GetTitleData", R"({"data":"x"})"},
                       BackendCase{"GetTitleData", R"({"data":{"version":1}})"},
+                      BackendCase{"GetRegions", R"({})"}, BackendCase{"GetRegions", R"({"regions":"us"})"},
+                      BackendCase{"GetRegions", R"({"regions":["us",3]})"},
                       BackendCase{"ExecuteCloudFunction", R"({"functionResult":[]})"},
                       BackendCase{"ExecuteCloudFunction", R"({"functionResult":{"messageValue":7}})"},
                       BackendCase{"ExecuteCloudFunction", R"({"functionResult":{},"logs":{}})"},

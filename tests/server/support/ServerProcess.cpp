@@ -78,6 +78,15 @@ void ServerProcess::Kill() {
     pid_ = -1;
 }
 
+bool ServerProcess::Ended(int& status) {
+    if (pid_ <= 0) return false;
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return true;
+}
+
 void ServerProcess::Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

@@ -31,6 +31,8 @@ public:
     void Kill();
     // Stops it with SIGTERM and waits for it.
     void Stop();
+    // Whether it has ended by itself, with its exit status in `status`; it is not waited for.
+    bool Ended(int& status);
 
     // The secret the server signs with.
     static const char* Secret();
