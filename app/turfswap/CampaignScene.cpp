@@ -9,7 +9,8 @@ CampaignScene::CampaignScene(Engine& engine, const GamePaths& paths, KeyValueSto
       grants_(store),
       flyers_(match_.Coins()),
       adventures_(engine, AdventuresServices{match_.Progress(), badges_, grants_, flyers_, navigation_,
-                                             &match_.Characters()}) {
+                                             &match_.Characters()}),
+      online_(engine) {
     if (open)
         adventures_.Open();
     else

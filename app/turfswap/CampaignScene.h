@@ -2,13 +2,15 @@
 // scene, which stays out of sight under the map until a level starts. A level
 // started from the map (a marker, or the level pop-up's play and continue
 // buttons) plays on the match scene; the end screen's button, or leaving the
-// level, brings the map back. The map screen's outlets to the parts of the
+// level, brings the map back. The map's play-online panel starts a search
+// once an online side is plugged into it. The map screen's outlets to the parts of the
 // meta-game that do not exist yet are their plain defaults.
 #pragma once
 
 #include "app/turfswap/MatchScene.h"
 #include "meta/Adventures.h"
 #include "meta/MetaOutlets.h"
+#include "meta/OnlinePlay.h"
 
 namespace turfswap {
 
@@ -24,6 +26,7 @@ public:
 
     MatchScene& Match() { return match_; }
     Adventures& Map() { return adventures_; }
+    OnlinePlay& OnlinePanel() { return online_; }
 
 private:
     MatchScene match_;
@@ -32,6 +35,7 @@ private:
     PaidCoinFlyers flyers_;
     StillNavigation navigation_;
     Adventures adventures_;
+    OnlinePlay online_;
 };
 
 }  // namespace turfswap
