@@ -230,11 +230,7 @@ protected:
     }
     NetLoop loop_{1};
     ScriptedSocket* socket_ = nullptr;
-    RoomClient room_{loop_, nullptr, [this](NetLoop&, WsConnection::Handlers h) {
-                         auto s = std::make_shared<ScriptedSocket>(std::move(h));
-                         socket_ = s.get();
-                         return s;
-                     }};
+    RoomClient room_{loop_, nullptr, ScriptedSockets(socket_)};
     std::shared_ptr<ScriptedHttp> http_ = std::make_shared<ScriptedHttp>();
     BackendClient backend_{http_};
     MemoryStore store_;
