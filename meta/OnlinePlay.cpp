@@ -55,6 +55,11 @@ OnlinePlay::~OnlinePlay() {
     if (instance == this) instance = nullptr;
 }
 
+void OnlinePlay::SetSearch(OnlinePlaySearch* search) {
+    search_ = search;
+    Refresh();
+}
+
 void OnlinePlay::Play() {
     if (search_ && search_->ReadyForSearch()) search_->StartSearch(gridSize);
 }

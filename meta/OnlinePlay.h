@@ -66,7 +66,7 @@ public:
     static const ScreenBindings<OnlinePlay>& Declaration();
 
     // The search (none: offline).
-    void SetSearch(OnlinePlaySearch* search) { search_ = search; }
+    void SetSearch(OnlinePlaySearch* search);
 
     void Play();
     void Cancel();
