@@ -152,6 +152,7 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
     focus_ = engine.OnFocusChanged([this](bool focus) {
         if (handler_) handler_->FocusChanged(focus);
     });
+    if (gaveUp_) campaign.OnlinePanel().SetSearch(nullptr);  // nothing to play on: offline
     if (!gaveUp_ && (!local_ || local_->Answers())) Connect();
 }
 
@@ -226,6 +227,7 @@ void OnlineScene::Update(Engine& engine) {
         if (!gaveUp_ && now - waitingSince_ > kServerPatience) {
             log_.LogError("Online: our own server did not come up on " + address_.Text());
             gaveUp_ = true;
+            campaign_.OnlinePanel().SetSearch(nullptr);
         }
         if (gaveUp_ && options_.quitAfterMatch) {
             log_.LogError("Online: no server to play on; the run ends");

@@ -1,14 +1,15 @@
 // Playing online from the campaign map, in process on the simulated clock
 // with the game's own data, against a real turfswap-server on 127.0.0.1: the
-// "Play online" button waits, greyed, until the game has signed in; clicked,
-// it searches for the board size chosen, the search display counts the wait
-// and Cancel leaves the room; a game alone gets its filler match (the map
-// gives way to the countdown), plays it by the computer, sees the result and
-// the backend's new Elo, and the end screen brings the map back; a game that
-// goes on searching while it plays a level meets a second game (a process
-// that searches from its map the same way, `--online N`): the level is saved,
-// and both play one match to its result.
-// The device id a folder signs in with stays the folder's.
+// "Play online" button waits, greyed, until the game has signed in (and says
+// the game is offline with no server to play on); clicked, it searches for
+// the board size chosen, the search display counts the wait and Cancel
+// leaves the room; a game alone gets its filler match (the map gives way to
+// the countdown), plays it by the computer, sees the result and the
+// backend's new Elo, and the end screen brings the map back; a game that goes
+// on searching while it plays a level meets a second game (a process that
+// searches from its map the same way, `--online N`): the level is saved, and
+// both play one match to its result. The device id a folder signs in with
+// stays the folder's.
 #include "app/load/FreePort.h"
 #include "app/turfswap/GameStart.h"
 #include "meta/OnlinePlay.h"
@@ -74,11 +75,12 @@ protected:
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
     // The game up to its map, the computer playing the player's side of every match.
-    GameStart& Start() {
+    GameStart& Start(bool withServer = true) {
         start_ = std::make_unique<GameStart>(*engine, GamePaths{.assets = Assets(), .sounds = {}}, store, log,
                                              random, pages, MatchSceneOptions{.autoplay = true});
         OnlineOptions online;
-        online.server = Address();
+        if (withServer) online.server = Address();
+        online.ownServer = false;
         online.dataFolder = dir_.path() / "game";
         online.headless = true;
         start_->SetOnline(online);
@@ -142,6 +144,16 @@ TEST_F(OnlinePlayFlow, TheButtonWaitsForTheSignInAndCancelLeavesTheSearch) {
     ASSERT_TRUE(RunUntil([&] { return Ready(); })) << "the room was not left";
     EXPECT_FALSE(start_->Online()->Room().InRoom());
     EXPECT_TRUE(start_->Campaign()->Map().IsOpen());
+}
+
+TEST_F(OnlinePlayFlow, WithNoServerToPlayOnTheBarSaysOffline) {
+    Start(false);
+    Step(2);
+    EXPECT_TRUE(Panel().offlineState->activeSelf);
+    EXPECT_FALSE(Panel().signingInState->activeSelf);
+    EXPECT_FALSE(Ready());
+    Click("Adventure/Online/Play");
+    EXPECT_FALSE(Panel().inQueue);
 }
 
 TEST_F(OnlinePlayFlow, AGameAloneGetsItsFillerMatchAndTheEndScreenBringsTheMapBack) {

@@ -2,12 +2,13 @@
 // leaderboard's window and the filler pool, the display name's retries, the
 // avatar updates' limit, the match's results (a result the room's board has
 // not decided yet declared again, the records of the answer stored, a filler
-// match's moves sent with it, the rule check's winner), the day clock and the
-// focus.
+// match's moves sent with it, the rule check's winner), the search display's
+// time text, the day clock and the focus.
 #include "meta/CloudCalls.h"
 #include "meta/ConnectionHandler.h"
 #include "meta/LeaderBoards.h"
 #include "meta/MatchResults.h"
+#include "meta/OnlinePlay.h"
 #include "meta/OnlineSearch.h"
 #include "platform/net/RoomClient.h"
 #include "profile/Prefs.h"
@@ -296,6 +297,22 @@ INSTANTIATE_TEST_SUITE_P(Messages, RuleCheck,
                                            CheckCase{"moves 3;bad 1;winner 0", 0},
                                            CheckCase{"moves 3;bad 1;winner 3", 0},
                                            CheckCase{"moves 3;bad 1", 0}, CheckCase{"", 0}));
+
+struct WaitCase {
+    float seconds;
+    const char* text;
+};
+
+class SearchTime : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(SearchTime, ReadsInHoursMinutesAndSecondsLeavingOutWhatIsNone) {
+    EXPECT_EQ(OnlinePlay::TimeToString(GetParam().seconds), GetParam().text) << GetParam().seconds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, SearchTime,
+                         ::testing::Values(WaitCase{0, ""}, WaitCase{0.5f, "0s"}, WaitCase{59.9f, "59s"},
+                                           WaitCase{75.4f, "1m 15s"}, WaitCase{3600, "1h 0s"},
+                                           WaitCase{3725, "1h 2m 5s"}));
 
 // Matchmaking as the focus test sees it.
 struct SearchRecord : OnlineSearch {
