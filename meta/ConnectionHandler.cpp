@@ -117,7 +117,7 @@ void ConnectionHandler::FocusChanged(bool focus) {
     services_.auth.log.Log(std::string("focus change ") + (focus ? "True" : "False"));
     Refresh();
     if (!focus) {
-        if (services_.auth.room.InRoom() && !services_.search.GameStarted()) {
+        if (services_.auth.room.InRoom() && !services_.search.MatchStarted()) {
             if (!services_.search.Disconnect()) services_.auth.log.Log("couldn't disconnect");
             queueAfter = true;
         }

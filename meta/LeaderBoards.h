@@ -2,11 +2,12 @@
 // player (up to 14 above, the player and 5 below, at least 11 rows when the
 // board has that many), the player's own position, the top three, and the
 // other players of the around-player reply as the pool that filler opponents
-// are drawn from. The screen that shows the rows comes with the menus; this
-// keeps the data.
+// are drawn from (a made-up player while the pool is empty). The screen that shows the rows comes with the
+// menus; this keeps the data.
 #pragma once
 
 #include "match/PlayerData.h"
+#include "meta/FillerPool.h"
 #include "platform/net/BackendClient.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ struct LeaderBoardServices {
     std::function<void()> ready;
 };
 
-class LeaderBoards {
+class LeaderBoards final : public FillerPool {
 public:
     static LeaderBoards* instance;
     static constexpr int kAroundCount = 99;
@@ -53,7 +54,7 @@ public:
     int trophys = 0;                       // the local player's Elo on the board
 
     explicit LeaderBoards(LeaderBoardServices services);
-    ~LeaderBoards();
+    ~LeaderBoards() override;
     LeaderBoards(const LeaderBoards&) = delete;
     LeaderBoards& operator=(const LeaderBoards&) = delete;
 
@@ -63,6 +64,7 @@ public:
     void GetTopLeaderboard();
     // A filler opponent: one of the pool, or a made-up "Matcher" at 1200.
     PlayerData GetRandomOther();
+    PlayerData RandomOther() override { return GetRandomOther(); }
     // Keeps an around-player reply.
     void AroundArrived(const std::vector<LeaderboardEntry>& entries);
 

@@ -1,7 +1,6 @@
 // What the connection side asks of matchmaking: connecting to the region once
 // signed in, and leaving and resuming the search when the game loses and
-// regains focus. Matchmaking answers it; until it exists, `RegionConnector`
-// stands in and only connects.
+// regains focus. Matchmaking (RpsDemoConnect) answers it.
 #pragma once
 
 namespace turfswap {
@@ -17,7 +16,7 @@ public:
     // A room creation is under way (counted as being in a room).
     virtual bool CreatingRoom() const = 0;
     // A match (online, filler or offline) is being played.
-    virtual bool GameStarted() const = 0;
+    virtual bool MatchStarted() const = 0;
     // Leaves the search room; false when that could not be done.
     virtual bool Disconnect() = 0;
     // Searches again for the board size last asked for.

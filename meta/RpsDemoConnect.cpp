@@ -1,6 +1,7 @@
 #include "meta/RpsDemoConnect.h"
 
 #include "match/MoveManager.h"
+#include "meta/CloudCalls.h"
 #include "meta/MatchFoundPopup.h"
 #include "opponent/BotPlayer.h"
 #include "platform/net/RoomClient.h"
@@ -87,10 +88,11 @@ void RpsDemoConnect::CreateRoom() {
     creatingRoom = s_.client.CreateRoom(options);
 }
 
-void RpsDemoConnect::Disconnect() {
+bool RpsDemoConnect::Disconnect() {
     // The room stays the client's until the service answers: one leave is enough.
     if (s_.client.InRoom() && !leaving_) leaving_ = s_.client.LeaveRoom(true);
     s_.display->ExitQueue();
+    return leaving_ || !s_.client.InRoom();
 }
 
 void RpsDemoConnect::StartFiller() {
@@ -142,6 +144,10 @@ void RpsDemoConnect::DrawBudget() {
 
 void RpsDemoConnect::Update(float unscaledDt) {
     room_.Update();
+    if (resumeWhenOut_ && !s_.client.InRoom()) {
+        resumeWhenOut_ = false;
+        ConnectToRoom(wantedGridSize);
+    }
     if (tryJoiningRoom) ConnectToRoom(wantedGridSize);
     if (FillersDisabled()) return;
     if (inQueue()) {
@@ -158,12 +164,38 @@ void RpsDemoConnect::Update(float unscaledDt) {
     }
 }
 
+// ---- the connection's side ----
+
+void RpsDemoConnect::ApplyUserId() {
+    s_.client.SetPlayerName(s_.store.GetString(Prefs::OwnNickName));
+    if (s_.store.GetInt(Prefs::OwnElo) == 0) s_.store.SetInt(Prefs::OwnElo, kStartElo);
+    if (!s_.client.ConnectToRegion(defaultRegion, gameVersion))
+        s_.log.Log("Room service: already connecting");
+    if (signIn_.cloud) {
+        signIn_.cloud->UpdateDisplayName();
+        signIn_.cloud->UpdateAvatar();
+    }
+}
+
+bool RpsDemoConnect::MatchStarted() const {
+    return manager_ && manager_->gameStarted;
+}
+
+void RpsDemoConnect::ResumeSearch() {
+    if (s_.client.InRoom()) {
+        resumeWhenOut_ = true;
+        return;
+    }
+    ConnectToRoom(wantedGridSize);
+}
+
 // ---- the room client's events ----
 
 void RpsDemoConnect::OnConnectedToMaster() {
     UserId = s_.client.UserId();
     s_.store.SetString(Prefs::backendId, UserId);
     s_.log.Log("players " + std::to_string(s_.client.PlayersOnline()));
+    if (signIn_.connected) signIn_.connected();
     if (joinfast) {
         joinfast = false;
         TryJoiningRandomRoom();
@@ -174,6 +206,7 @@ void RpsDemoConnect::OnConnectionFail(const std::string& cause) {
     s_.log.Log("Disconnected due to: " + cause + ". this.previousRoom: " + previousRoom);
     leaving_ = false;
     creatingRoom = false;
+    if (signIn_.failed) signIn_.failed();
 }
 
 void RpsDemoConnect::OnRandomJoinFailed(const std::string& /*reason*/) {

@@ -8,14 +8,17 @@
 #pragma once
 
 #include "meta/NetMatchRoom.h"
+#include "meta/OnlineSearch.h"
 #include "platform/net/RoomListener.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace turfswap {
 
 class BotPlayer;
+class CloudCalls;
 class DebugLog;
 class FillerPool;
 class Grid;
@@ -42,7 +45,14 @@ struct RpsDemoConnectServices {
     SearchDisplay* display = nullptr;  // none: nothing shown
 };
 
-class RpsDemoConnect final : public RoomListener {
+// What the sign-in side hears of the connection to the region.
+struct SearchSignIn {
+    CloudCalls* cloud = nullptr;      // the display name and avatar go there once signed in
+    std::function<void()> connected;  // connected to the region (RegionConnect, the leaderboards)
+    std::function<void()> failed;     // the connection could not be made or was lost
+};
+
+class RpsDemoConnect final : public RoomListener, public OnlineSearch {
 public:
     static RpsDemoConnect* instance;
     // The region every search connects to.
@@ -86,8 +96,9 @@ public:
 
     void ConnectToRoom(int32_t size);
     void TryJoiningRandomRoom();
-    // Leaves the room as an inactive player and closes the search display.
-    void Disconnect();
+    // Leaves the room as an inactive player and closes the search display; false when no
+    // leave could be sent.
+    bool Disconnect() override;
     void StartFiller();
     // The countdown has ended: the online match starts, unless it already has.
     void GameStarted();
@@ -99,6 +110,14 @@ public:
     bool CountdownShowing() const;
     // The per-frame work, with the unscaled frame time.
     void Update(float unscaledDt);
+
+    // ---- the connection's side (OnlineSearch) ----
+    void SetSignIn(SearchSignIn signIn) { signIn_ = std::move(signIn); }
+    void ApplyUserId() override;
+    bool CreatingRoom() const override { return creatingRoom; }
+    bool MatchStarted() const override;
+    // Searches again for wantedGridSize, once the room left is gone.
+    void ResumeSearch() override;
 
     // ---- the room client's events ----
     void OnConnectedToMaster() override;
@@ -132,6 +151,8 @@ private:
     MatchFoundPopup* popup_ = nullptr;
     SearchDisplay noDisplay_;
     bool leaving_ = false;  // a leave is sent and its answer not yet in
+    SearchSignIn signIn_;
+    bool resumeWhenOut_ = false;  // a search to resume once the room is left
 };
 
 }  // namespace turfswap

@@ -2,13 +2,18 @@
 // scene, which stays out of sight under the map until a level starts. A level
 // started from the map (a marker, or the level pop-up's play and continue
 // buttons) plays on the match scene; the end screen's button, or leaving the
-// level, brings the map back. The map screen's outlets to the parts of the
-// meta-game that do not exist yet are their plain defaults.
+// level, brings the map back. The map's play-online panel starts a search
+// once the online side (OnlineScene) has plugged itself in, and online and
+// filler matches play on the same match scene, in the room the online side
+// plugs in. The map screen's outlets to the parts of the meta-game that do
+// not exist yet are their plain defaults.
 #pragma once
 
 #include "app/turfswap/MatchScene.h"
+#include "app/turfswap/PluggedRoom.h"
 #include "meta/Adventures.h"
 #include "meta/MetaOutlets.h"
+#include "meta/OnlinePlay.h"
 
 namespace turfswap {
 
@@ -24,14 +29,21 @@ public:
 
     MatchScene& Match() { return match_; }
     Adventures& Map() { return adventures_; }
+    OnlinePlay& OnlinePanel() { return online_; }
+    // The match's room: a client in no room until the online side plugs its own in.
+    PluggedRoom& Room() { return room_; }
 
 private:
+    static MatchSceneOptions InRoom(MatchSceneOptions options, PluggedRoom& room);
+
+    PluggedRoom room_;
     MatchScene match_;
     StoredBadges badges_;
     StoredItemGrants grants_;
     PaidCoinFlyers flyers_;
     StillNavigation navigation_;
     Adventures adventures_;
+    OnlinePlay online_;
 };
 
 }  // namespace turfswap

@@ -15,6 +15,7 @@
 #include "meta/InitGame.h"
 #include "meta/Loading.h"
 #include "meta/MatchFoundPopup.h"
+#include "meta/OnlinePlay.h"
 #include "meta/StartupData.h"
 #include "meta/WebOpener.h"
 #include "meta/WelcomeHandler.h"
@@ -134,6 +135,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(InfoScript::Declaration());
     check.Declare(Adventures::Declaration());
     check.Declare(AdventurePopup::Declaration());
+    check.Declare(OnlinePlay::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";

@@ -3,6 +3,7 @@
 #include "app/paths/DataFiles.h"
 #include "platform/engine/Engine.h"
 #include "profile/Prefs.h"
+#include "rules/Services.h"
 
 #include <stdexcept>
 
@@ -10,7 +11,9 @@ namespace turfswap {
 
 namespace {
 constexpr const char* kOverlayScreen = "overlay";
-}
+// The numbers a made-up nickname ends in.
+constexpr int32_t kMadeUpNames = 10000;
+}  // namespace
 
 bool EngineWebPages::Open(const std::string& address) {
     return engine_.OpenWebPage(address);
@@ -75,6 +78,12 @@ void GameStart::UseMatchTutorial() {
     };
 }
 
+void GameStart::SkipToOnline(KeyValueStore& store, PlatformRandom& random) {
+    store.SetInt(Prefs::TutorialDone, 1);
+    if (store.GetString(Prefs::OwnNickName).empty())
+        store.SetString(Prefs::OwnNickName, "Player" + std::to_string(random.Range(0, kMadeUpNames)));
+}
+
 void GameStart::LoaderGone() {
     step_ = Step::Tutorial;
     if (store_.GetInt(Prefs::TutorialDone) != 0) return AfterTutorial();
@@ -124,7 +133,8 @@ void GameStart::OpenMap() {
 void GameStart::GoOnline() {
     if (!onlineOptions_ || online_) return;
     try {
-        online_ = std::make_unique<OnlineScene>(engine_, *onlineOptions_, store_, log_, random_, overlay_);
+        online_ = std::make_unique<OnlineScene>(engine_, *onlineOptions_, store_, log_, random_, overlay_,
+                                                *campaign_);
     } catch (const std::runtime_error& e) {
         log_.LogError(std::string("Online: ") + e.what());
     }

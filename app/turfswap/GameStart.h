@@ -4,7 +4,8 @@
 // once the loader is gone, the tutorial while it is not done, the first-run
 // welcome while no nickname is stored, and the campaign map, which the main
 // scene holds beside the match (`CampaignScene`), with the online side
-// (`OnlineScene`) coming up beside it. The tutorial is plugged in
+// (`OnlineScene`) coming up beside it and playing its matches on the campaign's
+// match scene. The tutorial is plugged in
 // (`UseMatchTutorial`, or a stand-in from a test); without one it is skipped
 // with a line in the log. A test may also put a stand-in in the map's place.
 #pragma once
@@ -75,6 +76,9 @@ public:
     void SetOnline(OnlineOptions options) { onlineOptions_ = std::move(options); }
     // Plugs in the tutorial's three boards on the main scene's board.
     void UseMatchTutorial();
+    // A run that goes straight online (--online N): the tutorial counts as done, and a
+    // nickname is made up when none is stored, so that the start goes to the map and signs in.
+    static void SkipToOnline(KeyValueStore& store, PlatformRandom& random);
 
     Step Current() const { return step_; }
     // Why the main scene could not be loaded; empty while nothing went wrong.

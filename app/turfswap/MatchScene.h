@@ -83,6 +83,7 @@ public:
 
     Grid& Board() { return board_; }
     MoveManager& Manager() { return manager_; }
+    BotPlayer& Bot() { return bot_; }
     BlockManager& View() { return blocks_; }
     VisualQueue& Queue() { return queue_; }
     UIManager& Screen() { return ui_; }

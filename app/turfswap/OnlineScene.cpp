@@ -1,5 +1,7 @@
 #include "app/turfswap/OnlineScene.h"
 
+#include "app/turfswap/CampaignScene.h"
+
 #include "meta/Loading.h"
 #include "platform/engine/Engine.h"
 #include "profile/Prefs.h"
@@ -20,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kDeviceFile = "device-id";
+// The store key an older online run kept the device id under.
+constexpr std::string_view kOlderDeviceKey = "onlinedevice";
 // How long the game's own server may take to come up.
 constexpr auto kServerPatience = std::chrono::seconds(10);
 
@@ -65,16 +69,21 @@ ServerAddress OnlineScene::Resolve(const OnlineOptions& options, KeyValueStore& 
     return *address;
 }
 
-std::string OnlineScene::DeviceId(const fs::path& dataFolder) {
+std::string OnlineScene::DeviceId(const fs::path& dataFolder, KeyValueStore& store) {
     const fs::path file = dataFolder / kDeviceFile;
     if (std::ifstream in(file); in) {
         std::string id;
         std::getline(in, id);
         if (!id.empty()) return id;
     }
-    std::random_device device;
-    char id[33];
-    std::snprintf(id, sizeof id, "%08x%08x%08x%08x", device(), device(), device(), device());
+    // A folder an older online run signed in from keeps its player.
+    std::string id = store.GetString(kOlderDeviceKey);
+    if (id.empty()) {
+        std::random_device device;
+        char made[33];
+        std::snprintf(made, sizeof made, "%08x%08x%08x%08x", device(), device(), device(), device());
+        id = made;
+    }
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
     std::ofstream(file) << id << '\n';
@@ -82,31 +91,49 @@ std::string OnlineScene::DeviceId(const fs::path& dataFolder) {
 }
 
 OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueStore& store, DebugLog& log,
-                         PlatformRandom& random, Loading& overlay, ProcessStarter& starter)
+                         PlatformRandom& random, Loading& overlay, CampaignScene& campaign,
+                         ProcessStarter& starter)
     : options_(options),
       store_(store),
       log_(log),
       overlay_(overlay),
+      campaign_(campaign),
       address_(Resolve(options, store)),
       backend_(loop_, address_.host, address_.port),
-      room_(loop_, &connector_),
+      room_(loop_, &matchmaking_),
       cloud_({backend_, store, log, random}),
       boards_({backend_, store, log, random,
                [this] {
                    if (handler_) handler_->LeaderboardReady();
                }}),
-      connector_({room_, store, log, cloud_, kVersion,
-                  [this] {
-                      if (handler_) handler_->RegionConnect();
-                      boards_.PopulateBoards();
-                  },
-                  [this] {
-                      if (handler_) handler_->ConnectionFailed();
-                  }}) {
+      matchmaking_(RpsDemoConnectServices{room_, store, log, random, boards_, &campaign.OnlinePanel()}),
+      results_(backend_, cloud_, log),
+      popup_(engine, matchmaking_),
+      logEvents_(campaign.Match().Manager().Events()),
+      filler_(logEvents_) {
     room_.SetServer(address_.host, address_.port);
     auto netLog = [&log](const std::string& line) { log.LogError(line); };
     room_.SetLog(netLog);
     backend_.SetLog(netLog);
+
+    // Matches play on the campaign's match scene, in matchmaking's room; the filler record
+    // stands in front of the match log for the filler match's result.
+    MatchScene& match = campaign.Match();
+    matchmaking_.SetMatch(match.Board(), match.Manager(), &match.Bot());
+    matchmaking_.SetSignIn({&cloud_,
+                            [this] {
+                                if (handler_) handler_->RegionConnect();
+                                boards_.PopulateBoards();
+                            },
+                            [this] {
+                                if (handler_) handler_->ConnectionFailed();
+                            }});
+    matchmaking_.Room().SetBackend(&results_);
+    results_.SetFiller(&filler_, [&manager = match.Manager()] { return manager.InFillerGame(); });
+    match.Manager().SetEvents(&filler_);
+    campaign.Room().Plug(&matchmaking_.Room());
+    campaign.OnlinePanel().SetSearch(this);
+
     const bool own =
         ServerAddress::Choose(options.server, options.environment, store.GetString(Prefs::OnlineServer))
             .empty();
@@ -129,40 +156,120 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
         log.Log("Online: the server is " + address_.Text());
     }
     waitingSince_ = std::chrono::steady_clock::now();
-    behaviour_ = engine.AddBehaviour(*this);
+    // Before the match scene's clock (-1): the room's events come in first.
+    behaviour_ = engine.AddBehaviour(*this, -2);
     focus_ = engine.OnFocusChanged([this](bool focus) {
         if (handler_) handler_->FocusChanged(focus);
     });
+    if (gaveUp_) campaign.OnlinePanel().SetSearch(nullptr);  // nothing to play on: offline
     if (!gaveUp_ && (!local_ || local_->Answers())) Connect();
 }
 
 OnlineScene::~OnlineScene() {
+    OnlinePlay& panel = campaign_.OnlinePanel();
+    panel.SetSearch(nullptr);
+    panel.ExitQueue();
+    campaign_.Room().Plug(nullptr);
+    campaign_.Match().Manager().SetEvents(logEvents_);
+    if (room_.InRoom()) room_.LeaveRoom(false);
     if (overlay_.Live()) overlay_.SetProgress(nullptr);
 }
 
 void OnlineScene::Connect() {
     handler_ = std::make_unique<ConnectionHandler>(ConnectionServices{
-        AuthServices{backend_, room_, store_, log_, DeviceId(options_.dataFolder), kVersion}, overlay_,
-        cloud_, connector_});
+        AuthServices{backend_, room_, store_, log_, DeviceId(options_.dataFolder, store_), kVersion},
+        overlay_, cloud_, matchmaking_});
     overlay_.SetProgress(handler_.get());
 }
 
+bool OnlineScene::SignedIn() const {
+    return handler_ && handler_->backendAuthenticated && handler_->connectedToRegion;
+}
+
+bool OnlineScene::ReadyForSearch() const {
+    return SignedIn() && handler_->ReadyForSearch();
+}
+
+void OnlineScene::StartSearch(int32_t gridSize) {
+    log_.Log("Online: searching for a " + std::to_string(gridSize) + " x " + std::to_string(gridSize) +
+             " match");
+    matchmaking_.ConnectToRoom(gridSize);
+}
+
+void OnlineScene::CancelSearch() {
+    log_.Log("Online: the search is cancelled");
+    matchmaking_.Disconnect();
+}
+
+void OnlineScene::FollowMatch() {
+    Adventures& map = campaign_.Map();
+    const MoveManager& manager = campaign_.Match().Manager();
+    if (popup_.locked() && map.IsOpen()) map.LevelStarted();
+    if (manager.gameStarted && manager.isOnline) {
+        playedOnline_ = true;
+    } else if (playedOnline_ && !manager.gameStarted && !popup_.locked()) {
+        playedOnline_ = false;
+        log_.Log("Online: the match is left; back to the map");
+        map.Open();
+    }
+}
+
+void OnlineScene::QuitAfterMatch(Engine& engine, float dt) {
+    MatchScene& match = campaign_.Match();
+    const MoveManager& manager = match.Manager();
+    const bool over =
+        manager.gameStarted && manager.isOnline && manager.gameOver && !match.Queue().queueExists();
+    overFor_ = over ? overFor_ + dt : 0;
+    if (overFor_ <= kResultSeconds + MoveManager::kResultDelaySeconds) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (shownUntil_ == std::chrono::steady_clock::time_point{}) shownUntil_ = now;
+    if (results_.Pending() > 0 && now - shownUntil_ <= kBackendPatience) return;
+    log_.Log("Online: the match is over; the run ends");
+    options_.quitAfterMatch = false;
+    engine.Quit();
+}
+
 void OnlineScene::Update(Engine& engine) {
+    const auto now = std::chrono::steady_clock::now();
     if (!handler_) {
-        if (gaveUp_) return;
-        if (local_->Answers()) return Connect();
-        if (options_.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (std::chrono::steady_clock::now() - waitingSince_ > kServerPatience) {
+        if (!gaveUp_ && local_->Answers()) return Connect();
+        if (!gaveUp_ && now - waitingSince_ > kServerPatience) {
             log_.LogError("Online: our own server did not come up on " + address_.Text());
             gaveUp_ = true;
+            campaign_.OnlinePanel().SetSearch(nullptr);
         }
+        if (gaveUp_ && options_.quitAfterMatch) {
+            log_.LogError("Online: no server to play on; the run ends");
+            options_.quitAfterMatch = false;
+            return engine.Quit();
+        }
+        if (options_.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
+    const float dt = engine.Clock().UnscaledDeltaTime();
     backend_.Poll();
     room_.Poll();
-    handler_->Tick(engine.Clock().UnscaledDeltaTime());
+    results_.Update();
+    handler_->Tick(dt);
+    matchmaking_.Update(dt);
+    popup_.Update(dt);
+    if (options_.searchSize > 0 && !searched_ && ReadyForSearch()) {
+        searched_ = true;
+        OnlinePlay& panel = campaign_.OnlinePanel();
+        panel.ChooseSize(options_.searchSize);
+        panel.Play();
+    }
+    FollowMatch();
+    if (options_.quitAfterMatch) QuitAfterMatch(engine, dt);
     if (!options_.headless) return;
-    if (!handler_->AllConnected()) return std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!handler_->AllConnected()) {
+        if (options_.quitAfterMatch && now - waitingSince_ > kSignInPatience) {
+            log_.LogError("Online: not signed in in time; the run ends");
+            options_.quitAfterMatch = false;
+            return engine.Quit();
+        }
+        return std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (options_.quitWhenReady) {
         log_.Log("Online: connected; the run ends");
         options_.quitWhenReady = false;

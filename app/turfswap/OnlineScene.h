@@ -3,15 +3,24 @@
 // TURFSWAP_SERVER, then the stored address), or on the game's own server on
 // 127.0.0.1, which it starts when none answers there yet (and which goes on
 // for the other copies until it has been idle a while); then the sign-in and
-// the connection's readiness on the overlay, the cloud calls and the
-// leaderboard's data. Each frame it hands the clients' replies over and keeps
-// the connection's clocks; focus changes reach the connection handler.
+// the connection's readiness on the overlay, the cloud calls, the
+// leaderboard's data and its pool of filler opponents, and matchmaking with
+// its match-found countdown. The map's play-online panel searches through it;
+// online and filler matches play on the campaign's match scene in
+// matchmaking's room: the map gives way when a match is found (a running
+// offline level is saved) and comes back once the online match is left. Each
+// frame it hands the clients' replies over and keeps the connection's clocks;
+// focus changes reach the connection handler.
 #pragma once
 
+#include "match/FillerRecord.h"
 #include "meta/CloudCalls.h"
 #include "meta/ConnectionHandler.h"
 #include "meta/LeaderBoards.h"
-#include "meta/RegionConnector.h"
+#include "meta/MatchFoundPopup.h"
+#include "meta/MatchResults.h"
+#include "meta/OnlinePlay.h"
+#include "meta/RpsDemoConnect.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Registration.h"
 #include "platform/net/BackendClient.h"
@@ -21,16 +30,19 @@
 #include "platform/net/ServerAddress.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace turfswap {
 
+class CampaignScene;
 class DebugLog;
 class Engine;
 class KeyValueStore;
 class Loading;
+class MatchEvents;
 class PlatformRandom;
 
 struct OnlineOptions {
@@ -47,17 +59,22 @@ struct OnlineOptions {
     // connection is not ready, and with `quitWhenReady` the run ends once it is.
     bool headless = false;
     bool quitWhenReady = false;
+    // --online N: the panel's size N is chosen and "Play online" pressed once it takes input.
+    int32_t searchSize = 0;
+    // The run ends once a match's result has been shown and the backend has answered it.
+    bool quitAfterMatch = false;
 
     // The options of this run: the flag, the environment and the program beside this one.
     static OnlineOptions Of(const std::string& serverFlag, const std::filesystem::path& dataFolder,
                             const std::filesystem::path& executable);
 };
 
-class OnlineScene final : public Behaviour {
+class OnlineScene final : public Behaviour, private OnlinePlaySearch {
 public:
     // Throws std::runtime_error when the address set is not one.
     OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueStore& store, DebugLog& log,
-                PlatformRandom& random, Loading& overlay, ProcessStarter& starter = ProcessStarter::System());
+                PlatformRandom& random, Loading& overlay, CampaignScene& campaign,
+                ProcessStarter& starter = ProcessStarter::System());
     ~OnlineScene() override;
     OnlineScene(const OnlineScene&) = delete;
     OnlineScene& operator=(const OnlineScene&) = delete;
@@ -72,22 +89,43 @@ public:
     CloudCalls& Cloud() { return cloud_; }
     RoomClient& Room() { return room_; }
     BackendClient& Backend() { return backend_; }
+    RpsDemoConnect& Matchmaking() { return matchmaking_; }
+    MatchFoundPopup& Countdown() { return popup_; }
+    MatchResults& Results() { return results_; }
 
     void Update(Engine& engine) override;
 
-    // The device's id: made once and kept in the data folder.
-    static std::string DeviceId(const std::filesystem::path& dataFolder);
+    // The device's id: kept in the data folder, taken over from the store key an older
+    // online run kept it under, else made once.
+    static std::string DeviceId(const std::filesystem::path& dataFolder, KeyValueStore& store);
     // The server's address as the options and the stored setting name it (the game's own on
     // 127.0.0.1 when none does); throws std::runtime_error when it is not one.
     static ServerAddress Resolve(const OnlineOptions& options, KeyValueStore& store);
 
 private:
+    // Seconds a finished match stays before a run that quits after it ends, and the longest
+    // wait (in real time: a headless clock runs faster) for the backend's answer to the result.
+    static constexpr float kResultSeconds = 2.0f;
+    static constexpr std::chrono::seconds kBackendPatience{10};
+    // How long a headless run that plays a match waits to be signed in.
+    static constexpr std::chrono::seconds kSignInPatience{30};
+
     void Connect();
+    // ---- OnlinePlaySearch ----
+    bool SignedIn() const override;
+    bool ReadyForSearch() const override;
+    void StartSearch(int32_t gridSize) override;
+    void CancelSearch() override;
+    // The map gives way to a match found and comes back once an online match is left.
+    void FollowMatch();
+    // A run that quits after its match: once the result has been shown and answered.
+    void QuitAfterMatch(Engine& engine, float dt);
 
     OnlineOptions options_;
     KeyValueStore& store_;
     DebugLog& log_;
     Loading& overlay_;
+    CampaignScene& campaign_;
     ServerAddress address_;
     std::unique_ptr<LocalServer> local_;
     std::chrono::steady_clock::time_point waitingSince_;
@@ -97,8 +135,16 @@ private:
     RoomClient room_;
     CloudCalls cloud_;
     LeaderBoards boards_;
-    RegionConnector connector_;
+    RpsDemoConnect matchmaking_;
+    MatchResults results_;
+    MatchFoundPopup popup_;
+    MatchEvents* logEvents_;  // the match's events before the filler record stood in front
+    FillerRecord filler_;
     std::unique_ptr<ConnectionHandler> handler_;
+    bool searched_ = false;      // the search of --online N has been started
+    bool playedOnline_ = false;  // an online or filler match has been played and not yet left
+    float overFor_ = 0;
+    std::chrono::steady_clock::time_point shownUntil_{};  // when the result had been shown
     Registration behaviour_;
     Registration focus_;
 };

@@ -1,7 +1,8 @@
 // turfswap: the game. It starts at the loader (the terms screen on the very
 // first start, the main scene, the first-run welcome); --level opens campaign
 // level K against the computer at once (--autoplay without --level: level 0),
-// --online N looks for an online match on an N x N board (--server),
+// --online N signs in and looks for an online match on an N x N board from the
+// map (--server),
 // --gallery opens the engine gallery, --replay plays a match log back,
 // --check-data validates every data file; --headless runs frames without a
 // window for tests and screenshots.
@@ -14,7 +15,6 @@
 #include "app/turfswap/GameStart.h"
 #include "app/turfswap/MatchReplay.h"
 #include "app/turfswap/MatchScene.h"
-#include "app/turfswap/OnlineMatch.h"
 #include "app/turfswap/SceneWiring.h"
 
 #include "meta/InitGame.h"
@@ -125,13 +125,15 @@ int main(int argc, char** argv) {
     EngineWebPages pages(engine);
     std::unique_ptr<GameStart> start;
     std::unique_ptr<CampaignScene> campaign;
-    std::unique_ptr<OnlineMatch> online;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
-        if (options.StartsAtLoader()) {
-            start = std::make_unique<GameStart>(engine, paths, *store, log, random, pages,
-                                                MatchSceneOptions{.matchLog = matchLog});
+        if (options.StartsAtLoader() || options.online > 0) {
+            // --online N goes the player's way in too, straight to the map, and searches there.
+            if (options.online > 0) GameStart::SkipToOnline(*store, random);
+            start = std::make_unique<GameStart>(
+                engine, paths, *store, log, random, pages,
+                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
             start->UseMatchTutorial();
             // Online once the map is up: on the server named, else on one of the game's own (the
             // data folder's, whichever profile this copy plays); a headless run starts its own
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
             online.ownServer = !options.headless || online.localPort != 0;
             online.headless = options.headless;
             online.quitWhenReady = options.quitOnline;
+            online.searchSize = options.online;
+            online.quitAfterMatch = options.headless && options.online > 0;
             start->SetOnline(std::move(online));
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
@@ -160,11 +164,6 @@ int main(int argc, char** argv) {
                 if (headless) engine.Quit();
             });
             match->StartTutorial();
-        } else if (options.online > 0) {
-            online = std::make_unique<OnlineMatch>(
-                engine, paths, *store, log, random, options.server, options.online,
-                MatchSceneOptions{
-                    .autoplay = options.autoplay, .matchLog = matchLog, .quitAfterResult = options.headless});
         } else if (options.map) {
             campaign = std::make_unique<CampaignScene>(
                 engine, paths, *store, log, random,
@@ -194,7 +193,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     replay.reset();
-    online.reset();
     campaign.reset();
     match.reset();
     gallery.reset();

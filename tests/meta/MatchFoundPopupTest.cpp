@@ -2,13 +2,13 @@
 // simulated clock: three seconds of digits that shrink within each second,
 // the saving notice, the transition just before the end, the panel gone and
 // the match begun after it; matchmaking counts it as showing meanwhile.
-#include "meta/FillerPool.h"
 #include "meta/MatchFoundPopup.h"
 #include "meta/RpsDemoConnect.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/net/RoomClient.h"
 #include "tests/meta/StartFixture.h"
+#include "tests/support/FakeFillerPool.h"
 #include "tests/support/FakeRandom.h"
 
 namespace turfswap::test {
@@ -33,7 +33,7 @@ protected:
 
     NetLoop loop{1};
     ScriptedRandom random;
-    StandInFillerPool pool{random};
+    FixedFillerPool pool{random};
     RoomClient client{loop, nullptr};
     RpsDemoConnect matchmaking{RpsDemoConnectServices{client, store, log, random, pool}};
     std::unique_ptr<MatchFoundPopup> popup;

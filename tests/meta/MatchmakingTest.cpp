@@ -3,13 +3,13 @@
 // two sizes that never meet, the immediate filler match by its chance and
 // its switch, the patience budget that ends a lonely wait in a filler match,
 // and the room's turn events held until the match has started. The frame time is given by the test.
-#include "meta/FillerPool.h"
 #include "meta/RpsDemoConnect.h"
 #include "platform/net/BackendClient.h"
 #include "platform/net/RoomClient.h"
 #include "profile/Prefs.h"
 #include "server/Server.h"
 #include "tests/server/support/TestStorage.h"
+#include "tests/support/FakeFillerPool.h"
 #include "tests/support/FakeRandom.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
@@ -57,7 +57,7 @@ struct Searcher {
     MemoryStore store;
     RecordingLog log;
     ScriptedRandom random;
-    StandInFillerPool pool;
+    FixedFillerPool pool;
     CountingDisplay display;
     BackendClient backend;
     RoomClient client;

@@ -1,18 +1,28 @@
 // The online side's own rules, without a server: the own-records text, the
 // leaderboard's window and the filler pool, the display name's retries, the
-// avatar updates' limit, the day clock and the focus.
+// avatar updates' limit, the match's results (a result the room's board has
+// not decided yet declared again, the records of the answer stored, a filler
+// match's moves sent with it, the rule check's winner), the search display's
+// time text, the day clock and the focus.
 #include "meta/CloudCalls.h"
 #include "meta/ConnectionHandler.h"
 #include "meta/LeaderBoards.h"
+#include "meta/MatchResults.h"
+#include "meta/OnlinePlay.h"
 #include "meta/OnlineSearch.h"
 #include "platform/net/RoomClient.h"
 #include "profile/Prefs.h"
+#include "protocol/BackendWire.h"
 #include "tests/support/FakeRandom.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
 #include "tests/support/ScriptedNet.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <thread>
 
 namespace turfswap::test {
 namespace {
@@ -203,13 +213,114 @@ TEST_F(CloudFixture, AHumanMatchDeclaresItsRoomAndAFillerMatchTheOwnIdAndTheFill
               (nlohmann::json{{"idGame", "ME42"}, {"winner", 1}, {"opponentId", "OPP7"}}));
 }
 
+constexpr const char* kNotDecided =
+    R"({"code":409,"error":"ResultNotDecided","errorMessage":"the room's board has not decided"})";
+
+std::string Answer(const std::string& message) {
+    return nlohmann::json{{"functionResult", {{"messageValue", message}}}}.dump();
+}
+
+// The match's results at the backend.
+struct Results : CloudFixture {
+    MatchResults results{backend, cloud, log};
+    FillerRecord record;
+    bool filler = false;
+
+    void SetUp() override {
+        results.SetFiller(&record, [this] { return filler; });
+    }
+    nlohmann::json Arguments(size_t call) {
+        return nlohmann::json::parse(http->bodies.at(call))["functionParameter"];
+    }
+};
+
+TEST_F(Results, AnUndecidedResultIsDeclaredAgainAndItsRecordsAreStored) {
+    http->next.push_back({409, kNotDecided});
+    http->body = Answer("1216/1/0");
+    results.DeclareResult("room7", 1, "");
+    backend.Poll();
+    EXPECT_EQ(http->bodies.size(), 1u);
+    EXPECT_EQ(results.Pending(), 1) << "still waiting for its answer";
+    results.Update();
+    EXPECT_EQ(http->bodies.size(), 1u) << "not again at once";
+    std::this_thread::sleep_for(MatchResults::kDeclareRetry);
+    results.Update();
+    ASSERT_EQ(http->bodies.size(), 2u);
+    EXPECT_EQ(Arguments(1), Arguments(0));
+    backend.Poll();
+    EXPECT_EQ(results.Pending(), 0);
+    EXPECT_TRUE(log.Has("declareResult: 1216/1/0"));
+    EXPECT_EQ(store.GetInt(Prefs::OwnElo), 1216);
+    EXPECT_EQ(store.GetInt(Prefs::TotalWins), 1);
+    EXPECT_EQ(store.GetInt(Prefs::TotalGames), 1);
+}
+
+TEST_F(Results, AnotherRefusalIsReportedAndNotDeclaredAgain) {
+    http->status = 409;
+    http->body = R"({"code":409,"error":"ResultDisagrees","errorMessage":"the board says otherwise"})";
+    store.SetInt(Prefs::OwnElo, 1200);
+    results.DeclareResult("room7", 2, "");
+    backend.Poll();
+    std::this_thread::sleep_for(MatchResults::kDeclareRetry);
+    results.Update();
+    EXPECT_EQ(http->bodies.size(), 1u);
+    EXPECT_EQ(results.Pending(), 0);
+    EXPECT_TRUE(log.HasError("declareResult failed"));
+    EXPECT_EQ(store.GetInt(Prefs::OwnElo), 1200) << "a refusal is no record";
+}
+
+TEST_F(Results, OnlyAFillerMatchsResultCarriesItsMoves) {
+    http->body = Answer("1208/1/0");
+    results.DeclareResult("room7", 1, "");
+    filler = true;
+    results.DeclareResult("ME42", 1, "OPP7");
+    ASSERT_EQ(http->bodies.size(), 2u);
+    EXPECT_FALSE(Arguments(0).contains(BackendWire::Key::kMatch)) << Arguments(0);
+    EXPECT_EQ(Arguments(1)[BackendWire::Key::kOpponentId], "OPP7");
+    EXPECT_TRUE(Arguments(1)[BackendWire::Key::kMatch].contains(BackendWire::Key::kMoves)) << Arguments(1);
+}
+
+struct CheckCase {
+    const char* message;
+    int32_t winner;
+};
+
+class RuleCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(RuleCheck, NamesTheWinnerOfTheBackendsBoardOrNone) {
+    EXPECT_EQ(MatchResults::CheckedWinner(GetParam().message), GetParam().winner) << GetParam().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, RuleCheck,
+                         ::testing::Values(CheckCase{"moves 14;bad 0;winner 2", 2},
+                                           CheckCase{"moves 3;bad 1;winner 1", 1},
+                                           CheckCase{"moves 3;bad 1;winner 0", 0},
+                                           CheckCase{"moves 3;bad 1;winner 3", 0},
+                                           CheckCase{"moves 3;bad 1", 0}, CheckCase{"", 0}));
+
+struct WaitCase {
+    float seconds;
+    const char* text;
+};
+
+class SearchTime : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(SearchTime, ReadsInHoursMinutesAndSecondsLeavingOutWhatIsNone) {
+    EXPECT_EQ(OnlinePlay::TimeToString(GetParam().seconds), GetParam().text) << GetParam().seconds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, SearchTime,
+                         ::testing::Values(WaitCase{0, ""}, WaitCase{0.5f, "0s"}, WaitCase{59.9f, "59s"},
+                                           WaitCase{75.4f, "1m 15s"}, WaitCase{3600, "1h 0s"},
+                                           WaitCase{3725, "1h 2m 5s"}));
+
 // Matchmaking as the focus test sees it.
 struct SearchRecord : OnlineSearch {
     bool playing = false;
     int disconnects = 0, resumes = 0;
     void ApplyUserId() override {}
     bool CreatingRoom() const override { return false; }
-    bool GameStarted() const override { return playing; }
+    bool MatchStarted() const override { return playing; }
     bool Disconnect() override { return ++disconnects, true; }
     void ResumeSearch() override { ++resumes; }
 };
@@ -230,11 +341,7 @@ protected:
     }
     NetLoop loop_{1};
     ScriptedSocket* socket_ = nullptr;
-    RoomClient room_{loop_, nullptr, [this](NetLoop&, WsConnection::Handlers h) {
-                         auto s = std::make_shared<ScriptedSocket>(std::move(h));
-                         socket_ = s.get();
-                         return s;
-                     }};
+    RoomClient room_{loop_, nullptr, ScriptedSockets(socket_)};
     std::shared_ptr<ScriptedHttp> http_ = std::make_shared<ScriptedHttp>();
     BackendClient backend_{http_};
     MemoryStore store_;

@@ -6,7 +6,7 @@
 #include "meta/CloudCalls.h"
 #include "meta/ConnectionHandler.h"
 #include "meta/LeaderBoards.h"
-#include "meta/RegionConnector.h"
+#include "meta/RpsDemoConnect.h"
 #include "platform/net/BackendClient.h"
 #include "platform/net/RoomClient.h"
 #include "profile/Prefs.h"
@@ -45,6 +45,12 @@ struct OnlineGame {
         : backend(loop, "127.0.0.1", port), room(loop, nullptr), store(store), device(std::move(device)) {
         room.SetServer("127.0.0.1", port);
         room.SetListener(&connector);
+        connector.SetSignIn({&cloud,
+                             [this] {
+                                 handler->RegionConnect();
+                                 boards.PopulateBoards();
+                             },
+                             [this] { handler->ConnectionFailed(); }});
     }
     void Start() {
         handler = std::make_unique<ConnectionHandler>(ConnectionServices{
@@ -67,12 +73,7 @@ struct OnlineGame {
     std::unique_ptr<ConnectionHandler> handler;
     LeaderBoards boards{
         LeaderBoardServices{backend, store, log, random, [this] { handler->LeaderboardReady(); }}};
-    RegionConnector connector{RegionServices{room, store, log, cloud, kVersion,
-                                             [this] {
-                                                 handler->RegionConnect();
-                                                 boards.PopulateBoards();
-                                             },
-                                             [this] { handler->ConnectionFailed(); }}};
+    RpsDemoConnect connector{RpsDemoConnectServices{room, store, log, random, boards}};
 };
 
 class SignIn : public ::testing::Test {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/net/HttpConnection.h"
+#include "platform/net/NetLoop.h"
 #include "platform/net/WsConnection.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,16 @@ struct ScriptedSocket : WsConnection {
     Handlers handlers;
     std::vector<std::string> sent;
 };
+
+// A room client's connections: each a scripted socket, the last one made kept in `socket`.
+inline std::function<std::shared_ptr<WsConnection>(NetLoop&, WsConnection::Handlers)> ScriptedSockets(
+    ScriptedSocket*& socket) {
+    return [&socket](NetLoop&, WsConnection::Handlers h) {
+        auto s = std::make_shared<ScriptedSocket>(std::move(h));
+        socket = s.get();
+        return s;
+    };
+}
 
 struct ScriptedHttp : HttpConnection {
     int status = 200;
