@@ -202,6 +202,10 @@ void RoomClient::Handle(const std::string& text) {
         playersOnline_ = online;
         if (id == pingSentId_)
             SyncTime(serverTime, SteadyMs(std::chrono::steady_clock::now()) - SteadyMs(pingSentAt_));
+        if (id == cacheMarkId_) {
+            cacheMarkId_ = 0;
+            l.OnCacheDelivered();
+        }
     } else if (name == Ev::kError) {
         std::string code = b.Text(Key::kCode), reason = b.Text(Key::kReason);
         std::string op = b.Text(Key::kOp, "");
@@ -232,6 +236,9 @@ void RoomClient::Handle(const std::string& text) {
         if (dropped()) return;
         room_ = std::move(info);
         localActor_ = actor;
+        // The service answers in order: this ping's pong comes after the room's event cache.
+        cacheMarkId_ = nextPingId_++;
+        if (conn_) conn_->Send(RoomMessages::Ping(cacheMarkId_));
         l.OnJoinedRoom();
     } else if (name == Ev::kJoinRandomFailed) {
         std::string reason = b.Text(Key::kReason);

@@ -70,6 +70,9 @@ public:
         else
             OnPlayerMove(actor, turn, message);
     }
+    // Everything the room's event cache held at the last join has come (a ping sent on
+    // "joined" came back after it).
+    virtual void OnCacheDelivered() {}
     // The room service refused the local player's move (its error code: notYourTurn, offBoard,
     // illegalMove, matchOver, turnOver, ...): it was neither relayed nor cached. OnError hears it
     // too.
