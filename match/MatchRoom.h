@@ -44,6 +44,8 @@ public:
     virtual void OnCachedMove(int32_t player, int32_t turn, const std::vector<uint8_t>& message) {
         (void)player, (void)turn, (void)message;
     }
+    // Every move of the room's past has come (after the last OnCachedMove).
+    virtual void OnCacheDelivered() {}
     // The room's board refused the local player's move (the room service's code): it was
     // neither relayed nor counted.
     virtual void OnMoveRefused(const std::string& code) { (void)code; }

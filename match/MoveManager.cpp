@@ -188,7 +188,7 @@ void MoveManager::StartTheGame() {
     // The board starts at the room's turn 0, player 1's: a client that comes back to the room
     // catches up with the room's turn from there.
     s_.board.turn = inRoom ? 1 : Turn();
-    catchUpPending_ = inRoom;
+    catchUpPending_ = inRoom && s_.room.JoinedTurn() > 0;
     s_.view.SetVisualTurn(s_.board.turn);
     if (InFillerGame() && s_.room.SwapStarterInFiller()) {
         s_.room.ClearSwapStarterInFiller();
@@ -455,7 +455,6 @@ void MoveManager::SaveCurrent() {
 void MoveManager::Update(float unscaledDt) {
     charUpdatesCount = std::max(0.0f, charUpdatesCount - kCharUpdatesDecay * unscaledDt);
     gameTime += unscaledDt;
-    FinishCatchUp();
     if (!gameStarted || gameOver || !isOnline || !IsMaster()) return;
     if (InFillerGame()) {
         fillerTurnTimeLeft -= unscaledDt;

@@ -180,9 +180,10 @@ public:
     void OnPlayerFinished(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override;
     // A move of the room's past after coming back to the room: made on the board at once,
     // without its playback, with the turns that ran out before it passed as the room's board
-    // passed them. The board catches up with the room's turn in the next frame (or at the
-    // next live event) and play goes on from there.
+    // passed them. Once the past has all come (or at the first live event) the board catches
+    // up with the room's turn and play goes on from there.
     void OnCachedMove(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override;
+    void OnCacheDelivered() override;
     // The room refused our move: it must not stand on our board. The match holds still, and
     // the room is joined again to rebuild the board from the room's moves; a match whose moves
     // are refused again and again ends as a desync (the server's board decides).

@@ -167,6 +167,10 @@ void MoveManager::OnCachedMove(int32_t player, int32_t turn, const std::vector<u
     if (!gameOver) HandleDeadBoard();
 }
 
+void MoveManager::OnCacheDelivered() {
+    FinishCatchUp();
+}
+
 void MoveManager::FinishCatchUp() {
     if (!catchUpPending_) return;
     catchUpPending_ = false;

@@ -139,6 +139,10 @@ void NetMatchRoom::HeardCached(int actor, int turn, const std::vector<uint8_t>& 
     Deliver([player, turn, message](MatchRoomEvents& e) { e.OnCachedMove(player, turn, message); });
 }
 
+void NetMatchRoom::HeardCacheDelivered() {
+    Deliver([](MatchRoomEvents& e) { e.OnCacheDelivered(); });
+}
+
 void NetMatchRoom::HeardRefusal(const std::string& code) {
     if (MatchRoomEvents* events = Events()) events->OnMoveRefused(code);
 }

@@ -54,6 +54,8 @@ public:
     void HeardLeft(const RoomPlayerInfo& player);
     // A message of the room's event cache after a join; the emotes of the past are dropped.
     void HeardCached(int actor, int turn, const std::vector<uint8_t>& message, bool finished);
+    // The room's event cache has all come.
+    void HeardCacheDelivered();
     // The room service refused our move.
     void HeardRefusal(const std::string& code);
 

@@ -356,6 +356,10 @@ void RpsDemoConnect::OnCachedMessage(int actor, int turn, const std::vector<std:
     room_.HeardCached(actor, turn, message, finished);
 }
 
+void RpsDemoConnect::OnCacheDelivered() {
+    room_.HeardCacheDelivered();
+}
+
 void RpsDemoConnect::OnMoveRefused(const std::string& code, const std::string& /*reason*/) {
     room_.HeardRefusal(code);
 }

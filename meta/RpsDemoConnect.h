@@ -137,6 +137,7 @@ public:
     void OnPlayerFinished(int actor, int turn, const std::vector<std::uint8_t>& message) override;
     void OnCachedMessage(int actor, int turn, const std::vector<std::uint8_t>& message,
                          bool finished) override;
+    void OnCacheDelivered() override;
     void OnMoveRefused(const std::string& code, const std::string& reason) override;
     void OnWarning(const std::string& reason) override;
     void OnError(const std::string& code, const std::string& reason) override;

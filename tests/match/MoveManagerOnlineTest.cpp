@@ -243,7 +243,7 @@ TEST_F(MoveManagerOnline, ATurnTheServersClockEndsFirstPassesOnTheMastersBoardTo
 
 TEST_F(MoveManagerOnline, ComingBackMakesTheRoomsMovesOnAFreshBoardAsTheyWerePlayed) {
     // The match as it ran here, the master's: our move in turn 0, the opponent's in turn 1,
-    // turn 2 run out on our clock, the opponent's move in turn 3, turn 4 run out.
+    // turn 2 run out on our clock, the opponent's move in turn 3, turns 4 and 5 run out.
     StartInRoom(1, true);
     const std::string start = Position();
     struct Cached {
@@ -283,10 +283,11 @@ TEST_F(MoveManagerOnline, ComingBackMakesTheRoomsMovesOnAFreshBoardAsTheyWerePla
     }
     begin(4);
     runOut(4);
+    runOut(5);
     ASSERT_FALSE(manager->desynced);
     ASSERT_EQ(room.sent.size(), 1u);
 
-    for (int32_t joined : {1, 2, 3, 4}) {
+    for (int32_t joined : {1, 2, 3, 4, 5}) {
         SCOPED_TRACE("back at turn " + std::to_string(joined));
         board->SetUpBoard(7, 4242, 0);
         room.turnNumber = room.joinedTurn = joined;
@@ -295,7 +296,10 @@ TEST_F(MoveManagerOnline, ComingBackMakesTheRoomsMovesOnAFreshBoardAsTheyWerePla
         ASSERT_EQ(Position(), start);
         for (const Cached& c : cache)
             if (c.turn <= joined) manager->OnCachedMove(c.player, c.turn, c.message);
-        manager->Update(0.016f);
+        if (joined == 5) {
+            EXPECT_EQ(board->turn, 1) << "no turn passes before the room's past has all come";
+        }
+        manager->OnCacheDelivered();
         EXPECT_EQ(Position(), ended[joined]);
         EXPECT_EQ(room.sent.size(), 1u) << "a move of the past is not sent again";
         EXPECT_FALSE(manager->desynced);
@@ -335,7 +339,7 @@ TEST_F(MoveManagerOnline, AMoveOfOursTheRoomRefusedIsUndoneByComingBackToTheRoom
         board->SetUpBoard(7, 4242, 0);
         manager->PreGameSetup(true);
         manager->StartTheGame();
-        manager->Update(0.016f);
+        manager->OnCacheDelivered();
         EXPECT_EQ(Position(), start);
         EXPECT_TRUE(manager->gameStarted);
     }
