@@ -227,18 +227,35 @@ protected:
         return records;
     }
 
+    // Two games that meet for a 9 x 9 board: the second looks once the first waits in its
+    // room, so that it finds that room.
+    void StartTwo(std::unique_ptr<Child>& first, std::unique_ptr<Child>& second) {
+        first = Game("first", 9, false);
+        ASSERT_TRUE(WaitFor([&] { return Read(Err("first")).find("Joined room") != std::string::npos; },
+                            std::chrono::seconds(20)))
+            << Read(Err("first"));
+        second = Game("second", 9, false);
+    }
+    // The match that ended with `moves` was counted once, from the room's board: both declared
+    // (again, while the room's board had not decided yet) and each heard its record back (in
+    // `errors`), and a fresh sign-in on each data folder reads the new records back.
+    void ExpectCountedOnce(const std::string& errors, const std::vector<std::string>& moves) {
+        EXPECT_EQ(Count(errors, "declareResult failed"), 0u) << errors;
+        EXPECT_EQ(Count(errors, "declareResult: 1216/1/0"), 1u) << errors;
+        EXPECT_EQ(Count(errors, "declareResult: 1184/0/1"), 1u) << errors;
+        const bool firstWon = !moves.empty() && moves.back().rfind("result 1", 0) == 0;
+        EXPECT_EQ(Records("first"), firstWon ? "1216/1/0" : "1184/0/1");
+        EXPECT_EQ(Records("second"), firstWon ? "1184/0/1" : "1216/1/0");
+    }
+
     TempFolder dir_;
     std::uint16_t port_ = 0;
     std::unique_ptr<Child> server_;
 };
 
 TEST_F(OnlineGame, TwoGamesFindEachOtherAndPlayTheSameMatch) {
-    auto first = Game("first", 9, false);
-    // The second looks once the first waits in its room, so that it finds that room.
-    ASSERT_TRUE(WaitFor([&] { return Read(Err("first")).find("Joined room") != std::string::npos; },
-                        std::chrono::seconds(20)))
-        << Read(Err("first"));
-    auto second = Game("second", 9, false);
+    std::unique_ptr<Child> first, second;
+    ASSERT_NO_FATAL_FAILURE(StartTwo(first, second));
     const auto deadline = Clock::now() + kPatience;
     EXPECT_EQ(first->Wait(deadline), 0) << Read(Err("first"));
     EXPECT_EQ(second->Wait(deadline), 0) << Read(Err("second"));
@@ -249,28 +266,17 @@ TEST_F(OnlineGame, TwoGamesFindEachOtherAndPlayTheSameMatch) {
     EXPECT_EQ(a.back().rfind("result ", 0), 0u) << a.back();
     EXPECT_EQ(a, b) << "the same moves, the same result and the same final board";
     EXPECT_EQ(Read(Out("first")).find("setup level -1 size 9x9"), Read(Out("first")).find("setup"));
-    // Both declare (again, while the room's board has not decided yet) and each hears its
-    // record back: the server counted the match once, from its own board.
     const std::string errors = Read(Err("first")) + Read(Err("second"));
-    EXPECT_EQ(Count(errors, "declareResult failed"), 0u) << errors;
-    EXPECT_EQ(Count(errors, "declareResult: 1216/1/0"), 1u) << errors;
-    EXPECT_EQ(Count(errors, "declareResult: 1184/0/1"), 1u) << errors;
+    ExpectCountedOnce(errors, a);
     EXPECT_EQ(Count(errors, "Desync"), 0u);
     // Player numbers come from the room: the one who waited is player 1.
     EXPECT_NE(Read(Err("first")).find("the local player is 1"), std::string::npos);
     EXPECT_NE(Read(Err("second")).find("the local player is 2"), std::string::npos);
-    // A fresh sign-in on each data folder reads the new records back.
-    const bool firstWon = a.back().rfind("result 1", 0) == 0;
-    EXPECT_EQ(Records("first"), firstWon ? "1216/1/0" : "1184/0/1");
-    EXPECT_EQ(Records("second"), firstWon ? "1184/0/1" : "1216/1/0");
 }
 
 TEST_F(OnlineGame, AGameKilledMidMatchComesBackAndTheMatchFinishesTheSame) {
-    auto first = Game("first", 9, false);
-    ASSERT_TRUE(WaitFor([&] { return Read(Err("first")).find("Joined room") != std::string::npos; },
-                        std::chrono::seconds(20)))
-        << Read(Err("first"));
-    auto second = Game("second", 9, false);
+    std::unique_ptr<Child> first, second;
+    ASSERT_NO_FATAL_FAILURE(StartTwo(first, second));
     // Some moves in, the first game (player 1, the master) is ended outright.
     ASSERT_TRUE(WaitFor([&] { return MovesWritten(Read(Out("first"))) >= 4; }, std::chrono::seconds(60)))
         << Read(Err("first"));
@@ -296,13 +302,7 @@ TEST_F(OnlineGame, AGameKilledMidMatchComesBackAndTheMatchFinishesTheSame) {
     const std::string errors = back + Read(Err("second"));
     EXPECT_EQ(Count(errors, "Desync"), 0u) << errors;
     EXPECT_EQ(Count(errors, "refused our move"), 0u) << errors;
-    // The backend counted the match once, from the room's board.
-    EXPECT_EQ(Count(errors, "declareResult failed"), 0u) << errors;
-    EXPECT_EQ(Count(errors, "declareResult: 1216/1/0"), 1u) << errors;
-    EXPECT_EQ(Count(errors, "declareResult: 1184/0/1"), 1u) << errors;
-    const bool firstWon = a.back().rfind("result 1", 0) == 0;
-    EXPECT_EQ(Records("first"), firstWon ? "1216/1/0" : "1184/0/1");
-    EXPECT_EQ(Records("second"), firstWon ? "1184/0/1" : "1216/1/0");
+    ExpectCountedOnce(errors, a);
 }
 
 TEST_F(OnlineGame, AGameAloneGetsAFillerMatchAfterTheWait) {
