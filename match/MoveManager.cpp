@@ -180,6 +180,10 @@ void MoveManager::PreGameSetup(bool online) {
 
 void MoveManager::StartTheGame() {
     gameStarted = true;
+    if (awaitingRejoin_) {
+        awaitingRejoin_ = false;
+        s_.view.LockControls(false);
+    }
     desynced = false;
     const bool inRoom = isOnline && s_.room.InRoom();
     // Player 1 moves first: the room's turn begins now (turn 0 in a new room).

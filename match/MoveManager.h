@@ -238,6 +238,7 @@ private:
     int32_t replayedMoves_ = 0;     // moves of the room's past made since the set-up
     bool catchUpPending_ = false;   // the board still has to catch up with the room's turn
     bool replaying_ = false;        // a move of the room's past is being made: it is not sent
+    bool awaitingRejoin_ = false;   // held still for coming back: the input stays locked until the set-up
     int32_t refusedMoves_ = 0;      // our moves the room refused in this match
     std::optional<Move> sentMove_;  // our last move sent to the room
 };

@@ -164,7 +164,12 @@ void MoveManager::OnCachedMove(int32_t player, int32_t turn, const std::vector<u
     boardTurn_ = std::max(boardTurn_, turn);
     // The move's turn change, as the visible one after a playback.
     MatchRules::TurnChanged(s_.board, winIntCond);
-    if (!gameOver) HandleDeadBoard();
+    if (!gameOver && MatchRules::NoAcceptedSwap(s_.board) && !MatchRules::OtherCanMove(s_.board)) {
+        // Neither player has a swap left: the tiles decided (shown once the past has all come).
+        const TileCount counts = s_.board.GetRealTileCount();
+        DeclareWinner(MatchRules::StalemateWinner(counts));
+        if (s_.events) s_.events->Result(winner, counts);
+    }
 }
 
 void MoveManager::OnCacheDelivered() {
@@ -214,6 +219,7 @@ void MoveManager::OnMoveRefused(const std::string& code) {
 
 void MoveManager::AwaitRejoin() {
     ++setUps_;
+    awaitingRejoin_ = true;
     gameStarted = false;
     queuedMove.reset();
     turnChangePending = false;

@@ -332,6 +332,7 @@ TEST_F(MoveManagerOnline, AMoveOfOursTheRoomRefusedIsUndoneByComingBackToTheRoom
         }
         EXPECT_EQ(room.rejoins, refused);
         EXPECT_FALSE(manager->gameStarted) << "the match holds still until it is set up again";
+        EXPECT_TRUE(view.locked);
         EXPECT_FALSE(manager->desynced);
         scheduler.AdvanceFrame(0.016f);
         EXPECT_EQ(manager->winIntCond, target) << "the refused move's turn change never runs";
@@ -342,6 +343,7 @@ TEST_F(MoveManagerOnline, AMoveOfOursTheRoomRefusedIsUndoneByComingBackToTheRoom
         manager->OnCacheDelivered();
         EXPECT_EQ(Position(), start);
         EXPECT_TRUE(manager->gameStarted);
+        EXPECT_FALSE(view.locked);
     }
 }
 
