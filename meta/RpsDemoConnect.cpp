@@ -138,7 +138,8 @@ void RpsDemoConnect::MatchFound(bool saving, bool filler) {
 }
 
 void RpsDemoConnect::GameStarted() {
-    if (inOnlineGame || !manager_) return;
+    // Coming back to the room, the match starts once it is back.
+    if (inOnlineGame || !manager_ || reconnecting_) return;
     if (manager_->InBotGame()) manager_->SaveCurrent();
     manager_->ResetGame();
     OnlineGameStarted();
@@ -234,8 +235,8 @@ void RpsDemoConnect::OnConnectionFail(const std::string& cause) {
     creatingRoom = false;
     rejoinAfterLeave_ = false;
     joinfast = false;
-    // Lost in a match: the match holds still until the room is back.
-    if (RememberedRoom().empty() || !(inOnlineGame || rejoining_ || reconnecting_)) return;
+    // Lost in a match (or its countdown): the match holds still until the room is back.
+    if (RememberedRoom().empty()) return;
     if (manager_ && inOnlineGame) manager_->AwaitRejoin();
     if (!reconnecting_) awaySeconds_ = 0;
     ScheduleReconnect();
