@@ -282,6 +282,7 @@ TEST_F(OnlineGame, AGameKilledMidMatchComesBackAndTheMatchFinishesTheSame) {
         << Read(Err("first"));
     first->Kill(SIGKILL);
     const size_t before = MovesWritten(Read(Out("first")));
+    ASSERT_EQ(Read(Out("first")).find(" result "), std::string::npos) << "ended before the match did";
     // Started again on the same data folder, well within the room's time-to-live.
     auto again = Game("again", 9, false, "first");
     const auto deadline = Clock::now() + kPatience;
