@@ -223,6 +223,8 @@ void RpsDemoConnect::OnConnectedToMaster() {
     UserId = s_.client.UserId();
     s_.store.SetString(Prefs::backendId, UserId);
     s_.log.Log("players " + std::to_string(s_.client.PlayersOnline()));
+    // Connected again after losing the match's connection: back to its room, whoever connected.
+    if (reconnecting_) rejoining_ = joinfast = true;
     if (joinfast) {
         joinfast = false;
         Search();
