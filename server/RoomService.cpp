@@ -427,6 +427,11 @@ void RoomService::DestroyRoom(const std::string& name) {
     auto it = rooms_.find(name);
     if (it == rooms_.end()) return;
     Room& room = *it->second;
+    // A match whose room ends undecided (nobody active is left) is lost by who went away first.
+    const RoomPlayer* first = nullptr;
+    for (const auto& p : room.Players())
+        if (p.client == 0 && (!first || p.inactiveSinceMs < first->inactiveSinceMs)) first = &p;
+    if (first) Forfeit(room, first->actor);
     if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
     for (const auto& p : room.Players()) Unseat(p.userId);
     Unindex(room);

@@ -663,6 +663,17 @@ TEST_F(RoomMatchTest, APlayerWhoLeavesAnUndecidedMatchLosesIt) {
     EXPECT_EQ(decided, std::vector<int>{1});
 }
 
+TEST_F(RoomMatchTest, AMatchWhoseRoomEndsWhileBothAreAwayIsLostByWhoWentFirst) {
+    Match m = Start();
+    PlayTurn(m);
+    Say(m.a, {{"op", "leave"}, {"inactive", true}});
+    now += 1000;
+    EXPECT_TRUE(decided.empty());
+    // The last active player goes too: the room ends at once, and player 1 went first.
+    Say(m.b, {{"op", "leave"}, {"inactive", true}});
+    EXPECT_EQ(decided, std::vector<int>{2});
+}
+
 TEST_F(RoomMatchTest, APlayerWhoLeavesForGoodLosesAtOnce) {
     Match m = Start();
     PlayTurn(m);
