@@ -24,8 +24,10 @@ class MatchRoomEvents {
 public:
     virtual ~MatchRoomEvents() = default;
     // Another player of the room became inactive (it left, or lost its connection) or
-    // came back.
+    // came back. An inactive player may come back within the room's player time-to-live.
     virtual void OnPlayerActivityChanged(const std::string& name, bool inactive) = 0;
+    // Another player left the room for good, or its time-to-live ran out.
+    virtual void OnPlayerLeft(const std::string& name) { (void)name; }
     // The turn manager: a turn began or every player finished it.
     virtual void OnTurnBegins(int32_t turn) { (void)turn; }
     virtual void OnTurnCompleted(int32_t turn) { (void)turn; }
@@ -37,6 +39,16 @@ public:
     virtual void OnPlayerFinished(int32_t player, int32_t turn, const std::vector<uint8_t>& message) {
         (void)player, (void)turn, (void)message;
     }
+    // A move of the room's past (player 1 or 2, its turn), replayed after coming back to the
+    // room: every move of the match so far, both players', in order.
+    virtual void OnCachedMove(int32_t player, int32_t turn, const std::vector<uint8_t>& message) {
+        (void)player, (void)turn, (void)message;
+    }
+    // Every move of the room's past has come (after the last OnCachedMove).
+    virtual void OnCacheDelivered() {}
+    // The room's board refused the local player's move (the room service's code): it was
+    // neither relayed nor counted.
+    virtual void OnMoveRefused(const std::string& code) { (void)code; }
     // The backend decided a match that the boards could not agree on (winner 1 or 2, 0: none).
     virtual void OnServerResult(int32_t winner) { (void)winner; }
 };
@@ -76,6 +88,12 @@ public:
     virtual void SendEmote(int32_t emote) { (void)emote; }
     // Leaves the room (inactive: as a player who may come back).
     virtual void LeaveRoom(bool inactive) { (void)inactive; }
+    // The turn manager's turn when the client joined the room (came back to it: the turns
+    // the board catches up with before play goes on).
+    virtual int32_t JoinedTurn() const { return 0; }
+    // Leaves the room as an inactive player and joins it again: the match is set up afresh
+    // and the room's moves are replayed onto it (OnCachedMove).
+    virtual void Rejoin() {}
     // Names and custom properties of the master client and the player after it.
     virtual std::string MasterName() const { return {}; }
     virtual std::string SlaveName() const { return {}; }

@@ -131,6 +131,7 @@ std::string MoveManager::StoredVisuals(KeyValueStore& store) {
 // ---- match flow ----
 
 void MoveManager::PreGameSetup(bool online) {
+    ++setUps_;
     isOnline = online;
     winIntCond = kSetUpWinTarget;
     maxWinCond = kSetUpWinTarget;
@@ -142,6 +143,11 @@ void MoveManager::PreGameSetup(bool online) {
     visualGameWinner = 0;
     queuedMove.reset();
     turnChangePending = false;
+    boardTurn_ = 0;
+    movedTurn_ = -1;
+    replayedMoves_ = 0;
+    catchUpPending_ = false;
+    sentMove_.reset();
     if (s_.board.tutorial) {
         winIntCond = kTutorialWinTarget;
         maxWinCond = kTutorialWinTarget;
@@ -174,12 +180,19 @@ void MoveManager::PreGameSetup(bool online) {
 
 void MoveManager::StartTheGame() {
     gameStarted = true;
+    if (awaitingRejoin_) {
+        awaitingRejoin_ = false;
+        s_.view.LockControls(false);
+    }
     desynced = false;
     const bool inRoom = isOnline && s_.room.InRoom();
     // Player 1 moves first: the room's turn begins now (turn 0 in a new room).
     if (inRoom) BeginOnlineTurn(s_.room.TurnNumber(), true);
     s_.screen.TurnChangeCompleted();
-    s_.board.turn = Turn();
+    // The board starts at the room's turn 0, player 1's: a client that comes back to the room
+    // catches up with the room's turn from there.
+    s_.board.turn = inRoom ? 1 : Turn();
+    catchUpPending_ = inRoom && s_.room.JoinedTurn() > 0;
     s_.view.SetVisualTurn(s_.board.turn);
     if (InFillerGame() && s_.room.SwapStarterInFiller()) {
         s_.room.ClearSwapStarterInFiller();
@@ -253,8 +266,9 @@ void MoveManager::ResetFillerGameTurnTimer() {
 
 void MoveManager::CallLater(const char* name, float seconds, void (MoveManager::*operation)()) {
     std::weak_ptr<MoveManager*> owner = self_;
-    s_.scheduler.CallAfter(name, seconds, [owner, operation] {
-        if (auto self = owner.lock(); self && *self) ((*self)->*operation)();
+    // A call meant for an earlier set-up of the match never reaches a later one.
+    s_.scheduler.CallAfter(name, seconds, [owner, operation, setUp = setUps_] {
+        if (auto self = owner.lock(); self && *self && (*self)->setUps_ == setUp) ((*self)->*operation)();
     });
 }
 
@@ -396,9 +410,13 @@ void MoveManager::DeclareOwnWin() {
 
 void MoveManager::OnPlayerActivityChanged(const std::string& name, bool inactive) {
     s_.log.Log("OnRelayPlayerActivityChanged() for " + name + " IsInactive: " + TrueFalse(inactive));
+}
+
+void MoveManager::OnPlayerLeft(const std::string& name) {
+    s_.log.Log("The opponent " + name + " has left the room");
     // Leaving after the result (the winner going back to the menu) must not turn a loss into a
     // win, nor a countdown into a match that never began.
-    if (!inactive || s_.room.CountdownShowing()) return;
+    if (s_.room.CountdownShowing()) return;
     if (!gameStarted || gameOver || !isOnline || !s_.room.InRoom()) return;
     DeclareOwnWin();
     s_.screen.LaunchWinCanvas(true);
@@ -412,9 +430,13 @@ void MoveManager::ResetGame() {
     if (gameStarted && InFillerGame() && !gameOver)
         s_.room.DeclareResult(OtherPlayerType(), fillerOpponent ? fillerOpponent->id : std::string());
     if (isOnline && s_.room.InRoom() && !s_.room.CountdownShowing()) {
-        if (gameStarted && !gameOver) s_.room.DeclareResult(OtherPlayerType(), std::string());
-        s_.room.LeaveRoom(true);
+        // Leaving a running match gives it up: the room's board counts it for the other player
+        // at once. After the result the room is left as a player who may still look back in.
+        const bool running = gameStarted && !gameOver;
+        if (running) s_.room.DeclareResult(OtherPlayerType(), std::string());
+        s_.room.LeaveRoom(!running);
     }
+    refusedMoves_ = 0;
     SceneReset();
 }
 
@@ -463,11 +485,13 @@ bool MoveManager::IsLocalTurnInRoom() {
     // The board asks after a move it made, before the turn passes: the mover is on turn. A
     // received move held during the playback is made when the room's turn may already be the
     // local player's; it must not go back as ours.
-    return s_.room.InRoom() && s_.board.turn == OwnPlayerType();
+    // A move of the room's past, made again on coming back, is the room's already.
+    return !replaying_ && s_.room.InRoom() && s_.board.turn == OwnPlayerType();
 }
 
 void MoveManager::SendMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
-    s_.room.SendMove(Move{startX, startY, endX, endY}, true);
+    sentMove_ = Move{startX, startY, endX, endY};
+    s_.room.SendMove(*sentMove_, true);
 }
 
 int32_t MoveManager::WantedGridSize() {
@@ -481,7 +505,7 @@ bool MoveManager::SwapStarterInFiller() {
 // ---- BotMatch ----
 
 bool MoveManager::PlaysForLocalPlayer() const {
-    return autoplay && isOnline && s_.room.InRoom() && gameStarted && !gameOver &&
+    return autoplay && isOnline && s_.room.InRoom() && gameStarted && !gameOver && !catchUpPending_ &&
            s_.board.turn == OwnPlayerType();
 }
 

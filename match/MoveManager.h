@@ -161,10 +161,13 @@ public:
     void PassTurn() override;
 
     // ---- MatchRoomEvents ----
-    // The opponent gone from a running online match ends it as the local player's win, with
-    // the end screen at once; after the result, or during the match-found countdown, it
-    // changes nothing.
+    // The opponent gone inactive may come back within the room's time-to-live: the match
+    // waits for it (its turns run out on the clock meanwhile).
     void OnPlayerActivityChanged(const std::string& name, bool inactive) override;
+    // The opponent gone for good from a running online match ends it as the local player's
+    // win, with the end screen at once; after the result, or during the match-found countdown,
+    // it changes nothing.
+    void OnPlayerLeft(const std::string& name) override;
     // A turn began: the master marks the player who does not move in it finished; the other
     // client catches up with a turn that ran out without a move. The turn clock restarts.
     void OnTurnBegins(int32_t turn) override;
@@ -175,8 +178,23 @@ public:
     // The opponent's move: made at once, or held until the running playback has ended. A move
     // the local rules refuse is a desync (see Desync).
     void OnPlayerFinished(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override;
+    // A move of the room's past after coming back to the room: made on the board at once,
+    // without its playback, with the turns that ran out before it passed as the room's board
+    // passed them. Once the past has all come (or at the first live event) the board catches
+    // up with the room's turn and play goes on from there.
+    void OnCachedMove(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override;
+    void OnCacheDelivered() override;
+    // The room refused our move: it must not stand on our board. The match holds still, and
+    // the room is joined again to rebuild the board from the room's moves; a match whose moves
+    // are refused again and again ends as a desync (the server's board decides).
+    void OnMoveRefused(const std::string& code) override;
     // The backend's decision of a desynced match.
     void OnServerResult(int32_t winner) override;
+    // The match holds still until it is set up again on coming back to the room: no clock, no
+    // moves, no playback, and nothing scheduled for it runs any more.
+    void AwaitRejoin();
+    // Times the room refused a move of ours in this match before it ends as a desync.
+    static constexpr int32_t kMostRefusedMoves = 3;
     // Plays the received move held during the playback (the end of a visible turn change).
     void PlayQueuedMove();
     // The boards went out of step: the match stops here, nothing is declared, the room reports
@@ -198,6 +216,12 @@ private:
     // Makes the opponent's received move on the live board; a refusal is a desync.
     void PlayReceivedMove(const Move& move, int32_t player);
     void Desync(const Move& move, int32_t player);
+    // Passes the turns from the one the board stands at up to `turn` that ran out without a
+    // move, as the room's board passed them.
+    void CatchUpTo(int32_t turn);
+    // After moves of the room's past: the board caught up with the room's turn and shown as it
+    // stands, the computer (with autoplay) set going on the local turn.
+    void FinishCatchUp();
     std::string PlayerName(int32_t player) const;
     void LaunchWin();
     void LaunchLose();
@@ -208,6 +232,15 @@ private:
 
     MoveManagerServices s_;
     std::shared_ptr<MoveManager*> self_;
+    uint32_t setUps_ = 0;           // match set-ups so far: what was scheduled for an earlier one is dropped
+    int32_t boardTurn_ = 0;         // the room's turn the board has caught up with
+    int32_t movedTurn_ = -1;        // the room's turn of the last move of its past made here
+    int32_t replayedMoves_ = 0;     // moves of the room's past made since the set-up
+    bool catchUpPending_ = false;   // the board still has to catch up with the room's turn
+    bool replaying_ = false;        // a move of the room's past is being made: it is not sent
+    bool awaitingRejoin_ = false;   // held still for coming back: the input stays locked until the set-up
+    int32_t refusedMoves_ = 0;      // our moves the room refused in this match
+    std::optional<Move> sentMove_;  // our last move sent to the room
 };
 
 }  // namespace turfswap

@@ -46,7 +46,10 @@ std::array<int, 2> NetMatchRoom::Actors() const {
 void NetMatchRoom::FixPlayers() {
     actors_ = Actors();
     fixed_ = actors_[0] != 0 && actors_[1] != 0;
-    if (const RoomInfo* room = client_.Room()) roomName_ = room->name;
+    if (const RoomInfo* room = client_.Room()) {
+        roomName_ = room->name;
+        joinedTurn_ = room->turn;
+    }
     if (fixed_)
         log_.Log("Players fixed: actor " + std::to_string(actors_[0]) + " is player 1, actor " +
                  std::to_string(actors_[1]) + " player 2; the local player is " +
@@ -58,6 +61,7 @@ void NetMatchRoom::Forget() {
     actors_ = {};
     started_ = false;
     held_.clear();
+    joinedTurn_ = 0;
 }
 
 int32_t NetMatchRoom::PlayerOf(int actor) const {
@@ -120,6 +124,33 @@ void NetMatchRoom::HeardActivity(const RoomPlayerInfo& player, bool inactive) {
     if (MatchRoomEvents* events = Events()) events->OnPlayerActivityChanged(player.name, inactive);
 }
 
+void NetMatchRoom::HeardLeft(const RoomPlayerInfo& player) {
+    if (MatchRoomEvents* events = Events()) events->OnPlayerLeft(player.name);
+}
+
+void NetMatchRoom::HeardCached(int actor, int turn, const std::vector<uint8_t>& message, bool finished) {
+    if (!finished) return;
+    const int32_t player = PlayerOf(actor);
+    if (player == 0) {
+        log_.LogError("A move of the room's past by actor " + std::to_string(actor) +
+                      ", no player of this match, is dropped");
+        return;
+    }
+    Deliver([player, turn, message](MatchRoomEvents& e) { e.OnCachedMove(player, turn, message); });
+}
+
+void NetMatchRoom::HeardCacheDelivered() {
+    Deliver([](MatchRoomEvents& e) { e.OnCacheDelivered(); });
+}
+
+void NetMatchRoom::HeardRefusal(const std::string& code) {
+    if (MatchRoomEvents* events = Events()) events->OnMoveRefused(code);
+}
+
+void NetMatchRoom::Rejoin() {
+    matchmaking_.RejoinRoom();
+}
+
 bool NetMatchRoom::InRoom() const {
     return client_.InRoom();
 }
@@ -174,6 +205,8 @@ void NetMatchRoom::SendEmote(int32_t emote) {
 }
 
 void NetMatchRoom::LeaveRoom(bool inactive) {
+    // Left for good, the match is over for us.
+    if (!inactive) matchmaking_.ForgetRoom();
     client_.LeaveRoom(inactive);
 }
 
@@ -223,6 +256,7 @@ void NetMatchRoom::DeclareResult(int32_t winner, const std::string& fillerOppone
     // A filler match is the player's own: its game id is the player's id.
     const std::string game = client_.InRoom() ? roomName_ : client_.UserId();
     log_.Log("Declaring winner " + std::to_string(winner) + " of " + game);
+    if (client_.InRoom()) matchmaking_.ForgetRoom();
     if (backend_) backend_->DeclareResult(game, winner, fillerOpponentId);
 }
 
@@ -230,6 +264,7 @@ void NetMatchRoom::ReportDesync(const Move& move) {
     log_.LogError("Desync in room " + roomName_ + " at the move " + std::to_string(move[0]) + "," +
                   std::to_string(move[1]) + " to " + std::to_string(move[2]) + "," + std::to_string(move[3]) +
                   ": asking the server for its board");
+    matchmaking_.ForgetRoom();
     if (!backend_) return;
     backend_->RequestRuleCheck(roomName_, [this](int32_t winner) {
         if (MatchRoomEvents* events = Events()) events->OnServerResult(winner);

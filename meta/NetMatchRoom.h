@@ -3,6 +3,10 @@
 // room's turn events passed on to the controller (MatchRoomEvents) with
 // player numbers instead of the room's actor numbers.
 //
+// The room of a running match is kept in the store by matchmaking; whatever
+// ends the match here (a result declared, the room left for good, a desync
+// handed to the server) forgets it.
+//
 // The player numbers are fixed once the room holds both players: the lower
 // actor is player 1, who moves first. They never follow the master role,
 // which the room service hands on when a player goes inactive. Turn events
@@ -47,6 +51,13 @@ public:
     void HeardTurnCompleted(int turn);
     void HeardMove(int actor, int turn, const std::vector<uint8_t>& message, bool finished);
     void HeardActivity(const RoomPlayerInfo& player, bool inactive);
+    void HeardLeft(const RoomPlayerInfo& player);
+    // A message of the room's event cache after a join; the emotes of the past are dropped.
+    void HeardCached(int actor, int turn, const std::vector<uint8_t>& message, bool finished);
+    // The room's event cache has all come.
+    void HeardCacheDelivered();
+    // The room service refused our move.
+    void HeardRefusal(const std::string& code);
 
     // The player number of a room actor (0 when it is no player of the match).
     int32_t PlayerOf(int actor) const;
@@ -66,6 +77,8 @@ public:
     void SendMove(const Move& move, bool finished) override;
     void SendEmote(int32_t emote) override;
     void LeaveRoom(bool inactive) override;
+    int32_t JoinedTurn() const override { return joinedTurn_; }
+    void Rejoin() override;
     std::string MasterName() const override;
     std::string SlaveName() const override;
     std::optional<PlayerProperties> MasterProperties() const override;
@@ -95,6 +108,7 @@ private:
     bool fixed_ = false;
     std::array<int, 2> actors_{};  // fixed actors of players 1 and 2
     std::string roomName_;         // the room of the match, kept for the result
+    int32_t joinedTurn_ = 0;       // the room's turn when the players were fixed
     bool started_ = false;
     std::vector<std::function<void(MatchRoomEvents&)>> held_;
     mutable int64_t clockBase_ = 0;  // server time the turn clock counts from

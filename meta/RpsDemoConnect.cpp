@@ -56,14 +56,41 @@ bool RpsDemoConnect::CountdownShowing() const {
     return popup_ && popup_->locked();
 }
 
+std::string RpsDemoConnect::RememberedRoom() const {
+    return s_.store.GetString(Prefs::OnlineRoom);
+}
+
+void RpsDemoConnect::ForgetRoom() {
+    if (s_.store.HasKey(Prefs::OnlineRoom)) s_.store.DeleteKey(Prefs::OnlineRoom);
+}
+
+void RpsDemoConnect::FixPlayers() {
+    room_.FixPlayers();
+    if (const RoomInfo* room = s_.client.Room(); room && room->players.size() == 2)
+        s_.store.SetString(Prefs::OnlineRoom, room->name);
+}
+
+void RpsDemoConnect::Search() {
+    if (!rejoining_) return TryJoiningRandomRoom();
+    const std::string room = RememberedRoom();
+    s_.log.Log("Coming back to the match's room " + room);
+    s_.client.JoinRoom(room);
+}
+
+void RpsDemoConnect::RejoinRoom() {
+    if (RememberedRoom().empty() || !s_.client.InRoom() || rejoinAfterLeave_) return;
+    rejoinAfterLeave_ = s_.client.LeaveRoom(true);
+}
+
 void RpsDemoConnect::ConnectToRoom(int32_t size) {
     wantedGridSize = size;
+    rejoining_ = !RememberedRoom().empty();
     if (s_.store.GetInt(Prefs::OwnElo) == 0) s_.store.SetInt(Prefs::OwnElo, kStartElo);
     s_.client.SetCustomProperties({{RoomWire::Prop::kElo, s_.store.GetInt(Prefs::OwnElo)},
                                    {RoomWire::Prop::kVisuals, MoveManager::StoredVisuals(s_.store)}});
     if (s_.client.IsReady()) {
         tryJoiningRoom = false;
-        TryJoiningRandomRoom();
+        Search();
     } else if (!s_.client.IsConnected()) {
         tryJoiningRoom = false;
         s_.client.SetPlayerName(s_.store.GetString(Prefs::OwnNickName));
@@ -113,7 +140,8 @@ void RpsDemoConnect::MatchFound(bool saving, bool filler) {
 }
 
 void RpsDemoConnect::GameStarted() {
-    if (inOnlineGame || !manager_) return;
+    // Coming back to the room, the match starts once it is back.
+    if (inOnlineGame || !manager_ || reconnecting_) return;
     if (manager_->InBotGame()) manager_->SaveCurrent();
     manager_->ResetGame();
     OnlineGameStarted();
@@ -142,11 +170,42 @@ void RpsDemoConnect::DrawBudget() {
     secondsAfterFiller = static_cast<float>(least);
 }
 
+void RpsDemoConnect::ScheduleReconnect() {
+    reconnecting_ = true;
+    reconnectDelay_ =
+        reconnectDelay_ <= 0 ? reconnectSeconds : std::min(reconnectDelay_ * 2, reconnectMostSeconds);
+    reconnectIn_ = reconnectDelay_;
+    s_.log.Log("The match's connection is lost: connecting again in " + std::to_string(reconnectDelay_) +
+               " s");
+}
+
+void RpsDemoConnect::GiveUpReconnecting() {
+    s_.log.LogError("No way back to the match's room " + RememberedRoom() +
+                    " within its time-to-live: the match is lost");
+    reconnecting_ = false;
+    rejoining_ = false;
+    reconnectDelay_ = 0;
+    ForgetRoom();
+    if (manager_ && inOnlineGame) manager_->SceneReset();
+}
+
 void RpsDemoConnect::Update(float unscaledDt) {
     room_.Update();
     if (resumeWhenOut_ && !s_.client.InRoom()) {
         resumeWhenOut_ = false;
         ConnectToRoom(wantedGridSize);
+    }
+    if (reconnecting_) {
+        awaySeconds_ += unscaledDt;
+        if (awaySeconds_ * 1000.0f >= static_cast<float>(kPlayerTtlMs)) {
+            GiveUpReconnecting();
+        } else if (reconnectIn_ > 0) {
+            reconnectIn_ -= unscaledDt;
+            if (reconnectIn_ <= 0 && !s_.client.IsConnected()) {
+                rejoining_ = true;
+                joinfast = s_.client.ConnectToRegion(defaultRegion, gameVersion);
+            }
+        }
     }
     if (tryJoiningRoom) ConnectToRoom(wantedGridSize);
     if (FillersDisabled()) return;
@@ -196,9 +255,11 @@ void RpsDemoConnect::OnConnectedToMaster() {
     s_.store.SetString(Prefs::backendId, UserId);
     s_.log.Log("players " + std::to_string(s_.client.PlayersOnline()));
     if (signIn_.connected) signIn_.connected();
+    // Connected again after losing the match's connection: back to its room, whoever connected.
+    if (reconnecting_) rejoining_ = joinfast = true;
     if (joinfast) {
         joinfast = false;
-        TryJoiningRandomRoom();
+        Search();
     }
 }
 
@@ -207,6 +268,13 @@ void RpsDemoConnect::OnConnectionFail(const std::string& cause) {
     leaving_ = false;
     creatingRoom = false;
     if (signIn_.failed) signIn_.failed();
+    rejoinAfterLeave_ = false;
+    joinfast = false;
+    // Lost in a match (or its countdown): the match holds still until the room is back.
+    if (RememberedRoom().empty()) return;
+    if (manager_ && inOnlineGame) manager_->AwaitRejoin();
+    if (!reconnecting_) awaySeconds_ = 0;
+    ScheduleReconnect();
 }
 
 void RpsDemoConnect::OnRandomJoinFailed(const std::string& /*reason*/) {
@@ -214,9 +282,41 @@ void RpsDemoConnect::OnRandomJoinFailed(const std::string& /*reason*/) {
     CreateRoom();
 }
 
-void RpsDemoConnect::OnJoinRoomFailed(const std::string& /*reason*/) {
+void RpsDemoConnect::OnJoinRoomFailed(const std::string& reason) {
     s_.log.Log("OnRelayJoinRoomFailed");
     previousRoom.clear();
+    if (!rejoining_) return;
+    // The match's room is gone: forgotten, and the search goes on as usual.
+    s_.log.Log("The match's room " + RememberedRoom() + " is gone (" + reason + "): looking for a new match");
+    rejoining_ = false;
+    reconnecting_ = false;
+    reconnectDelay_ = 0;
+    ForgetRoom();
+    if (manager_ && inOnlineGame) manager_->SceneReset();
+    TryJoiningRandomRoom();
+}
+
+void RpsDemoConnect::BackInRoom() {
+    reconnecting_ = false;
+    reconnectDelay_ = 0;
+    awaySeconds_ = 0;
+    const RoomInfo* room = s_.client.Room();
+    if (!room || room->players.size() < 2) {
+        // The opponent left for good meanwhile: the room's board has decided the match.
+        s_.log.Log("Back in the match's room, but the opponent has left it: the match is over");
+        ForgetRoom();
+        if (manager_ && inOnlineGame) manager_->SceneReset();
+        leaving_ = s_.client.LeaveRoom(false);
+        return;
+    }
+    FixPlayers();
+    s_.log.Log("Back in the match's room " + room->name + " at turn " + std::to_string(room->turn));
+    if (!manager_ || !board_) return;
+    if (manager_->InBotGame()) manager_->SaveCurrent();
+    // Whatever was under way for the match goes; it is set up as at its start.
+    manager_->AwaitRejoin();
+    manager_->SceneReset();
+    OnlineGameStarted();
 }
 
 void RpsDemoConnect::OnJoinedRoom() {
@@ -226,6 +326,10 @@ void RpsDemoConnect::OnJoinedRoom() {
     leaving_ = false;
     previousRoom = room->name;
     creatingRoom = false;
+    if (rejoining_) {
+        rejoining_ = false;
+        if (room->name == RememberedRoom()) return BackInRoom();
+    }
     if (room->players.size() < 2) {
         const float r = s_.random.RangeFloat(0.0f, 1.0f);
         const float chance =
@@ -239,18 +343,22 @@ void RpsDemoConnect::OnJoinedRoom() {
         }
         return;
     }
-    room_.FixPlayers();
+    FixPlayers();
     MatchFound(false, false);
 }
 
 void RpsDemoConnect::OnLeftRoom() {
     leaving_ = false;
     room_.Forget();
+    if (!rejoinAfterLeave_) return;
+    rejoinAfterLeave_ = false;
+    rejoining_ = true;
+    Search();
 }
 
 void RpsDemoConnect::OnPlayerConnected(const RoomPlayerInfo& player) {
     s_.log.Log("OnRelayPlayerConnected() " + player.name);
-    room_.FixPlayers();
+    FixPlayers();
     s_.client.SetRoomOpenVisible(false, false);
     MatchFound(manager_ && manager_->InBotGame(), false);
 }
@@ -260,8 +368,7 @@ void RpsDemoConnect::OnPlayerActivityChanged(const RoomPlayerInfo& player) {
 }
 
 void RpsDemoConnect::OnPlayerLeft(const RoomPlayerInfo& player) {
-    // Gone for good (or its time-to-live ran out): the same as gone inactive.
-    room_.HeardActivity(player, true);
+    room_.HeardLeft(player);
 }
 
 void RpsDemoConnect::OnTurnBegins(int turn) {
@@ -278,6 +385,19 @@ void RpsDemoConnect::OnPlayerMove(int actor, int turn, const std::vector<std::ui
 
 void RpsDemoConnect::OnPlayerFinished(int actor, int turn, const std::vector<std::uint8_t>& message) {
     room_.HeardMove(actor, turn, message, true);
+}
+
+void RpsDemoConnect::OnCachedMessage(int actor, int turn, const std::vector<std::uint8_t>& message,
+                                     bool finished) {
+    room_.HeardCached(actor, turn, message, finished);
+}
+
+void RpsDemoConnect::OnCacheDelivered() {
+    room_.HeardCacheDelivered();
+}
+
+void RpsDemoConnect::OnMoveRefused(const std::string& code, const std::string& /*reason*/) {
+    room_.HeardRefusal(code);
 }
 
 void RpsDemoConnect::OnWarning(const std::string& reason) {

@@ -5,11 +5,20 @@
 // players are online). The match-found countdown (MatchFoundPopup) then
 // starts the match. It is the room client's listener: the room's turn
 // events go on to the match's room (NetMatchRoom), which it owns.
+//
+// Coming back: the room of a running match is kept in the store. A search
+// that finds one kept joins that room instead (a game started again after
+// it was ended), and so does a connection lost during the match, tried again
+// after a short wait that doubles up to a most, for as long as the room's
+// player time-to-live lasts. Back in the room the match is set up as at its
+// start and the room's moves are made on it (MoveManager::OnCachedMove); a
+// room that is gone is forgotten and the search goes on as usual.
 #pragma once
 
 #include "meta/NetMatchRoom.h"
 #include "meta/OnlineSearch.h"
 #include "platform/net/RoomListener.h"
+#include "profile/Prefs.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +86,10 @@ public:
     float secondsInQueue = 0;
     int32_t lastFillerCheck = 0;
     int32_t wantedGridSize = 9;
+    // Seconds before the first try to connect again after the connection is lost in a match,
+    // doubled after each failed try up to reconnectMostSeconds.
+    float reconnectSeconds = Prefs::reconnectSeconds;
+    float reconnectMostSeconds = Prefs::reconnectMostSeconds;
     // The version the room service checks at sign-in: the game's own.
     static const char* gameVersion;
 
@@ -107,6 +120,14 @@ public:
     void FillerGameStarted();
     // In a room that holds exactly one player.
     bool inQueue() const;
+    // The room of the match under way, kept in the store; empty when none.
+    std::string RememberedRoom() const;
+    void ForgetRoom();
+    // Leaves the match's room as an inactive player and joins it again: the match is set up
+    // afresh and the room's moves are made on it.
+    void RejoinRoom();
+    // Trying to connect again after the connection was lost in a match.
+    bool Reconnecting() const { return reconnecting_; }
     bool CountdownShowing() const;
     // The per-frame work, with the unscaled frame time.
     void Update(float unscaledDt);
@@ -133,6 +154,10 @@ public:
     void OnTurnCompleted(int turn) override;
     void OnPlayerMove(int actor, int turn, const std::vector<std::uint8_t>& message) override;
     void OnPlayerFinished(int actor, int turn, const std::vector<std::uint8_t>& message) override;
+    void OnCachedMessage(int actor, int turn, const std::vector<std::uint8_t>& message,
+                         bool finished) override;
+    void OnCacheDelivered() override;
+    void OnMoveRefused(const std::string& code, const std::string& reason) override;
     void OnWarning(const std::string& reason) override;
     void OnError(const std::string& code, const std::string& reason) override;
 
@@ -142,6 +167,14 @@ private:
     void MatchFound(bool saving, bool filler);
     // A new patience budget, drawn while the player is not alone in a room.
     void DrawBudget();
+    // The room holds both players: their numbers are fixed and the room is kept.
+    void FixPlayers();
+    // Joins the kept room when coming back, else a random room.
+    void Search();
+    // Back in the kept room: the match is set up again and its moves made.
+    void BackInRoom();
+    void ScheduleReconnect();
+    void GiveUpReconnecting();
 
     RpsDemoConnectServices s_;
     Grid* board_ = nullptr;
@@ -150,9 +183,15 @@ private:
     NetMatchRoom room_;
     MatchFoundPopup* popup_ = nullptr;
     SearchDisplay noDisplay_;
-    bool leaving_ = false;  // a leave is sent and its answer not yet in
+    bool leaving_ = false;           // a leave is sent and its answer not yet in
     SearchSignIn signIn_;
-    bool resumeWhenOut_ = false;  // a search to resume once the room is left
+    bool resumeWhenOut_ = false;     // a search to resume once the room is left
+    bool rejoining_ = false;         // the next join is the kept room's
+    bool rejoinAfterLeave_ = false;  // the room is left to be joined again
+    bool reconnecting_ = false;      // the connection was lost in a match
+    float reconnectIn_ = 0;          // seconds to the next try
+    float reconnectDelay_ = 0;       // the last wait between tries
+    float awaySeconds_ = 0;          // since the connection was lost
 };
 
 }  // namespace turfswap

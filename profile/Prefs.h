@@ -65,6 +65,9 @@ public:
     static constexpr std::string_view TestElo = "testelo";
     // The online server's address ("host:port"); empty: the game's own on this machine.
     static constexpr std::string_view OnlineServer = "onlineserver";
+    // The room of the online match under way, kept until the match ends: a game started again
+    // comes back to it.
+    static constexpr std::string_view OnlineRoom = "onlineroom";
     // Declared keys that nothing reads or writes yet.
     static constexpr std::string_view ScriptedNotisD1 = "scrd1";
     static constexpr std::string_view ScriptedNotisD2 = "scrd2";
@@ -92,6 +95,10 @@ public:
 
     // Tuning constants.
     static constexpr float waitTillHelp = 3.6f;  // seconds of a turn before move hints appear
+    // Seconds before the first try to connect again after the connection of an online match
+    // is lost, doubled after every failed try up to the most.
+    static constexpr float reconnectSeconds = 1.0f;
+    static constexpr float reconnectMostSeconds = 8.0f;
     static constexpr int32_t coinsInFlyer = 25;  // coins carried by one flying coin
     static constexpr int32_t coinsFromOnlineWin = 50;
     static constexpr int32_t coinsFromOnlineLose = 10;

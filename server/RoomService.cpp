@@ -388,8 +388,10 @@ void RoomService::Depart(Client& c, bool inactive) {
     int actor = c.actor;
     c.actor = 0;
     if (!p || p->client != c.id) return;
-    Forfeit(*room, actor);
-    if (inactive && room->playerTtlMs > 0) {
+    // A player who may still come back loses the match only when its time-to-live runs out.
+    const bool mayComeBack = inactive && room->playerTtlMs > 0;
+    if (!mayComeBack) Forfeit(*room, actor);
+    if (mayComeBack) {
         p->client = 0;
         p->inactiveSinceMs = NowMs();
         Broadcast(*room, {{Key::kEv, Ev::kPlayerActivity}, {Key::kActor, actor}, {Key::kInactive, true}});
@@ -416,6 +418,11 @@ void RoomService::DestroyRoom(const std::string& name) {
     auto it = rooms_.find(name);
     if (it == rooms_.end()) return;
     Room& room = *it->second;
+    // A match whose room ends undecided (nobody active is left) is lost by who went away first.
+    const RoomPlayer* first = nullptr;
+    for (const auto& p : room.Players())
+        if (p.client == 0 && (!first || p.inactiveSinceMs < first->inactiveSinceMs)) first = &p;
+    if (first) Forfeit(room, first->actor);
     if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
     for (const auto& p : room.Players()) Unseat(p.userId);
     Unindex(room);
@@ -489,6 +496,7 @@ void RoomService::Tick() {
         for (const auto& p : room.Players())
             if (p.client == 0 && now - p.inactiveSinceMs >= room.playerTtlMs) expired.push_back(p.actor);
         for (int actor : expired) {
+            Forfeit(room, actor);
             Unseat(room.ByActor(actor)->userId);
             room.Remove(actor);
             Broadcast(room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});

@@ -202,11 +202,17 @@ void RoomClient::Handle(const std::string& text) {
         playersOnline_ = online;
         if (id == pingSentId_)
             SyncTime(serverTime, SteadyMs(std::chrono::steady_clock::now()) - SteadyMs(pingSentAt_));
+        if (id == cacheMarkId_) {
+            cacheMarkId_ = 0;
+            l.OnCacheDelivered();
+        }
     } else if (name == Ev::kError) {
         std::string code = b.Text(Key::kCode), reason = b.Text(Key::kReason);
+        std::string op = b.Text(Key::kOp, "");
         if (dropped()) return;
         lastError_ = reason;
         l.OnError(code, reason);
+        if (op == RoomWire::Op::kMove) l.OnMoveRefused(code, reason);
     } else if (name == Ev::kWarning) {
         std::string reason = b.Text(Key::kReason);
         if (dropped()) return;
@@ -230,6 +236,9 @@ void RoomClient::Handle(const std::string& text) {
         if (dropped()) return;
         room_ = std::move(info);
         localActor_ = actor;
+        // The service answers in order: this ping's pong comes after the room's event cache.
+        cacheMarkId_ = nextPingId_++;
+        if (conn_) conn_->Send(RoomMessages::Ping(cacheMarkId_));
         l.OnJoinedRoom();
     } else if (name == Ev::kJoinRandomFailed) {
         std::string reason = b.Text(Key::kReason);
@@ -296,8 +305,11 @@ void RoomClient::Handle(const std::string& text) {
         auto data = b.Bytes(Key::kData);
         int actor = b.SmallInt(Key::kActor), turn = b.SmallInt(Key::kTurn);
         bool finished = b.Bool(Key::kFinished, false);
+        bool cached = b.Bool(Key::kCached, false);
         if (dropped()) return;
-        if (finished)
+        if (cached)
+            l.OnCachedMessage(actor, turn, data, finished);
+        else if (finished)
             l.OnPlayerFinished(actor, turn, data);
         else
             l.OnPlayerMove(actor, turn, data);

@@ -122,6 +122,7 @@ private:
     std::chrono::steady_clock::time_point lastPing_{};
     std::int64_t nextPingId_ = 1;
     std::int64_t pingSentId_ = 0;
+    std::int64_t cacheMarkId_ = 0;  // the ping sent on "joined": its pong follows the event cache
     std::chrono::steady_clock::time_point pingSentAt_{};
 };
 

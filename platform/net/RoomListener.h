@@ -61,6 +61,22 @@ public:
     // A message sent with finished = true.
     virtual void OnPlayerFinished(int /*actor*/, int /*turn*/, const std::vector<std::uint8_t>& /*message*/) {
     }
+    // A message of the room's event cache, replayed after a join (to come back to a room):
+    // the room's past, in order. By default it is heard as it was when it was new.
+    virtual void OnCachedMessage(int actor, int turn, const std::vector<std::uint8_t>& message,
+                                 bool finished) {
+        if (finished)
+            OnPlayerFinished(actor, turn, message);
+        else
+            OnPlayerMove(actor, turn, message);
+    }
+    // Everything the room's event cache held at the last join has come (a ping sent on
+    // "joined" came back after it).
+    virtual void OnCacheDelivered() {}
+    // The room service refused the local player's move (its error code: notYourTurn, offBoard,
+    // illegalMove, matchOver, turnOver, ...): it was neither relayed nor cached. OnError hears it
+    // too.
+    virtual void OnMoveRefused(const std::string& /*code*/, const std::string& /*reason*/) {}
     // The turn timer of the service is not used; kept for completeness.
     virtual void OnTurnTimeEnds(int /*turn*/) {}
     // The service refused something without closing (a warning or an error).

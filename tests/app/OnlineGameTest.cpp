@@ -2,10 +2,19 @@
 // a throwaway store, and headless games that sign in, look for a match and
 // play it by the computer. Two games find each other for a 9 x 9 board and
 // play one match whose moves and final board are the same in both match
-// logs, the result counted once; a game alone gets a filler match after the
-// wait and its result reaches the backend.
+// logs, the result counted once, which a fresh sign-in reads back; a game
+// killed in the middle of the match and started again on its data folder
+// comes back to the room and the match finishes the same on both sides; a
+// game alone gets a filler match after the wait and its result reaches the
+// backend.
 #include "app/load/FreePort.h"
 #include "match/MatchLog.h"
+#include "platform/net/BackendClient.h"
+#include "platform/net/NetLoop.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/SqliteStore.h"
+#include "protocol/BackendWire.h"
+#include "tests/support/RecordingLog.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +69,13 @@ public:
         execv(argv[0], argv.data());
         _exit(127);
     }
-    ~Child() {
+    ~Child() { Kill(SIGTERM); }
+    // Ends the process with the signal and waits for it.
+    void Kill(int signal) {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -127,6 +139,25 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The lines of a match log that are moves, read as they are written (the last may be cut).
+size_t MovesWritten(const std::string& log) {
+    size_t n = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" move ") != std::string::npos) ++n;
+    return n;
+}
+
+// The device id a game's data folder signs in with.
+std::string DeviceOf(const std::filesystem::path& folder) {
+    RecordingLog log;
+    std::string device;
+    if (auto store = SqliteStore::Open(DataFolder::StoreFile(folder), log))
+        device = store->GetString("onlinedevice");
+    if (device.empty()) std::getline(std::ifstream(folder / "device-id"), device);
+    return device;
+}
+
 class OnlineGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -141,8 +172,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Answers(port_); }, std::chrono::seconds(10)))
             << Read(dir_.path() / "server.err");
     }
-    // A headless game that looks for an N x N match and plays it by the computer.
-    std::unique_ptr<Child> Game(const std::string& name, int size, bool filler) {
+    // A headless game that looks for an N x N match and plays it by the computer, its output
+    // under `name`, its data in the folder `data` (default: `name`).
+    std::unique_ptr<Child> Game(const std::string& name, int size, bool filler,
+                                const std::string& data = {}) {
         std::vector<std::string> args{TURFSWAP_GAME,
                                       "--headless",
                                       "--width",
@@ -157,7 +190,7 @@ protected:
                                       "--server",
                                       "127.0.0.1:" + std::to_string(port_),
                                       "--data-dir",
-                                      (dir_.path() / name).string(),
+                                      (dir_.path() / (data.empty() ? name : data)).string(),
                                       "--match-log",
                                       "-"};
         if (!filler) args.push_back("--no-filler");
@@ -165,6 +198,55 @@ protected:
     }
     std::filesystem::path Out(const std::string& name) const { return dir_.path() / (name + ".out"); }
     std::filesystem::path Err(const std::string& name) const { return dir_.path() / (name + ".err"); }
+    // A fresh sign-in with the device of a data folder: its records as the backend keeps them,
+    // "elo/wins/losses".
+    std::string Records(const std::string& data) {
+        const std::string device = DeviceOf(dir_.path() / data);
+        EXPECT_FALSE(device.empty()) << data;
+        NetLoop loop;
+        BackendClient backend(loop, "127.0.0.1", port_);
+        std::string records, failure;
+        backend.LoginWithCustomId(
+            device, false,
+            [&](const std::string&) {
+                backend.ExecuteCloudFunction(
+                    BackendWire::Function::kGetOwnRecords, nlohmann::json::object(), false,
+                    [&](const CloudResult& r) {
+                        records = r.result.value(BackendWire::Key::kMessageValue, std::string("?"));
+                    },
+                    [&](const BackendError& e) { failure = e.Report(); });
+            },
+            [&](const BackendError& e) { failure = e.Report(); });
+        WaitFor(
+            [&] {
+                backend.Poll();
+                return !records.empty() || !failure.empty();
+            },
+            std::chrono::seconds(10));
+        EXPECT_EQ(failure, "");
+        return records;
+    }
+
+    // Two games that meet for a 9 x 9 board: the second looks once the first waits in its
+    // room, so that it finds that room.
+    void StartTwo(std::unique_ptr<Child>& first, std::unique_ptr<Child>& second) {
+        first = Game("first", 9, false);
+        ASSERT_TRUE(WaitFor([&] { return Read(Err("first")).find("Joined room") != std::string::npos; },
+                            std::chrono::seconds(20)))
+            << Read(Err("first"));
+        second = Game("second", 9, false);
+    }
+    // The match that ended with `moves` was counted once, from the room's board: both declared
+    // (again, while the room's board had not decided yet) and each heard its record back (in
+    // `errors`), and a fresh sign-in on each data folder reads the new records back.
+    void ExpectCountedOnce(const std::string& errors, const std::vector<std::string>& moves) {
+        EXPECT_EQ(Count(errors, "declareResult failed"), 0u) << errors;
+        EXPECT_EQ(Count(errors, "declareResult: 1216/1/0"), 1u) << errors;
+        EXPECT_EQ(Count(errors, "declareResult: 1184/0/1"), 1u) << errors;
+        const bool firstWon = !moves.empty() && moves.back().rfind("result 1", 0) == 0;
+        EXPECT_EQ(Records("first"), firstWon ? "1216/1/0" : "1184/0/1");
+        EXPECT_EQ(Records("second"), firstWon ? "1184/0/1" : "1216/1/0");
+    }
 
     TempFolder dir_;
     std::uint16_t port_ = 0;
@@ -172,12 +254,8 @@ protected:
 };
 
 TEST_F(OnlineGame, TwoGamesFindEachOtherAndPlayTheSameMatch) {
-    auto first = Game("first", 9, false);
-    // The second looks once the first waits in its room, so that it finds that room.
-    ASSERT_TRUE(WaitFor([&] { return Read(Err("first")).find("Joined room") != std::string::npos; },
-                        std::chrono::seconds(20)))
-        << Read(Err("first"));
-    auto second = Game("second", 9, false);
+    std::unique_ptr<Child> first, second;
+    ASSERT_NO_FATAL_FAILURE(StartTwo(first, second));
     const auto deadline = Clock::now() + kPatience;
     EXPECT_EQ(first->Wait(deadline), 0) << Read(Err("first"));
     EXPECT_EQ(second->Wait(deadline), 0) << Read(Err("second"));
@@ -188,16 +266,44 @@ TEST_F(OnlineGame, TwoGamesFindEachOtherAndPlayTheSameMatch) {
     EXPECT_EQ(a.back().rfind("result ", 0), 0u) << a.back();
     EXPECT_EQ(a, b) << "the same moves, the same result and the same final board";
     EXPECT_EQ(Read(Out("first")).find("setup level -1 size 9x9"), Read(Out("first")).find("setup"));
-    // Both declare (again, while the room's board has not decided yet) and each hears its
-    // record back: the server counted the match once, from its own board.
     const std::string errors = Read(Err("first")) + Read(Err("second"));
-    EXPECT_EQ(Count(errors, "declareResult failed"), 0u) << errors;
-    EXPECT_EQ(Count(errors, "declareResult: 1216/1/0"), 1u) << errors;
-    EXPECT_EQ(Count(errors, "declareResult: 1184/0/1"), 1u) << errors;
+    ExpectCountedOnce(errors, a);
     EXPECT_EQ(Count(errors, "Desync"), 0u);
     // Player numbers come from the room: the one who waited is player 1.
     EXPECT_NE(Read(Err("first")).find("the local player is 1"), std::string::npos);
     EXPECT_NE(Read(Err("second")).find("the local player is 2"), std::string::npos);
+}
+
+TEST_F(OnlineGame, AGameKilledMidMatchComesBackAndTheMatchFinishesTheSame) {
+    std::unique_ptr<Child> first, second;
+    ASSERT_NO_FATAL_FAILURE(StartTwo(first, second));
+    // Some moves in, the first game (player 1, the master) is ended outright.
+    ASSERT_TRUE(WaitFor([&] { return MovesWritten(Read(Out("first"))) >= 4; }, std::chrono::seconds(60)))
+        << Read(Err("first"));
+    first->Kill(SIGKILL);
+    const size_t before = MovesWritten(Read(Out("first")));
+    ASSERT_EQ(Read(Out("first")).find(" result "), std::string::npos) << "ended before the match did";
+    // Started again on the same data folder, well within the room's time-to-live.
+    auto again = Game("again", 9, false, "first");
+    const auto deadline = Clock::now() + kPatience;
+    EXPECT_EQ(again->Wait(deadline), 0) << Read(Err("again"));
+    EXPECT_EQ(second->Wait(deadline), 0) << Read(Err("second"));
+
+    const std::string back = Read(Err("again"));
+    EXPECT_NE(back.find("Coming back to the match's room"), std::string::npos) << back;
+    EXPECT_NE(back.find("Back in the room at turn"), std::string::npos) << back;
+    EXPECT_EQ(back.find("OnRelayRandomJoinFailed"), std::string::npos) << "no new search";
+    // The game that came back made the whole match on its board: the same moves, the same
+    // result and final board as the one that stayed.
+    const std::vector<std::string> a = MovesAndResult(Read(Out("again")));
+    const std::vector<std::string> b = MovesAndResult(Read(Out("second")));
+    ASSERT_GE(a.size(), before + 1);
+    EXPECT_EQ(a.back().rfind("result ", 0), 0u) << a.back();
+    EXPECT_EQ(a, b);
+    const std::string errors = back + Read(Err("second"));
+    EXPECT_EQ(Count(errors, "Desync"), 0u) << errors;
+    EXPECT_EQ(Count(errors, "refused our move"), 0u) << errors;
+    ExpectCountedOnce(errors, a);
 }
 
 TEST_F(OnlineGame, AGameAloneGetsAFillerMatchAfterTheWait) {

@@ -115,8 +115,12 @@ public:
     void ReportDesync(const Move& move) override { desyncs.push_back(move); }
     std::string MasterName() const override { return "Ann"; }
     std::string SlaveName() const override { return "Bob"; }
+    int32_t JoinedTurn() const override { return joinedTurn; }
+    void Rejoin() override { ++rejoins; }
 
     bool inRoom = false;
+    int32_t joinedTurn = 0;
+    int rejoins = 0;
     bool master = true;
     int32_t localPlayer = 1;
     int32_t turnNumber = 0;

@@ -1,15 +1,20 @@
 // The match controller in a room of two, on a simulated server clock: the
 // master's turn clock, the turn manager's begin and complete, a received move
 // held during the playback, player numbers that stay put when the master role
-// moves, a refused move as a desync, and an opponent gone after the result.
+// moves, a refused move as a desync, an opponent gone after the result, the
+// room's moves made again on coming back to the room, and a move of ours that
+// the room refused.
 #include "match/MatchSetup.h"
 #include "match/MoveManager.h"
 #include "match/SaveLoader.h"
 #include "protocol/MoveMessage.h"
+#include "rules/SavedGameText.h"
 #include "tests/match/MoveManagerFakes.h"
 #include "tests/support/FakeRandom.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace turfswap::test {
 namespace {
@@ -35,6 +40,8 @@ protected:
         return MoveMessage::Move(move[0], move[1], move[2], move[3]);
     }
     int Moves() const { return static_cast<int>(board->AcceptedSwaps().size()); }
+    // The board, its win target and its generator as one text.
+    std::string Position() const { return SavedGameText::Build(*board, manager->winIntCond, *generator); }
     SeededRandom random{77};
 };
 
@@ -52,9 +59,12 @@ TEST_F(MoveManagerOnline, MasterTimesOutATurnAfterThirtySecondsOfServerTime) {
     EXPECT_EQ(room.begun, 1);
     EXPECT_EQ(board->turn, 2);
     // The next turn begins with a fresh clock; the master now marks itself for turn 1.
+    const int32_t target = manager->winIntCond;
     room.turnNumber = 1;
     manager->OnTurnBegins(1);
     EXPECT_EQ(room.marked, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(board->turn, 2) << "the turn passed once";
+    EXPECT_EQ(manager->winIntCond, target);
     EXPECT_EQ(manager->SecondsLeft(), 30000);
 }
 
@@ -194,7 +204,7 @@ TEST_F(MoveManagerOnline, OpponentGoneAfterTheResultDeclaresNothing) {
     StartInRoom(1, true);
     manager->DeclareOwnWin();
     ASSERT_EQ(room.declared.size(), 1u);
-    manager->OnPlayerActivityChanged("Bob", true);
+    manager->OnPlayerLeft("Bob");
     EXPECT_EQ(room.declared.size(), 1u);
     EXPECT_TRUE(screen.results.empty());
 }
@@ -218,6 +228,122 @@ TEST_F(MoveManagerOnline, OnlyPlayerTwoSeesTheBoardFlippedWhoeverIsMaster) {
         EXPECT_EQ(manager->OwnPlayerType(), c.local);
         Rewire([](SceneParts& parts) { parts.setup = nullptr; });
         manager->SceneReset();
+    }
+}
+
+TEST_F(MoveManagerOnline, ATurnTheServersClockEndsFirstPassesOnTheMastersBoardToo) {
+    StartInRoom(1, true);
+    room.turnNumber = 1;
+    manager->OnTurnBegins(1);
+    EXPECT_EQ(board->turn, 2);
+    // A turn begun again (a late copy of the event) passes nothing more.
+    manager->OnTurnBegins(1);
+    EXPECT_EQ(board->turn, 2);
+}
+
+TEST_F(MoveManagerOnline, ComingBackMakesTheRoomsMovesOnAFreshBoardAsTheyWerePlayed) {
+    // The match as it ran here, the master's: our move in turn 0, the opponent's in turn 1,
+    // turn 2 run out on our clock, the opponent's move in turn 3, turns 4 and 5 run out.
+    StartInRoom(1, true);
+    const std::string start = Position();
+    struct Cached {
+        int32_t player, turn;
+        std::vector<uint8_t> message;
+    };
+    std::vector<Cached> cache;
+    std::map<int32_t, std::string> ended, begun;  // the board when turn N ended, had begun
+    auto begin = [&](int32_t turn) {
+        ended[turn - 1] = Position();
+        room.turnNumber = turn;
+        manager->OnTurnBegins(turn);
+        begun[turn] = Position();
+    };
+    auto runOut = [&](int32_t turn) {
+        ended[turn] = Position();
+        room.serverTime += MoveManager::secondsInTurn;
+        manager->Update(0.016f);
+        room.turnNumber = turn + 1;
+        manager->OnTurnBegins(turn + 1);
+        begun[turn + 1] = Position();
+    };
+    const std::vector<uint8_t> first = AcceptedMessage();
+    ASSERT_TRUE(board->MakeMove(first[1], first[2], first[3], first[4]));
+    manager->VisualTurnChanged();
+    cache.push_back({1, 0, first});
+    for (int32_t turn : {1, 3}) {
+        if (turn == 3)
+            runOut(2);
+        else
+            begin(1);
+        const std::vector<uint8_t> theirs = AcceptedMessage();
+        manager->OnPlayerFinished(2, turn, theirs);
+        manager->VisualTurnChanged();
+        cache.push_back({2, turn, theirs});
+        if (turn == 1) begin(2);
+    }
+    begin(4);
+    runOut(4);
+    runOut(5);
+    ASSERT_FALSE(manager->desynced);
+    ASSERT_EQ(room.sent.size(), 1u);
+
+    for (int32_t joined : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE("back at turn " + std::to_string(joined));
+        board->SetUpBoard(7, 4242, 0);
+        room.turnNumber = room.joinedTurn = joined;
+        manager->PreGameSetup(true);
+        manager->StartTheGame();
+        ASSERT_EQ(Position(), start);
+        for (const Cached& c : cache)
+            if (c.turn <= joined) manager->OnCachedMove(c.player, c.turn, c.message);
+        if (joined == 5) {
+            EXPECT_EQ(board->turn, 1) << "no turn passes before the room's past has all come";
+        }
+        manager->OnCacheDelivered();
+        EXPECT_EQ(Position(), ended[joined]);
+        EXPECT_EQ(room.sent.size(), 1u) << "a move of the past is not sent again";
+        EXPECT_FALSE(manager->desynced);
+        // Play goes on: the next turn passes only when the last one ran out without a move.
+        room.turnNumber = joined + 1;
+        manager->OnTurnBegins(joined + 1);
+        EXPECT_EQ(Position(), begun[joined + 1]);
+    }
+}
+
+TEST_F(MoveManagerOnline, AMoveOfOursTheRoomRefusedIsUndoneByComingBackToTheRoom) {
+    StartInRoom(1, true);
+    const std::string start = Position();
+    const int32_t target = manager->winIntCond;
+    for (int32_t refused = 1; refused <= MoveManager::kMostRefusedMoves + 1; ++refused) {
+        SCOPED_TRACE("refusal " + std::to_string(refused));
+        const std::vector<uint8_t> own = AcceptedMessage();
+        ASSERT_TRUE(board->MakeMove(own[1], own[2], own[3], own[4]));
+        manager->ChangeVisualTurnAfter(0);  // its playback has ended
+        manager->OnMoveRefused("turnOver");
+        EXPECT_EQ(screen.notices.back(), "notice.moveRefused");
+        EXPECT_TRUE(room.declared.empty());
+        if (refused > MoveManager::kMostRefusedMoves) {
+            // Refused again and again: the server's board decides, as for a desync.
+            EXPECT_TRUE(manager->desynced);
+            ASSERT_EQ(room.desyncs.size(), 1u);
+            EXPECT_EQ(room.desyncs[0], (Move{own[1], own[2], own[3], own[4]}));
+            EXPECT_EQ(room.rejoins, MoveManager::kMostRefusedMoves);
+            break;
+        }
+        EXPECT_EQ(room.rejoins, refused);
+        EXPECT_FALSE(manager->gameStarted) << "the match holds still until it is set up again";
+        EXPECT_TRUE(view.locked);
+        EXPECT_FALSE(manager->desynced);
+        scheduler.AdvanceFrame(0.016f);
+        EXPECT_EQ(manager->winIntCond, target) << "the refused move's turn change never runs";
+        // Back in the room, the match is set up again without the move.
+        board->SetUpBoard(7, 4242, 0);
+        manager->PreGameSetup(true);
+        manager->StartTheGame();
+        manager->OnCacheDelivered();
+        EXPECT_EQ(Position(), start);
+        EXPECT_TRUE(manager->gameStarted);
+        EXPECT_FALSE(view.locked);
     }
 }
 

@@ -75,6 +75,9 @@ public:
     void PlayerActivity(const std::string& name, bool inactive) {
         if (Events()) Events()->OnPlayerActivityChanged(name, inactive);
     }
+    void PlayerLeft(const std::string& name) {
+        if (Events()) Events()->OnPlayerLeft(name);
+    }
 
     bool inRoom = false;
     bool countdown = false;

@@ -283,9 +283,13 @@ TEST_F(UIManagerTest, AnOpponentWhoLeavesARunningMatchHandsTheLocalPlayerTheWin)
     for (bool master : {true, false}) {
         StartOnline(master);
         room.declared.clear();
+        // Gone inactive, the opponent may come back within the room's time-to-live.
         room.PlayerActivity(master ? "Oskar" : "Mira", true);
         EXPECT_TRUE(log.Has(std::string("OnRelayPlayerActivityChanged() for ") + (master ? "Oskar" : "Mira") +
                             " IsInactive: True"));
+        EXPECT_FALSE(manager->gameOver);
+        EXPECT_TRUE(room.declared.empty());
+        room.PlayerLeft(master ? "Oskar" : "Mira");
         EXPECT_TRUE(manager->gameOver);
         EXPECT_EQ(manager->winner, master ? 1 : 2);
         EXPECT_EQ(room.declared, (std::vector<int32_t>{master ? 1 : 2})) << "master " << master;
@@ -319,7 +323,10 @@ TEST_F(UIManagerTest, AnOpponentGoneOutsideARunningMatchChangesNothing) {
         const bool endShown = ui->winCanvas->activeSelf;
         const std::string title = end->title->text;
         room.declared.clear();
-        room.PlayerActivity("Oskar", c.inactive);
+        if (c.inactive)
+            room.PlayerLeft("Oskar");
+        else
+            room.PlayerActivity("Oskar", false);
         EXPECT_TRUE(room.declared.empty()) << c.when;
         EXPECT_EQ(manager->gameOver, over) << c.when;
         EXPECT_EQ(ui->winCanvas->activeSelf, endShown) << c.when;
@@ -332,7 +339,7 @@ TEST_F(UIManagerTest, AnOpponentGoneOutsideARunningMatchChangesNothing) {
     room.inRoom = false;
     manager->PreGameSetup(true);
     manager->StartTheGame();
-    room.PlayerActivity("Rival", true);
+    room.PlayerLeft("Rival");
     EXPECT_FALSE(manager->gameOver);
 }
 

@@ -2,7 +2,9 @@
 // size (a random join, else a room of its own with the game's options),
 // two sizes that never meet, the immediate filler match by its chance and
 // its switch, the patience budget that ends a lonely wait in a filler match,
-// and the room's turn events held until the match has started. The frame time is given by the test.
+// the room's turn events held until the match has started, and a game whose
+// connection is taken over coming back to its match's room with the room's
+// past. The frame time is given by the test.
 #include "meta/RpsDemoConnect.h"
 #include "platform/net/BackendClient.h"
 #include "platform/net/RoomClient.h"
@@ -35,6 +37,11 @@ public:
         heard.push_back("finished " + std::to_string(player) + " " + std::to_string(turn) + " " +
                         std::to_string(message.size()));
     }
+    void OnCachedMove(int32_t player, int32_t turn, const std::vector<uint8_t>& message) override {
+        heard.push_back("cached " + std::to_string(player) + " " + std::to_string(turn) + " " +
+                        std::to_string(message.size()));
+    }
+    void OnCacheDelivered() override { heard.push_back("past delivered"); }
     std::vector<std::string> heard;
 };
 
@@ -163,8 +170,62 @@ TEST_F(Matchmaking, TurnEventsWaitUntilTheMatchHasStartedHere) {
     second.matchmaking.Room().MatchStarted();
     EXPECT_TRUE(events.heard.empty()) << "not in the middle of the board's set-up";
     second.matchmaking.Update(0.0f);
+    std::erase(events.heard, "past delivered");  // the join's mark, whenever it came
     EXPECT_EQ(events.heard, (std::vector<std::string>{"finished 1 0 5", "begins 1"}));
     second.matchmaking.Room().SetEvents(nullptr);
+}
+
+TEST_F(Matchmaking, AGameWhoseConnectionIsLostComesBackToItsMatchsRoom) {
+    Searcher& first = Search("first", 9, false);
+    ASSERT_TRUE(PumpUntil([&] { return first.matchmaking.inQueue(); }));
+    Searcher& second = Search("second", 9, false);
+    ASSERT_TRUE(
+        PumpUntil([&] { return first.client.Room()->players.size() == 2 && second.client.InRoom(); }));
+    const std::string room = first.client.Room()->name;
+    EXPECT_EQ(first.matchmaking.RememberedRoom(), room);
+    EXPECT_EQ(second.matchmaking.RememberedRoom(), room);
+    first.matchmaking.inOnlineGame = true;
+    RecordingEvents events;
+    first.matchmaking.Room().SetEvents(&events);
+    first.matchmaking.Room().MatchStarted();
+    // The room's past: a move of each player.
+    first.matchmaking.Room().SendMove({2, 1, 0, 2}, true);
+    first.matchmaking.Room().BeginTurn();
+    ASSERT_TRUE(PumpUntil([&] { return second.client.Turn() == 1; }));
+    second.matchmaking.Room().SendMove({0, 0, 1, 0}, true);
+    ASSERT_TRUE(PumpUntil([&] { return !events.heard.empty() && events.heard.back() == "finished 2 1 5"; }));
+    events.heard.clear();
+
+    // The same player signs in elsewhere: the first game's connection is closed by the service.
+    NetLoop other(1);
+    BackendClient backend(other, "127.0.0.1", server_->Port());
+    RoomClient intruder(other, nullptr);
+    intruder.SetServer("127.0.0.1", server_->Port());
+    bool signedIn = false;
+    backend.LoginWithCustomId(
+        "first", false,
+        [&](const std::string& id) {
+            backend.GetRoomToken(
+                [&, id](const std::string& token) {
+                    intruder.SetAuthValues(id, token);
+                    intruder.ConnectToRegion(RpsDemoConnect::defaultRegion, RpsDemoConnect::gameVersion);
+                    signedIn = true;
+                },
+                [](const BackendError& e) { ADD_FAILURE() << e.Report(); });
+        },
+        [](const BackendError& e) { ADD_FAILURE() << e.Report(); });
+    ASSERT_TRUE(PumpUntil([&] {
+        backend.Poll();
+        intruder.Poll();
+        return signedIn && first.matchmaking.Reconnecting();
+    }));
+    // Tried again after the wait (frames of a fifth of a second here), it is back in the room.
+    ASSERT_TRUE(PumpUntil([&] { return first.client.InRoom() && !first.matchmaking.Reconnecting(); }, 0.2f));
+    EXPECT_EQ(first.client.Room()->name, room);
+    EXPECT_TRUE(first.log.Has("Back in the match's room " + room + " at turn 1"));
+    ASSERT_TRUE(PumpUntil([&] { return !events.heard.empty() && events.heard.back() == "past delivered"; }));
+    EXPECT_EQ(events.heard, (std::vector<std::string>{"cached 1 0 5", "cached 2 1 5", "past delivered"}));
+    first.matchmaking.Room().SetEvents(nullptr);
 }
 
 TEST_F(Matchmaking, AnEmptyRoomStartsAFillerMatchByChanceUnlessSwitchedOff) {

@@ -642,7 +642,16 @@ TEST_F(RoomMatchTest, TheServicesClockEndsALateTurnForBothClientsAlike) {
 TEST_F(RoomMatchTest, APlayerWhoLeavesAnUndecidedMatchLosesIt) {
     Match m = Start();
     PlayTurn(m);
+    // Gone inactive, the player may come back within its time-to-live: nothing is decided yet.
     Say(m.b, {{"op", "leave"}, {"inactive", true}});
+    EXPECT_TRUE(decided.empty());
+    Say(m.b, {{"op", "join"}, {"room", RoomName(m.a)}});
+    ASSERT_FALSE(m.b.peer->Events("joined").empty());
+    EXPECT_TRUE(decided.empty());
+    // Away past the time-to-live, it loses.
+    Say(m.b, {{"op", "leave"}, {"inactive", true}});
+    now += 60000;
+    service->Tick();
     EXPECT_EQ(decided, std::vector<int>{1});
     // A room without a board size plays unchecked, and decides nothing.
     Conn c = SignIn("C"), d = SignIn("D");
@@ -652,4 +661,22 @@ TEST_F(RoomMatchTest, APlayerWhoLeavesAnUndecidedMatchLosesIt) {
     EXPECT_EQ(d.peer->Events("move").size(), 1u);
     Say(d, {{"op", "leave"}});
     EXPECT_EQ(decided, std::vector<int>{1});
+}
+
+TEST_F(RoomMatchTest, AMatchWhoseRoomEndsWhileBothAreAwayIsLostByWhoWentFirst) {
+    Match m = Start();
+    PlayTurn(m);
+    Say(m.a, {{"op", "leave"}, {"inactive", true}});
+    now += 1000;
+    EXPECT_TRUE(decided.empty());
+    // The last active player goes too: the room ends at once, and player 1 went first.
+    Say(m.b, {{"op", "leave"}, {"inactive", true}});
+    EXPECT_EQ(decided, std::vector<int>{2});
+}
+
+TEST_F(RoomMatchTest, APlayerWhoLeavesForGoodLosesAtOnce) {
+    Match m = Start();
+    PlayTurn(m);
+    Say(m.a, {{"op", "leave"}, {"inactive", false}});
+    EXPECT_EQ(decided, std::vector<int>{2});
 }
