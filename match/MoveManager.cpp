@@ -148,6 +148,7 @@ void MoveManager::PreGameSetup(bool online) {
     replayedMoves_ = 0;
     catchUpPending_ = false;
     sentMove_.reset();
+    moveWaits_ = false;
     if (s_.board.tutorial) {
         winIntCond = kTutorialWinTarget;
         maxWinCond = kTutorialWinTarget;
@@ -491,6 +492,13 @@ bool MoveManager::IsLocalTurnInRoom() {
 
 void MoveManager::SendMove(int32_t startX, int32_t startY, int32_t endX, int32_t endY) {
     sentMove_ = Move{startX, startY, endX, endY};
+    // The room's turn is ours once the master begins it; a move made before (the master's
+    // client slow, or away) waits for it instead of being refused as out of turn.
+    if (!s_.room.IsMyTurn()) {
+        moveWaits_ = true;
+        s_.log.Log("Our move waits for the room to begin our turn");
+        return;
+    }
     s_.room.SendMove(*sentMove_, true);
 }
 

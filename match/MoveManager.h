@@ -193,6 +193,8 @@ public:
     // The match holds still until it is set up again on coming back to the room: no clock, no
     // moves, no playback, and nothing scheduled for it runs any more.
     void AwaitRejoin();
+    // Held still for coming back to the room: the match goes on once it is set up again.
+    bool AwaitingRejoin() const { return awaitingRejoin_; }
     // Times the room refused a move of ours in this match before it ends as a desync.
     static constexpr int32_t kMostRefusedMoves = 3;
     // Plays the received move held during the playback (the end of a visible turn change).
@@ -241,6 +243,7 @@ private:
     bool awaitingRejoin_ = false;   // held still for coming back: the input stays locked until the set-up
     int32_t refusedMoves_ = 0;      // our moves the room refused in this match
     std::optional<Move> sentMove_;  // our last move sent to the room
+    bool moveWaits_ = false;        // that move is made here and waits for the room's turn to be sent
 };
 
 }  // namespace turfswap

@@ -42,7 +42,8 @@ void MoveManager::BeginOnlineTurn(int32_t turn, bool atStart) {
         if (IsMaster()) s_.room.MarkFinished(OtherPlayer(mover));
         // The last turn ran out without a move: the turn passes on the board, as on the room's
         // board (the master's own clock may have passed it already).
-        if (!atStart && turn > boardTurn_ && !moveGot && !queuedMove && s_.board.turn != mover) {
+        if (!atStart && turn > boardTurn_ && !moveGot && !queuedMove && !moveWaits_ &&
+            s_.board.turn != mover) {
             s_.board.turn = mover;
             VisualTurnChanged();
         }
@@ -50,6 +51,11 @@ void MoveManager::BeginOnlineTurn(int32_t turn, bool atStart) {
     if (!atStart) boardTurn_ = std::max(boardTurn_, turn);
     moveGot = false;
     turnStartStamp = s_.room.ServerTimestamp();
+    if (moveWaits_ && mover == OwnPlayerType() && gameStarted && !gameOver && sentMove_) {
+        moveWaits_ = false;
+        s_.log.Log("Our turn began: the move that waited goes to the room");
+        s_.room.SendMove(*sentMove_, true);
+    }
 }
 
 void MoveManager::OnTurnBegins(int32_t turn) {
@@ -200,6 +206,9 @@ void MoveManager::FinishCatchUp() {
         if (winner != 0) s_.screen.LaunchWinCanvas(winner == OwnPlayerType());
         return;
     }
+    // A master that was away when the room's turn got its move missed the turn completing: it
+    // begins the next one now (the room's own clock would only after the whole turn).
+    if (moveGot && IsMaster()) s_.room.BeginTurn();
     if (autoplay && s_.board.turn == OwnPlayerType() && s_.bot) s_.bot->StartGettingAsyncMoves(true);
 }
 
@@ -219,6 +228,7 @@ void MoveManager::OnMoveRefused(const std::string& code) {
 
 void MoveManager::AwaitRejoin() {
     ++setUps_;
+    moveWaits_ = false;
     awaitingRejoin_ = true;
     gameStarted = false;
     queuedMove.reset();

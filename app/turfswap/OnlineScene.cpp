@@ -205,9 +205,11 @@ void OnlineScene::FollowMatch() {
     Adventures& map = campaign_.Map();
     const MoveManager& manager = campaign_.Match().Manager();
     if (popup_.locked() && map.IsOpen()) map.LevelStarted();
-    if (manager.gameStarted && manager.isOnline) {
+    // A match held still to come back to its room is still on.
+    const bool playing = manager.gameStarted || manager.AwaitingRejoin();
+    if (playing && manager.isOnline) {
         playedOnline_ = true;
-    } else if (playedOnline_ && !manager.gameStarted && !popup_.locked()) {
+    } else if (playedOnline_ && !playing && !popup_.locked()) {
         playedOnline_ = false;
         log_.Log("Online: the match is left; back to the map");
         map.Open();

@@ -26,12 +26,14 @@ public:
     bool HasTurnManager() const override { return Room().HasTurnManager(); }
     int32_t TurnNumber() const override { return Room().TurnNumber(); }
     bool IsMyTurn() const override { return Room().IsMyTurn(); }
+    int32_t JoinedTurn() const override { return Room().JoinedTurn(); }
     int32_t ServerTimestamp() const override { return Room().ServerTimestamp(); }
     void BeginTurn() override { Room().BeginTurn(); }
     void MarkFinished(int32_t player) override { Room().MarkFinished(player); }
     void SendMove(const Move& move, bool finished) override { Room().SendMove(move, finished); }
     void SendEmote(int32_t emote) override { Room().SendEmote(emote); }
     void LeaveRoom(bool inactive) override { Room().LeaveRoom(inactive); }
+    void Rejoin() override { Room().Rejoin(); }
     std::string MasterName() const override { return Room().MasterName(); }
     std::string SlaveName() const override { return Room().SlaveName(); }
     std::optional<PlayerProperties> MasterProperties() const override { return Room().MasterProperties(); }

@@ -77,6 +77,10 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    // Stops the process where it is (its connections stay open), to be killed later.
+    void Freeze() {
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
@@ -277,12 +281,19 @@ TEST_F(OnlineGame, TwoGamesFindEachOtherAndPlayTheSameMatch) {
 TEST_F(OnlineGame, AGameKilledMidMatchComesBackAndTheMatchFinishesTheSame) {
     std::unique_ptr<Child> first, second;
     ASSERT_NO_FATAL_FAILURE(StartTwo(first, second));
-    // Some moves in, the first game (player 1, the master) is ended outright.
-    ASSERT_TRUE(WaitFor([&] { return MovesWritten(Read(Out("first"))) >= 4; }, std::chrono::seconds(60)))
+    // Some moves in, right after its own move, the first game (player 1, the master) stops dead
+    // with its connection open, so the room still counts it as there: the second makes its
+    // move, the turn completes with the master's client not beginning the next one, and only
+    // then is the first killed. The game that comes back must begin that turn itself.
+    ASSERT_TRUE(WaitFor([&] { return MovesWritten(Read(Out("first"))) >= 3; }, std::chrono::seconds(60)))
         << Read(Err("first"));
-    first->Kill(SIGKILL);
+    first->Freeze();
     const size_t before = MovesWritten(Read(Out("first")));
     ASSERT_EQ(Read(Out("first")).find(" result "), std::string::npos) << "ended before the match did";
+    ASSERT_TRUE(WaitFor([&] { return MovesWritten(Read(Out("second"))) >= before + before % 2; },
+                        std::chrono::seconds(20)))
+        << Read(Err("second"));
+    first->Kill(SIGKILL);
     // Started again on the same data folder, well within the room's time-to-live.
     auto again = Game("again", 9, false, "first");
     const auto deadline = Clock::now() + kPatience;

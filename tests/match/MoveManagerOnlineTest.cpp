@@ -136,6 +136,26 @@ TEST_F(MoveManagerOnline, MoveArrivingBeforeTheVisibleTurnChangeWaitsForIt) {
     EXPECT_FALSE(manager->desynced);
 }
 
+TEST_F(MoveManagerOnline, OurMoveMadeBeforeTheRoomBeginsOurTurnWaitsForIt) {
+    // The opponent's move is in, but the master has not begun our turn yet: the room would
+    // refuse our move as out of turn, so it is held until the turn begins.
+    StartInRoom(2, false);
+    manager->OnPlayerFinished(1, 0, AcceptedMessage());
+    ASSERT_EQ(board->turn, 2);
+    const std::vector<uint8_t> ours = AcceptedMessage();
+    ASSERT_TRUE(board->MakeMove(ours[1], ours[2], ours[3], ours[4]));
+    EXPECT_TRUE(room.sent.empty()) << "room turn 0 is still player 1's";
+    room.turnNumber = 1;
+    manager->OnTurnBegins(1);
+    ASSERT_EQ(room.sent.size(), 1u) << "sent once our turn began";
+    EXPECT_EQ(board->turn, 1) << "our move stands: the turn is not taken for one that ran out";
+    const Move sent = room.sent.back();
+    manager->OnPlayerFinished(2, 1, MoveMessage::Move(sent[0], sent[1], sent[2], sent[3]));
+    room.turnNumber = 2;
+    manager->OnTurnBegins(2);
+    EXPECT_EQ(room.sent.size(), 1u) << "and never sent twice";
+}
+
 TEST_F(MoveManagerOnline, OwnMovesAndEmotesComingBackChangeNothing) {
     StartInRoom(1, true);
     const std::vector<uint8_t> message = AcceptedMessage();
@@ -294,6 +314,7 @@ TEST_F(MoveManagerOnline, ComingBackMakesTheRoomsMovesOnAFreshBoardAsTheyWerePla
         manager->PreGameSetup(true);
         manager->StartTheGame();
         ASSERT_EQ(Position(), start);
+        const int begunBefore = room.begun;
         for (const Cached& c : cache)
             if (c.turn <= joined) manager->OnCachedMove(c.player, c.turn, c.message);
         if (joined == 5) {
@@ -303,6 +324,9 @@ TEST_F(MoveManagerOnline, ComingBackMakesTheRoomsMovesOnAFreshBoardAsTheyWerePla
         EXPECT_EQ(Position(), ended[joined]);
         EXPECT_EQ(room.sent.size(), 1u) << "a move of the past is not sent again";
         EXPECT_FALSE(manager->desynced);
+        // Away when the room's turn got its move, the master missed the turn completing.
+        const bool moved = joined == 1 || joined == 3;
+        EXPECT_EQ(room.begun - begunBefore, moved ? 1 : 0) << "the master begins the turn after a moved one";
         // Play goes on: the next turn passes only when the last one ran out without a move.
         room.turnNumber = joined + 1;
         manager->OnTurnBegins(joined + 1);
