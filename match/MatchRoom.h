@@ -94,6 +94,11 @@ public:
     // Leaves the room as an inactive player and joins it again: the match is set up afresh
     // and the room's moves are replayed onto it (OnCachedMove).
     virtual void Rejoin() {}
+    // The room service is connected and ready and the client is neither in a room nor making
+    // one: a search may start.
+    virtual bool ReadyForSearch() const { return false; }
+    // Matchmaking looks for a match on an N x N board.
+    virtual void ConnectToRoom(int32_t gridSize) { (void)gridSize; }
     // Names and custom properties of the master client and the player after it.
     virtual std::string MasterName() const { return {}; }
     virtual std::string SlaveName() const { return {}; }

@@ -457,7 +457,19 @@ void MoveManager::SaveCurrent() {
     s_.saves.SaveGame(s_.board.adventureIndex);
 }
 
+void MoveManager::RouteToConnectRoom(int32_t gridSize) {
+    if (!s_.room.ReadyForSearch()) routeConnectWhenAvailable = true;
+    s_.room.ConnectToRoom(gridSize);
+    const int32_t times = std::max(0, s_.store.GetInt(Prefs::OnlineGameQueTimes));
+    s_.analytics.Event("OnlineQueued", times);
+    s_.store.SetInt(Prefs::OnlineGameQueTimes, times + 1);
+}
+
 void MoveManager::Update(float unscaledDt) {
+    if (routeConnectWhenAvailable && s_.room.ReadyForSearch()) {
+        routeConnectWhenAvailable = false;
+        RouteToConnectRoom(s_.room.WantedGridSize());
+    }
     charUpdatesCount = std::max(0.0f, charUpdatesCount - kCharUpdatesDecay * unscaledDt);
     gameTime += unscaledDt;
     if (!gameStarted || gameOver || !isOnline || !IsMaster()) return;

@@ -123,6 +123,10 @@ public:
     void VisualTurnChanged();
     void UpdateVisualGameOverState(const TileCount& tiles);
     void Concede();
+    // Queues for an online match on an N x N board (the play-online controls): matchmaking
+    // searches, and "OnlineQueued" goes to analytics with the times queued before. With the
+    // room service not ready yet the search is asked for again once it is.
+    void RouteToConnectRoom(int32_t gridSize);
     // The opponent left: the local player is declared the winner.
     void DeclareOwnWin();
     // Passes an emote of the local player to the opponent of an online match.

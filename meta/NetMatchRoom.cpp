@@ -240,6 +240,14 @@ void NetMatchRoom::ClearSwapStarterInFiller() {
     matchmaking_.swapStarterInFiller = false;
 }
 
+bool NetMatchRoom::ReadyForSearch() const {
+    return client_.IsReady() && !client_.InRoom() && !matchmaking_.creatingRoom;
+}
+
+void NetMatchRoom::ConnectToRoom(int32_t gridSize) {
+    matchmaking_.ConnectToRoom(gridSize);
+}
+
 int32_t NetMatchRoom::WantedGridSize() const {
     return matchmaking_.wantedGridSize;
 }

@@ -71,6 +71,8 @@ public:
     bool HasTurnManager() const override { return InRoom(); }
     int32_t TurnNumber() const override;
     bool IsMyTurn() const override;
+    bool ReadyForSearch() const override;
+    void ConnectToRoom(int32_t gridSize) override;
     int32_t ServerTimestamp() const override;
     void BeginTurn() override;
     void MarkFinished(int32_t player) override;

@@ -193,7 +193,7 @@ bool OnlineScene::ReadyForSearch() const {
 void OnlineScene::StartSearch(int32_t gridSize) {
     log_.Log("Online: searching for a " + std::to_string(gridSize) + " x " + std::to_string(gridSize) +
              " match");
-    matchmaking_.ConnectToRoom(gridSize);
+    campaign_.Match().Manager().RouteToConnectRoom(gridSize);
 }
 
 void OnlineScene::CancelSearch() {

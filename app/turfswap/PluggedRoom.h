@@ -34,6 +34,8 @@ public:
     void SendEmote(int32_t emote) override { Room().SendEmote(emote); }
     void LeaveRoom(bool inactive) override { Room().LeaveRoom(inactive); }
     void Rejoin() override { Room().Rejoin(); }
+    bool ReadyForSearch() const override { return Room().ReadyForSearch(); }
+    void ConnectToRoom(int32_t gridSize) override { Room().ConnectToRoom(gridSize); }
     std::string MasterName() const override { return Room().MasterName(); }
     std::string SlaveName() const override { return Room().SlaveName(); }
     std::optional<PlayerProperties> MasterProperties() const override { return Room().MasterProperties(); }

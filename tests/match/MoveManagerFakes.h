@@ -117,10 +117,15 @@ public:
     std::string SlaveName() const override { return "Bob"; }
     int32_t JoinedTurn() const override { return joinedTurn; }
     void Rejoin() override { ++rejoins; }
+    bool ReadyForSearch() const override { return ready; }
+    void ConnectToRoom(int32_t gridSize) override { searches.push_back(gridSize); }
+    int32_t WantedGridSize() const override { return searches.empty() ? 9 : searches.back(); }
 
     bool inRoom = false;
     int32_t joinedTurn = 0;
     int rejoins = 0;
+    bool ready = true;
+    std::vector<int32_t> searches;
     bool master = true;
     int32_t localPlayer = 1;
     int32_t turnNumber = 0;

@@ -7,6 +7,7 @@
 #include "match/MatchSetup.h"
 #include "match/MoveManager.h"
 #include "match/SaveLoader.h"
+#include "profile/Prefs.h"
 #include "protocol/MoveMessage.h"
 #include "rules/SavedGameText.h"
 #include "tests/match/MoveManagerFakes.h"
@@ -154,6 +155,24 @@ TEST_F(MoveManagerOnline, OurMoveMadeBeforeTheRoomBeginsOurTurnWaitsForIt) {
     room.turnNumber = 2;
     manager->OnTurnBegins(2);
     EXPECT_EQ(room.sent.size(), 1u) << "and never sent twice";
+}
+
+TEST_F(MoveManagerOnline, QueueingSearchesCountsItsTimesAndWaitsForTheRoomService) {
+    manager->RouteToConnectRoom(7);
+    manager->RouteToConnectRoom(8);
+    EXPECT_EQ(room.searches, (std::vector<int32_t>{7, 8}));
+    using Event = std::pair<std::string, int32_t>;
+    EXPECT_EQ(analytics.events, (std::vector<Event>{{"OnlineQueued", 0}, {"OnlineQueued", 1}}));
+    // Asked before the room service is ready: asked again, once, as soon as it is.
+    room.ready = false;
+    manager->RouteToConnectRoom(9);
+    manager->Update(0.016f);
+    EXPECT_EQ(room.searches.size(), 3u);
+    room.ready = true;
+    manager->Update(0.016f);
+    manager->Update(0.016f);
+    EXPECT_EQ(room.searches, (std::vector<int32_t>{7, 8, 9, 9}));
+    EXPECT_EQ(store.GetInt(Prefs::OnlineGameQueTimes), 4);
 }
 
 TEST_F(MoveManagerOnline, OwnMovesAndEmotesComingBackChangeNothing) {
