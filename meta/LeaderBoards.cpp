@@ -69,6 +69,7 @@ void LeaderBoards::AroundArrived(const std::vector<LeaderboardEntry>& entries) {
         services_.store.SetInt(Prefs::OwnBoardPosition, own.position + 1);
         trophys = own.value;
     }
+    ++aroundReplies;
     if (services_.ready) services_.ready();
 }
 
@@ -79,6 +80,7 @@ void LeaderBoards::GetTopLeaderboard() {
         [this](const std::vector<LeaderboardEntry>& entries) {
             top3.assign(entries.begin(),
                         entries.begin() + std::min<std::ptrdiff_t>(kTopCount, entries.size()));
+            ++topReplies;
         },
         [this](const BackendError& e) { services_.log.LogError(e.Report()); });
 }

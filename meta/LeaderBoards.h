@@ -2,8 +2,8 @@
 // player (up to 14 above, the player and 5 below, at least 11 rows when the
 // board has that many), the player's own position, the top three, and the
 // other players of the around-player reply as the pool that filler opponents
-// are drawn from (a made-up player while the pool is empty). The screen that shows the rows comes with the
-// menus; this keeps the data.
+// are drawn from (a made-up player while the pool is empty). This keeps the
+// data; LeaderBoardPanel shows it.
 #pragma once
 
 #include "match/PlayerData.h"
@@ -52,12 +52,17 @@ public:
     std::optional<int> ownRow;             // the local player's row
     std::vector<LeaderboardEntry> top3;    // the top of the board
     int trophys = 0;                       // the local player's Elo on the board
+    // Replies kept so far: a screen that shows the boards rebuilds when these change.
+    int aroundReplies = 0;
+    int topReplies = 0;
 
     explicit LeaderBoards(LeaderBoardServices services);
     ~LeaderBoards() override;
     LeaderBoards(const LeaderBoards&) = delete;
     LeaderBoards& operator=(const LeaderBoards&) = delete;
 
+    // Signed in to the backend: the boards can be asked for.
+    bool SignedIn() const { return services_.backend.IsLoggedIn(); }
     // Asks for the window around the local player, if signed in to the backend.
     void PopulateBoards();
     // Asks for the top three.

@@ -15,7 +15,8 @@ CampaignScene::CampaignScene(Engine& engine, const GamePaths& paths, KeyValueSto
       flyers_(match_.Coins()),
       adventures_(engine, AdventuresServices{match_.Progress(), badges_, grants_, flyers_, navigation_,
                                              &match_.Characters()}),
-      online_(engine) {
+      online_(engine),
+      board_(engine, match_.Characters(), log) {
     if (open)
         adventures_.Open();
     else

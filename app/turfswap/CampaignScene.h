@@ -5,13 +5,15 @@
 // level, brings the map back. The map's play-online panel starts a search
 // once the online side (OnlineScene) has plugged itself in, and online and
 // filler matches play on the same match scene, in the room the online side
-// plugs in. The map screen's outlets to the parts of the meta-game that do
-// not exist yet are their plain defaults.
+// plugs in; its trophy button opens the leaderboard panel, which shows the
+// online side's boards once they are plugged in. The map screen's outlets to the parts of the meta-game that
+// do not exist yet are their plain defaults.
 #pragma once
 
 #include "app/turfswap/MatchScene.h"
 #include "app/turfswap/PluggedRoom.h"
 #include "meta/Adventures.h"
+#include "meta/LeaderBoardPanel.h"
 #include "meta/MetaOutlets.h"
 #include "meta/OnlinePlay.h"
 
@@ -30,6 +32,7 @@ public:
     MatchScene& Match() { return match_; }
     Adventures& Map() { return adventures_; }
     OnlinePlay& OnlinePanel() { return online_; }
+    LeaderBoardPanel& BoardPanel() { return board_; }
     // The match's room: a client in no room until the online side plugs its own in.
     PluggedRoom& Room() { return room_; }
 
@@ -44,6 +47,7 @@ private:
     StillNavigation navigation_;
     Adventures adventures_;
     OnlinePlay online_;
+    LeaderBoardPanel board_;
 };
 
 }  // namespace turfswap

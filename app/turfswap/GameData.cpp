@@ -13,6 +13,7 @@
 #include "meta/GameLoader.h"
 #include "meta/InfoScript.h"
 #include "meta/InitGame.h"
+#include "meta/LeaderBoardPanel.h"
 #include "meta/Loading.h"
 #include "meta/MatchFoundPopup.h"
 #include "meta/OnlinePlay.h"
@@ -136,6 +137,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(Adventures::Declaration());
     check.Declare(AdventurePopup::Declaration());
     check.Declare(OnlinePlay::Declaration());
+    check.Declare(LeaderBoardPanel::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";

@@ -133,6 +133,7 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
     match.Manager().SetEvents(&filler_);
     campaign.Room().Plug(&matchmaking_.Room());
     campaign.OnlinePanel().SetSearch(this);
+    campaign.BoardPanel().SetBoards(&boards_);
 
     const bool own =
         ServerAddress::Choose(options.server, options.environment, store.GetString(Prefs::OnlineServer))
@@ -161,7 +162,10 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
     focus_ = engine.OnFocusChanged([this](bool focus) {
         if (handler_) handler_->FocusChanged(focus);
     });
-    if (gaveUp_) campaign.OnlinePanel().SetSearch(nullptr);  // nothing to play on: offline
+    if (gaveUp_) {  // nothing to play on: offline
+        campaign.OnlinePanel().SetSearch(nullptr);
+        campaign.BoardPanel().SetBoards(nullptr);
+    }
     if (!gaveUp_ && (!local_ || local_->Answers())) Connect();
 }
 
@@ -169,6 +173,7 @@ OnlineScene::~OnlineScene() {
     OnlinePlay& panel = campaign_.OnlinePanel();
     panel.SetSearch(nullptr);
     panel.ExitQueue();
+    campaign_.BoardPanel().SetBoards(nullptr);
     campaign_.Room().Plug(nullptr);
     campaign_.Match().Manager().SetEvents(logEvents_);
     if (room_.InRoom()) room_.LeaveRoom(false);
@@ -213,6 +218,7 @@ void OnlineScene::FollowMatch() {
         playedOnline_ = false;
         log_.Log("Online: the match is left; back to the map");
         map.Open();
+        boards_.PopulateBoards();  // the board after the match's result
     }
 }
 
@@ -239,6 +245,7 @@ void OnlineScene::Update(Engine& engine) {
             log_.LogError("Online: our own server did not come up on " + address_.Text());
             gaveUp_ = true;
             campaign_.OnlinePanel().SetSearch(nullptr);
+            campaign_.BoardPanel().SetBoards(nullptr);
         }
         if (gaveUp_ && options_.quitAfterMatch) {
             log_.LogError("Online: no server to play on; the run ends");
