@@ -14,7 +14,9 @@ void GameOptions::AddTo(CLI::App& app) {
     app.add_flag("--check-data", checkData,
                  "Load every data file of the game, print each problem, exit 1 on any");
     app.add_flag("--headless", headless, "Run without a window: software renderer, simulated 60 fps clock");
-    app.add_option("--frames", frames, "Headless: number of frames to run")
+    app.add_option("--frames", frames,
+                   "Headless: number of frames to run (an --online or --until-online run: at most, "
+                   "as it ends itself; 1000000 unless given)")
         ->check(CLI::Range(1L, kMaxFrames))
         ->capture_default_str();
     app.add_option("--script", script,
@@ -63,6 +65,9 @@ void GameOptions::AddTo(CLI::App& app) {
 
 void GameOptions::Parsed(const CLI::App& app) {
     levelGiven = app.count("--level") > 0;
+    // A headless online run ends itself once its match is over (or once connected): its frames
+    // are only a bound, unless given.
+    if ((online > 0 || quitOnline) && app.count("--frames") == 0) frames = kMaxFrames;
 }
 
 }  // namespace turfswap

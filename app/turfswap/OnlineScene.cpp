@@ -279,6 +279,10 @@ void OnlineScene::Update(Engine& engine) {
         }
         return std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Waiting in a room for a person: the frames wait a little for the network too, so a run's
+    // frames last while a real opponent may come.
+    if (room_.InRoom() && !campaign_.Match().Manager().gameStarted)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (options_.quitWhenReady) {
         log_.Log("Online: connected; the run ends");
         options_.quitWhenReady = false;
