@@ -5,14 +5,18 @@
 // level, brings the map back. The map's play-online panel starts a search
 // once the online side (OnlineScene) has plugged itself in, and online and
 // filler matches play on the same match scene, in the room the online side
-// plugs in. The map screen's outlets to the parts of the meta-game that do
-// not exist yet are their plain defaults.
+// plugs in. The menus' badges are the scene's (wired as Notifications'
+// instance), with the map screen's own badges switched by the view; the map
+// screen's outlets to the parts of the meta-game that do not exist yet are
+// their plain defaults.
 #pragma once
 
 #include "app/turfswap/MatchScene.h"
 #include "app/turfswap/PluggedRoom.h"
 #include "meta/Adventures.h"
 #include "meta/MetaOutlets.h"
+#include "meta/NotificationBadges.h"
+#include "meta/Notifications.h"
 #include "meta/OnlinePlay.h"
 
 namespace turfswap {
@@ -32,13 +36,16 @@ public:
     OnlinePlay& OnlinePanel() { return online_; }
     // The match's room: a client in no room until the online side plugs its own in.
     PluggedRoom& Room() { return room_; }
+    Notifications& BadgeController() { return notifications_; }
 
 private:
     static MatchSceneOptions InRoom(MatchSceneOptions options, PluggedRoom& room);
 
     PluggedRoom room_;
     MatchScene match_;
-    StoredBadges badges_;
+    NotificationBadges badgeObjects_;
+    Notifications notifications_;
+    SceneWiring wiring_;
     StoredItemGrants grants_;
     PaidCoinFlyers flyers_;
     StillNavigation navigation_;
