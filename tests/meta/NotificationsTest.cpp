@@ -320,6 +320,11 @@ TEST_F(NotificationsTest, BadgesThatGoAreDroppedAndTheRaisedPathsListed) {
     log.lines.clear();
     n.PrintActives();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"1\n10\n"}));
+    // Raised twice, the window is held twice; taking one out of memory leaves the other and the store.
+    Raise({{1, 0}});
+    n.RemoveFromActives({1});
+    EXPECT_EQ(n.activeNotifications, (std::vector<NotificationPath>{{1, 0}, {1}, {1, 0}}));
+    EXPECT_EQ(Stored("1"), 1);
     // The controller goes first: the badge it kept outlives it safely.
     notes.reset();
 }
