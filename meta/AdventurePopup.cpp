@@ -135,10 +135,11 @@ void AdventurePopup::SetPopupData(int32_t level) {
     });
     resumeClick_ = resume->OnClick([this, level] { Start(level, resume); });
     // The guidance badge on the play button, and the player now looks at this level.
-    if (SceneObject* badge = owner_.BadgeOutlet().DynamicBadge(BadgePath{3, level, 0}, play->Owner())) {
+    if (SceneObject* badge =
+            owner_.BadgeOutlet().DynamicBadge(BadgePath{Adventures::kWindow, level, 0}, play->Owner())) {
         if (badge->rect) badge->rect->position.x += kBadgeShift;
     }
-    owner_.BadgeOutlet().ChangeView(BadgePath{3, level, -1});
+    owner_.BadgeOutlet().ChangeView(BadgePath{Adventures::kWindow, level, -1});
 }
 
 void AdventurePopup::Start(int32_t level, Button* used) {
@@ -151,7 +152,7 @@ void AdventurePopup::ActivatePopup() {
 }
 
 void AdventurePopup::PopupClosed() {
-    owner_.BadgeOutlet().ChangeView(BadgePath{3, -1, -1});
+    owner_.BadgeOutlet().ChangeView(BadgePath{Adventures::kWindow, -1, -1});
 }
 
 void AdventurePopup::ClosePopup() {

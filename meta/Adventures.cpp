@@ -119,6 +119,8 @@ bool Adventures::Open() {
     screen->activeSelf = true;
     ViewTurnedOn();
     PopCity(currentPos, true);
+    // The player looks at the campaign's window: its badges one step down show.
+    s_.badges.ChangeView(BadgePath{kWindow, -1, -1});
     return true;
 }
 
@@ -155,7 +157,7 @@ void Adventures::ViewTurnedOn() {
     const bool pastGuide = s_.progress.LevelState(kScriptedWheelLevel) > 0;
     bool placed = false;
     for (int32_t sub = 3; sub >= 0; --sub) {
-        const BadgePath badge{3, sub, 0};
+        const BadgePath badge{kWindow, sub, 0};
         if (!pastGuide && !placed && s_.progress.LevelState(sub) > 0) {
             s_.badges.AddBadge(badge);
             placed = true;
@@ -342,7 +344,7 @@ void Adventures::SetFocus(int32_t map) {
 void Adventures::NextMap() {
     KeyValueStore& store = s_.progress.Store();
     if (store.GetInt(Prefs::Key(Prefs::Notification, 3, 2)) == 1) {
-        s_.badges.RemoveBadge(BadgePath{3, 2, -1});
+        s_.badges.RemoveBadge(BadgePath{kWindow, 2, -1});
         store.SetInt(Prefs::ScriptedNotisNextCity, 1);
     }
     SetFocus(std::min(currentPos + 1, static_cast<int32_t>(content->Children().size()) - 1));

@@ -56,6 +56,8 @@ public:
 
     // The screen's name and the seconds things wait.
     static constexpr const char* kScreen = "campaign";
+    // The campaign's window in the menus, the first number of its badges' paths.
+    static constexpr int32_t kWindow = 3;
     static constexpr float kSetAllDelaySeconds = 0.5f;
     static constexpr float kNextMapDelaySeconds = 1.0f;
     static constexpr float kScrollRate = 4.5f;

@@ -1,9 +1,10 @@
 // What the campaign reaches of the meta-game's other parts, each through a
-// small interface with a plain default: notification badges (the default
-// keeps a badge's state in the store), granting a reward item (the default
-// records the item as owned, as the character, wear and emote stores read
-// it), flying coins (the default shows nothing and pays the coins at once)
-// and the menu navigation (the default has nothing to lock and never loads).
+// small interface: notification badges (answered by Notifications) and,
+// each with a plain default until its part exists, granting a reward item
+// (the default records the item as owned, as the character, wear and emote
+// stores read it), flying coins (the default shows nothing and pays the coins
+// at once) and the menu navigation (the default has nothing to lock and
+// never loads).
 #pragma once
 
 #include "platform/engine/Math.h"
@@ -61,18 +62,6 @@ public:
 };
 
 // The defaults.
-class StoredBadges final : public Badges {
-public:
-    explicit StoredBadges(KeyValueStore& store) : store_(store) {}
-    void AddBadge(BadgePath path) override;
-    void RemoveBadge(BadgePath path) override;
-    SceneObject* DynamicBadge(BadgePath, SceneObject&) override { return nullptr; }
-    void ChangeView(BadgePath) override {}
-
-private:
-    KeyValueStore& store_;
-};
-
 class StoredItemGrants final : public ItemGrants {
 public:
     explicit StoredItemGrants(KeyValueStore& store) : store_(store) {}

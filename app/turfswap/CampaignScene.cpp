@@ -10,13 +10,16 @@ MatchSceneOptions CampaignScene::InRoom(MatchSceneOptions options, PluggedRoom& 
 CampaignScene::CampaignScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
                              PlatformRandom& random, MatchSceneOptions options, bool open)
     : match_(engine, paths, store, log, random, InRoom(options, room_)),
-      badges_(store),
+      badgeObjects_(engine),
+      notifications_(NotificationsServices{store, log, &badgeObjects_}),
+      wiring_(SceneWiring::CurrentWith([this](SceneParts& parts) { parts.notifications = &notifications_; })),
       grants_(store),
       flyers_(match_.Coins()),
-      adventures_(engine, AdventuresServices{match_.Progress(), badges_, grants_, flyers_, navigation_,
+      adventures_(engine, AdventuresServices{match_.Progress(), notifications_, grants_, flyers_, navigation_,
                                              &match_.Characters()}),
       online_(engine),
       board_(engine, match_.Characters(), log) {
+    if (Scene* map = engine.SceneOf(*adventures_.screen)) badgeObjects_.Gather(map->Root(), notifications_);
     if (open)
         adventures_.Open();
     else

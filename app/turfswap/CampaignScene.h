@@ -6,8 +6,10 @@
 // once the online side (OnlineScene) has plugged itself in, and online and
 // filler matches play on the same match scene, in the room the online side
 // plugs in; its trophy button opens the leaderboard panel, which shows the
-// online side's boards once they are plugged in. The map screen's outlets to the parts of the meta-game that
-// do not exist yet are their plain defaults.
+// online side's boards once they are plugged in. The menus' badges are the
+// scene's (wired as Notifications' instance), with the map screen's own
+// badges switched by the view; the map screen's outlets to the parts of the
+// meta-game that do not exist yet are their plain defaults.
 #pragma once
 
 #include "app/turfswap/MatchScene.h"
@@ -15,6 +17,8 @@
 #include "meta/Adventures.h"
 #include "meta/LeaderBoardPanel.h"
 #include "meta/MetaOutlets.h"
+#include "meta/NotificationBadges.h"
+#include "meta/Notifications.h"
 #include "meta/OnlinePlay.h"
 
 namespace turfswap {
@@ -35,13 +39,16 @@ public:
     LeaderBoardPanel& BoardPanel() { return board_; }
     // The match's room: a client in no room until the online side plugs its own in.
     PluggedRoom& Room() { return room_; }
+    Notifications& BadgeController() { return notifications_; }
 
 private:
     static MatchSceneOptions InRoom(MatchSceneOptions options, PluggedRoom& room);
 
     PluggedRoom room_;
     MatchScene match_;
-    StoredBadges badges_;
+    NotificationBadges badgeObjects_;
+    Notifications notifications_;
+    SceneWiring wiring_;
     StoredItemGrants grants_;
     PaidCoinFlyers flyers_;
     StillNavigation navigation_;

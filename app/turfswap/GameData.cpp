@@ -16,6 +16,7 @@
 #include "meta/LeaderBoardPanel.h"
 #include "meta/Loading.h"
 #include "meta/MatchFoundPopup.h"
+#include "meta/MetaKinds.h"
 #include "meta/OnlinePlay.h"
 #include "meta/StartupData.h"
 #include "meta/WebOpener.h"
@@ -109,10 +110,9 @@ std::vector<std::string> CampaignScreenProblems(const CampaignData& campaign,
     return problems;
 }
 
-std::vector<Registration> AddGameKinds(ComponentRegistry&) {
-    // No layer above the engine has a component kind of its own yet; the
-    // board view's go here.
-    return {};
+std::vector<Registration> AddGameKinds(ComponentRegistry& components) {
+    // The meta-game's badges; the board view's kinds go here too.
+    return AddMetaKinds(components);
 }
 
 int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) {

@@ -2,9 +2,9 @@
 //
 // The controllers of a scene are reached through class-wide `instance`
 // pointers (the live board, the shared generator, the layout library, the
-// wallet, the computer player), the live board calls outward through its
-// outlets (view, match, tutorial, and the match set-up's steps above the
-// rules), the rule sets through theirs (level
+// wallet, the computer player, the menus' badges), the live board calls
+// outward through its outlets (view, match, tutorial, and the match set-up's
+// steps above the rules), the rule sets through theirs (level
 // records, position loader), and the rules reach the debug log and the
 // platform random source through RulesServices. A SceneWiring sets all of
 // them from one SceneParts when it is made and puts back what was in force
@@ -28,6 +28,7 @@ class DebugLog;
 class Grid;
 class LevelRecords;
 class MoveManager;
+class Notifications;
 class PlatformRandom;
 class PositionLoader;
 class RandomGenerator;
@@ -55,6 +56,7 @@ struct SceneParts {
     PositionLoader* loader = nullptr;
     DebugLog* log = nullptr;  // the rules' services
     PlatformRandom* random = nullptr;
+    Notifications* notifications = nullptr;  // Notifications::instance, the menus' badges
 };
 
 class SceneWiring {

@@ -4,15 +4,21 @@
 // at the next opening; the panels' percentages round their own ways; a map
 // sells for exactly its price; the level pop-up shows the head start and
 // offers a saved game only when there is one, and Play discards it; a level
-// started from the map hides it, and leaving the level brings it back.
+// started from the map hides it, and leaving the level brings it back. The
+// guided level's badges: on its marker, popping in on its pop-up's play
+// button, moving on to the next level with a win, kept for the next game, and
+// gone once the guided levels are behind.
 #include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/GameData.h"
 #include "meta/AdventureProgress.h"
+#include "meta/Notification.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/store/SessionStore.h"
 #include "profile/Prefs.h"
+#include "tests/support/EngineInput.h"
 #include "tests/support/FakeRandom.h"
 #include "tests/support/RecordingLog.h"
 
@@ -47,9 +53,27 @@ protected:
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
     }
-    void Open() {
+    void Open(bool shown = true) {
         scene = std::make_unique<CampaignScene>(*engine, GamePaths{.assets = kAssets, .sounds = {}}, store,
-                                                log, random, MatchSceneOptions{.autoplay = true});
+                                                log, random, MatchSceneOptions{.autoplay = true}, shown);
+    }
+    // The badge on a level's marker of the first map.
+    Notification& MarkerBadge(int level) {
+        SceneObject* o = Map().Maps()[0].markers[static_cast<size_t>(level)].object->Find("Badge");
+        EXPECT_TRUE(o && o->Get<Notification>()) << level;
+        return *o->Get<Notification>();
+    }
+    // The badge made on the pop-up's play button, none when there is none.
+    Notification* PlayBadge() {
+        for (const auto& child : Map().Popup().play->Owner().Children())
+            if (!child->Destroyed())
+                if (auto* badge = child->Get<Notification>()) return badge;
+        return nullptr;
+    }
+    // Opens a level's pop-up with a click on its information box on the map.
+    void ClickInfoBox(int level) {
+        ClickAt(*engine,
+                CentreOf(*engine, "Adventure/View/Content/Map0/City/Info" + std::to_string(level) + "/Text"));
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(kFrame);
@@ -277,6 +301,117 @@ TEST_F(CampaignScreen, TheListRowsOpenAndTheUnlockEffectPaysTheQuotient) {
     ASSERT_NE(popup.unlockEffect, nullptr);
     Frames(60);  // faded out within a second
     EXPECT_EQ(popup.unlockEffect, nullptr);
+}
+
+}  // namespace
+}  // namespace turfswap::test
+
+namespace turfswap::test {
+namespace {
+
+TEST_F(CampaignScreen, TheGuidedLevelsBadgePopsInOnItsPlayButtonAndMovesOnWithTheWin) {
+    Open();
+    Frames(2);
+    EXPECT_TRUE(MarkerBadge(0).isActive()) << "the first level is the guided one";
+    EXPECT_TRUE(MarkerBadge(0).Owner().Children()[0]->ActiveInHierarchy());
+    for (int level : {1, 2, 3}) EXPECT_FALSE(MarkerBadge(level).isActive()) << level;
+    EXPECT_EQ(PlayBadge(), nullptr);
+
+    ClickInfoBox(0);
+    ASSERT_TRUE(Map().Popup().PopupOpen());
+    Notification* badge = PlayBadge();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isActive());
+    EXPECT_FALSE(badge->isStatic);
+    EXPECT_EQ(badge->placementPath, (NotificationPath{3, 0, 0}));
+    EXPECT_EQ(badge->Owner().Get<Animator>()->Current(), "BadgeSpawn");
+    EXPECT_NEAR(badge->Owner().rect->position.x, -38 + AdventurePopup::kBadgeShift, 0.01f) << "moved right";
+    EXPECT_FALSE(MarkerBadge(0).isActive()) << "the level's own view: its map badge stays off";
+    // It pops in past its size and settles.
+    SceneObject& dot = *badge->Owner().Children()[0];
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        widest = std::max(widest, dot.scale.x);
+    }
+    EXPECT_GT(widest, 1.1f);
+    EXPECT_NEAR(dot.scale.x, 1, 0.001f);
+
+    // Closed: the play button's badge goes and the map's comes back.
+    ClickAt(*engine, CentreOf(*engine, "Adventure/Popup/Box/Close"));
+    EXPECT_FALSE(Map().Popup().PopupOpen());
+    EXPECT_EQ(PlayBadge(), nullptr);
+    EXPECT_TRUE(MarkerBadge(0).isActive());
+    ClickInfoBox(0);
+    ASSERT_NE(PlayBadge(), nullptr) << "made again at the next opening";
+    ClickAt(*engine, CentreOf(*engine, "Adventure/Popup/Box/Close"));
+
+    // The first win: at the next opening the second level is the guided one.
+    Map().LevelStarted();
+    Map().Progress().RecordWin(0);
+    Map().Open();
+    Frames(2);
+    EXPECT_EQ(store.GetInt("notif300"), 0);
+    EXPECT_EQ(store.GetInt("notif30"), 0);
+    EXPECT_EQ(store.GetInt("notif310"), 1);
+    EXPECT_FALSE(MarkerBadge(0).isActive());
+    EXPECT_TRUE(MarkerBadge(1).isActive());
+    ClickInfoBox(0);
+    ASSERT_TRUE(Map().Popup().PopupOpen());
+    EXPECT_EQ(PlayBadge(), nullptr) << "the level won has no badge left";
+    ClickAt(*engine, CentreOf(*engine, "Adventure/Popup/Box/Close"));
+    ClickInfoBox(1);
+    ASSERT_NE(PlayBadge(), nullptr);
+    EXPECT_EQ(PlayBadge()->placementPath, (NotificationPath{3, 1, 0}));
+}
+
+TEST_F(CampaignScreen, TheBadgesAreKeptForTheNextGameAndGoOnceTheGuidedLevelsAreBehind) {
+    Open();
+    Map().LevelStarted();
+    Map().Progress().RecordWin(0);
+    Map().Progress().RecordWin(1);
+    Map().Open();
+    scene.reset();
+    // The next game, its map not yet open: the stored badges are read back.
+    Open(false);
+    EXPECT_EQ(scene->BadgeController().activeNotifications,
+              (std::vector<NotificationPath>{{3}, {3, 2}, {3, 2, 0}}));
+    EXPECT_EQ(scene->BadgeController().notifications().size(), 4u) << "the map's four level badges";
+    Map().Open();
+    EXPECT_TRUE(MarkerBadge(2).isActive());
+
+    // Once the fifth level is open the guidance is behind: every level's badge goes.
+    store.SetInt(Prefs::Key(Prefs::ChallengeUnlocked, 4), 1);
+    Map().Open();
+    EXPECT_EQ(store.GetInt("notif320"), 0);
+    for (int level : {0, 1, 2, 3}) EXPECT_FALSE(MarkerBadge(level).isActive()) << level;
+    // The wheel's badge has no window to show on yet: stored and counted.
+    EXPECT_EQ(scene->BadgeController().activeNotifications, (std::vector<NotificationPath>{{1}, {1, 0}}));
+}
+
+TEST_F(CampaignScreen, ABadgeClosesWithItsAnimationAndOnlyOneMadeForTheMomentGoes) {
+    Open();
+    Frames(2);
+    ClickInfoBox(0);
+    Notification* made = PlayBadge();
+    ASSERT_NE(made, nullptr);
+    Frames(30);
+    made->Close2();
+    EXPECT_EQ(made->Owner().Get<Animator>()->Current(), "BadgeClose");
+    Frames(30);
+    EXPECT_EQ(PlayBadge(), nullptr) << "closed and gone";
+
+    Notification& placed = MarkerBadge(0);
+    ClickAt(*engine, CentreOf(*engine, "Adventure/Popup/Box/Close"));
+    ASSERT_TRUE(placed.isActive());
+    placed.Close2();
+    Frames(30);
+    EXPECT_FALSE(placed.isActive()) << "closed: off";
+    EXPECT_FALSE(placed.Owner().Children()[0]->activeSelf);
+    placed.Destroy();
+    EXPECT_FALSE(placed.Gone()) << "a badge placed in the screen stays";
+    scene->BadgeController().ViewChanged(Adventures::kWindow, -1, -1);
+    EXPECT_TRUE(placed.isActive()) << "and comes back at the next update";
 }
 
 }  // namespace

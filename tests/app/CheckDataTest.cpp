@@ -160,5 +160,22 @@ TEST_F(CheckData, BadTutorialBoardsAndMissingTutorialTextsAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, BadgesWithPathsOutsideTheBoundsAreNamed) {
+    const auto screen = assets() / "screens" / "campaign" / "map.json";
+    // A sub-sector past the last, a path of four numbers, and a key the badge does not know.
+    Break(screen, "\"notification\": {\"path\": [3, 1]}", "\"notification\": {\"path\": [3, 7]}");
+    Break(screen, "\"notification\": {\"path\": [3, 2]}", "\"notification\": {\"path\": [3, 2, 0, 1]}");
+    Break(screen, "\"notification\": {\"path\": [3, 3]}", "\"notification\": {\"route\": [3, 3]}");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    const std::string markers = screen.string() + ": object \"Adventure/View/Content/Map0/Levels/Marker";
+    for (const std::string& line : {
+             markers + "1/Badge\".notification.path[1]: must be a whole number from 0 to 6",
+             markers + "2/Badge\".notification.path: must be one to three numbers",
+             markers + "3/Badge\".notification: unknown key \"route\"",
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 }  // namespace
 }  // namespace turfswap::test

@@ -4,6 +4,7 @@
 // found it.
 #include "app/cli/text_match_TextMatch.h"
 #include "app/turfswap/SceneWiring.h"
+#include "meta/Notifications.h"
 #include "opponent/BotPlayer.h"
 #include "opponent/SimulatedFrameScheduler.h"
 #include "profile/Wallet.h"
@@ -27,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 15> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 16> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -42,7 +43,8 @@ std::array<std::pair<const char*, const void*>, 15> Pieces(const SceneParts& p) 
              {"levels", p.levels},
              {"loader", p.loader},
              {"log", p.log},
-             {"random", p.random}}};
+             {"random", p.random},
+             {"notifications", p.notifications}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -64,7 +66,7 @@ struct Scene {
         // No match controller nor tutorial: they need a whole scene; the wiring carries them
         // like the others.
         return {&board, &generator, &layouts, &wallet, &bot,    nullptr, nullptr, &view,
-                &match, &tutorial,  &setup,   &levels, &loader, &log,    &random};
+                &match, &tutorial,  &setup,   &levels, &loader, &log,    &random, &notifications};
     }
 
     RandomGenerator generator;
@@ -85,6 +87,7 @@ struct Scene {
     BoardSetup setup;
     LevelTable<> levels;
     NoLoader loader;
+    Notifications notifications{NotificationsServices{store, log}};
 };
 
 TEST(SceneWiring, SetsEveryPieceAndPutsBackWhatWasThere) {
@@ -130,6 +133,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.guide, nullptr);
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
+        EXPECT_EQ(now.notifications, nullptr);
         // The defaults answer: the same objects as before any wiring.
         EXPECT_EQ(now.view, before.view);
         EXPECT_EQ(now.match, before.match);
@@ -190,6 +194,7 @@ TEST(SceneWiring, AToolInsideATestPutsBackTheTestsWiring) {
         EXPECT_EQ(now.loader, &test.loader);
         EXPECT_EQ(now.wallet, &test.wallet);
         EXPECT_EQ(now.bot, &test.bot);
+        EXPECT_EQ(now.notifications, &test.notifications);
     }
     ExpectWired(test.Parts());
     Grid::width = Grid::heigth = Grid::kDefaultSize;

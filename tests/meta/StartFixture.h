@@ -4,6 +4,7 @@
 // clicks and typing.
 #pragma once
 
+#include "meta/MetaKinds.h"
 #include "meta/WebPages.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/EngineInput.h"
@@ -44,6 +45,7 @@ protected:
         if (width > 0) settings.windowWidth = width;
         if (height > 0) settings.windowHeight = height;
         engine = std::make_unique<Engine>(settings, Assets(), EngineServices{.log = &log, .store = &store});
+        kinds = AddMetaKinds(engine->Components());
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
     }
@@ -76,6 +78,7 @@ protected:
     RecordingLog log;
     RecordingPages pages;
     std::unique_ptr<Engine> engine;
+    std::vector<Registration> kinds;  // the meta-game's component kinds, which the screens use
 };
 
 }  // namespace turfswap::test

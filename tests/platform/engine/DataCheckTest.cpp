@@ -21,7 +21,10 @@ namespace {
 
 class DataCheckTest : public ::testing::Test {
 protected:
-    DataCheckTest() { kinds.AddEngineKinds(); }
+    DataCheckTest() {
+        kinds.AddEngineKinds();
+        AddUpperKindStandIns(kinds);
+    }
     std::vector<std::string> Run() {
         DataCheck check(dir, kinds);
         check.Add("extra", [] {});

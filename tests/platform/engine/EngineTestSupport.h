@@ -2,6 +2,7 @@
 // a screen built from inline JSON, frame stepping and pointer clicks on objects.
 #pragma once
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneLoader.h"
@@ -36,6 +37,15 @@ public:
     }
     const std::filesystem::path dir;
 };
+
+// The game's screens place components of the layers above the engine (the
+// meta-game's badges), which these tests do not link: a registry that reads a
+// copy of the game's assets takes those entries as they stand. The game's own
+// data check reads them with their real readers.
+inline void AddUpperKindStandIns(ComponentRegistry& kinds) {
+    for (const char* key : {"notification"})
+        kinds.AddPermanent(key, [](SceneLoader&, const JsonReader&, SceneObject&) {});
+}
 
 class HeadlessEngine {
 public:

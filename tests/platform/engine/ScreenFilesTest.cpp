@@ -330,6 +330,7 @@ TEST(ScreenFilesDataCheck, ReportsEveryBadEntryOfAScreenAndAPrefabNoFileDefines)
         {"prefab": "Button", "name": "B", "sprite": {"color": "blue"}}]})";
     ComponentRegistry kinds;
     kinds.AddEngineKinds();
+    AddUpperKindStandIns(kinds);
     DataCheck check(assets.dir, kinds);
     auto problems = check.Run();
     const std::string broken = (assets.dir / "screens" / "broken.json").string();

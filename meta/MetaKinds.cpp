@@ -1,0 +1,14 @@
+#include "meta/MetaKinds.h"
+
+#include "meta/Notification.h"
+#include "platform/engine/ComponentRegistry.h"
+
+namespace turfswap {
+
+std::vector<Registration> AddMetaKinds(ComponentRegistry& components) {
+    std::vector<Registration> kinds;
+    kinds.push_back(components.Add(Notification::kKind, ReadNotification));
+    return kinds;
+}
+
+}  // namespace turfswap
