@@ -10,6 +10,7 @@
 #include "meta/MatchResults.h"
 #include "meta/OnlinePlay.h"
 #include "meta/OnlineSearch.h"
+#include "meta/TimeText.h"
 #include "platform/net/RoomClient.h"
 #include "profile/Prefs.h"
 #include "protocol/BackendWire.h"
@@ -306,7 +307,7 @@ struct WaitCase {
 class SearchTime : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(SearchTime, ReadsInHoursMinutesAndSecondsLeavingOutWhatIsNone) {
-    EXPECT_EQ(OnlinePlay::TimeToString(GetParam().seconds), GetParam().text) << GetParam().seconds;
+    EXPECT_EQ(TimeToString(GetParam().seconds), GetParam().text) << GetParam().seconds;
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, SearchTime,
