@@ -1,6 +1,7 @@
 #include "app/turfswap/SceneWiring.h"
 
 #include "match/MoveManager.h"
+#include "meta/WheelManager.h"
 #include "opponent/BotPlayer.h"
 #include "profile/Wallet.h"
 #include "rules/BoardOutlets.h"
@@ -38,6 +39,7 @@ SceneParts SceneWiring::Current() {
         .loader = CustomRules::Loader(),
         .log = &RulesServices::Log(),
         .random = &RulesServices::Random(),
+        .wheel = WheelManager::instance,
     };
 }
 
@@ -49,6 +51,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     BotPlayer::instance = parts.bot;
     MoveManager::instance = parts.manager;
     Tutorial::instance = parts.guide;
+    WheelManager::instance = parts.wheel;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

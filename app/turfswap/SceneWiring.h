@@ -34,6 +34,7 @@ class RandomGenerator;
 class TileFormats;
 class Tutorial;
 class Wallet;
+class WheelManager;
 
 // The pieces of a scene. A null instance is no instance; a null outlet or
 // service is the do-nothing default (idle view, offline match, no tutorial,
@@ -55,6 +56,7 @@ struct SceneParts {
     PositionLoader* loader = nullptr;
     DebugLog* log = nullptr;  // the rules' services
     PlatformRandom* random = nullptr;
+    WheelManager* wheel = nullptr;  // WheelManager::instance, the reward wheel
 };
 
 class SceneWiring {

@@ -27,7 +27,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 15> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 16> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -42,7 +42,8 @@ std::array<std::pair<const char*, const void*>, 15> Pieces(const SceneParts& p) 
              {"levels", p.levels},
              {"loader", p.loader},
              {"log", p.log},
-             {"random", p.random}}};
+             {"random", p.random},
+             {"wheel", p.wheel}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -128,6 +129,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.bot, nullptr);
         EXPECT_EQ(now.manager, nullptr);
         EXPECT_EQ(now.guide, nullptr);
+        EXPECT_EQ(now.wheel, nullptr);
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         // The defaults answer: the same objects as before any wiring.
