@@ -101,8 +101,8 @@ void WheelManager::WheelActivated() {
 }
 
 void WheelManager::ResetAndBuild() {
-    normalWheelItems->activeSelf = true;
-    doublerItems->activeSelf = false;
+    // A stake left on the doubler goes with the old wheel.
+    ActivateNormal();
     s_.store.SetInt(Prefs::PreviousWheelDay, s_.clock.GetCurrentDay());
     s_.store.SetString(Prefs::PreviousWheel, "");
     BuildWheel();

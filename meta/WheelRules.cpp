@@ -42,7 +42,11 @@ std::optional<std::vector<WheelSegment>> Parse(const std::string& text, int32_t 
         if (!text.empty()) why = "holds no entry";
         return std::nullopt;
     }
-    if (entries.size() != kSegments + 1 || !entries.back().empty()) {
+    if (!entries.back().empty()) {
+        why = "does not end with \";\"";
+        return std::nullopt;
+    }
+    if (entries.size() != kSegments + 1) {
         why = "holds " + std::to_string(entries.size() - 1) + " entries, not " + std::to_string(kSegments);
         return std::nullopt;
     }
