@@ -1,11 +1,11 @@
 #include "meta/OnlinePlay.h"
 
+#include "meta/TimeText.h"
+
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TextLabel.h"
-
-#include <cmath>
 
 namespace turfswap {
 
@@ -85,17 +85,6 @@ void OnlinePlay::EnteredQueue() {
 void OnlinePlay::ExitQueue() {
     inQueue = false;
     searchDisplay->activeSelf = false;
-}
-
-std::string OnlinePlay::TimeToString(float seconds) {
-    const auto h = static_cast<int64_t>(std::floor(seconds / 3600));
-    const auto m = static_cast<int64_t>(std::floor(seconds / 60));
-    const auto s = static_cast<int64_t>(std::floor(seconds));
-    std::string text;
-    if (h > 0) text += std::to_string(h) + "h ";
-    if (m - 60 * h > 0) text += std::to_string(m - 60 * h) + "m ";
-    if (seconds > 0) text += std::to_string(s - 60 * m) + "s";
-    return text;
 }
 
 void OnlinePlay::Refresh() {

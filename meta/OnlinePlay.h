@@ -75,8 +75,6 @@ public:
     // ---- the search display ----
     void EnteredQueue() override;
     void ExitQueue() override;
-    // "1h 0s", "1m 15s", "" for 0: the time waited as the search display shows it.
-    static std::string TimeToString(float seconds);
 
     void Update(Engine& engine) override;
 

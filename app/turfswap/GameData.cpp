@@ -4,6 +4,7 @@
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameStart.h"
+#include "app/turfswap/WheelScene.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
 #include "meta/AdventurePopup.h"
@@ -21,9 +22,11 @@
 #include "meta/StartupData.h"
 #include "meta/WebOpener.h"
 #include "meta/WelcomeHandler.h"
+#include "meta/WheelManager.h"
 
 #include "platform/engine/DataCheck.h"
 #include "platform/engine/DataError.h"
+#include "platform/engine/ScreenBindings.h"
 #include "platform/engine/TextTable.h"
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
@@ -138,6 +141,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(AdventurePopup::Declaration());
     check.Declare(OnlinePlay::Declaration());
     check.Declare(LeaderBoardPanel::Declaration());
+    check.Declare(WheelManager::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -201,6 +205,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
                     problems.push_back(startup.string() + ": cheats[" + std::to_string(i) + "]: the digit " +
                                        digit + " has no tap control (" + tap + ")");
             }
+        ThrowProblems(problems);
+    });
+    // The reward wheel's tuning: weights, multipliers and the art of each amount category.
+    check.Add("wheel", [paths] {
+        std::vector<std::string> problems;
+        WheelScene::ReadTuning(paths, problems);
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

@@ -52,6 +52,10 @@ void GameOptions::AddTo(CLI::App& app) {
                    "Look for an online match on an N x N board and play it (with --autoplay, by the "
                    "computer); a filler match against the computer when nobody turns up")
         ->check(CLI::Range(5, 12));
+    app.add_option("--window", window,
+                   "Open a menu window on the current profile: 0 shop, 1 reward wheel, 2 home, 3 campaign, "
+                   "4 customizer (only the wheel is built yet)")
+        ->check(CLI::Range(0, 4));
     app.add_flag("--no-filler", noFiller,
                  "Switch filler matches off in this data folder: an online search waits for a person");
     app.add_option(

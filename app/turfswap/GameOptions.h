@@ -34,6 +34,7 @@ struct GameOptions {
     int online = 0;           // board size of an online match to look for (0 = none)
     bool noFiller = false;    // store the setting that switches filler matches off
     bool quitOnline = false;  // headless: end the run once signed in and connected
+    int window = -1;          // the menu window to open (-1 = none; only 1, the reward wheel, is built)
     std::string server;       // the online server, "host:port" (empty: TURFSWAP_SERVER, stored, our own)
 
     // Adds every flag to a CLI11 app.
@@ -42,7 +43,8 @@ struct GameOptions {
     void Parsed(const CLI::App& app);
     // Whether the game starts at the loader: no match, replay or gallery is asked for.
     bool StartsAtLoader() const {
-        return !gallery && replay.empty() && !levelGiven && !autoplay && !tutorial && !map && online == 0;
+        return !gallery && replay.empty() && !levelGiven && !autoplay && !tutorial && !map && online == 0 &&
+               window < 0;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "match/MoveManager.h"
 #include "meta/Notifications.h"
+#include "meta/WheelManager.h"
 #include "opponent/BotPlayer.h"
 #include "profile/Wallet.h"
 #include "rules/BoardOutlets.h"
@@ -40,6 +41,7 @@ SceneParts SceneWiring::Current() {
         .log = &RulesServices::Log(),
         .random = &RulesServices::Random(),
         .notifications = Notifications::instance,
+        .wheel = WheelManager::instance,
     };
 }
 
@@ -52,6 +54,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     MoveManager::instance = parts.manager;
     Tutorial::instance = parts.guide;
     Notifications::instance = parts.notifications;
+    WheelManager::instance = parts.wheel;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

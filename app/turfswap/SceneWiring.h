@@ -35,6 +35,7 @@ class RandomGenerator;
 class TileFormats;
 class Tutorial;
 class Wallet;
+class WheelManager;
 
 // The pieces of a scene. A null instance is no instance; a null outlet or
 // service is the do-nothing default (idle view, offline match, no tutorial,
@@ -57,6 +58,7 @@ struct SceneParts {
     DebugLog* log = nullptr;  // the rules' services
     PlatformRandom* random = nullptr;
     Notifications* notifications = nullptr;  // Notifications::instance, the menus' badges
+    WheelManager* wheel = nullptr;  // WheelManager::instance, the reward wheel
 };
 
 class SceneWiring {

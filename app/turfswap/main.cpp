@@ -3,6 +3,7 @@
 // level K against the computer at once (--autoplay without --level: level 0),
 // --online N signs in and looks for an online match on an N x N board from the
 // map (--server),
+// --window 1 opens the reward wheel on the current profile,
 // --gallery opens the engine gallery, --replay plays a match log back,
 // --check-data validates every data file; --headless runs frames without a
 // window for tests and screenshots.
@@ -16,6 +17,7 @@
 #include "app/turfswap/MatchReplay.h"
 #include "app/turfswap/MatchScene.h"
 #include "app/turfswap/SceneWiring.h"
+#include "app/turfswap/WheelScene.h"
 
 #include "meta/InitGame.h"
 #include "platform/core/SeededPlatformRandom.h"
@@ -38,6 +40,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace {
+constexpr int kWheelWindow = 1;  // the menu windows: 0 shop, 1 reward wheel, 2 home, 3 campaign, 4 customizer
+}
+
 int main(int argc, char** argv) {
     using namespace turfswap;
     GameOptions options;
@@ -45,6 +51,11 @@ int main(int argc, char** argv) {
     options.AddTo(app);
     CLI11_PARSE(app, argc, argv);
     options.Parsed(app);
+
+    if (options.window >= 0 && options.window != kWheelWindow) {
+        std::cerr << "turfswap: window " << options.window << " is not built yet\n";
+        return 1;
+    }
 
     GamePaths paths = GamePaths::Resolve(options.assets, options.sounds);
     if (options.checkData) return CheckGameData(paths, std::cout, std::cerr);
@@ -125,6 +136,7 @@ int main(int argc, char** argv) {
     EngineWebPages pages(engine);
     std::unique_ptr<GameStart> start;
     std::unique_ptr<CampaignScene> campaign;
+    std::unique_ptr<WheelScene> wheel;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
@@ -147,6 +159,8 @@ int main(int argc, char** argv) {
             online.searchSize = options.online;
             online.quitAfterMatch = options.headless && options.online > 0;
             start->SetOnline(std::move(online));
+        } else if (options.window == kWheelWindow) {
+            wheel = std::make_unique<WheelScene>(engine, paths, *store, random);
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {
@@ -193,6 +207,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     replay.reset();
+    wheel.reset();
     campaign.reset();
     match.reset();
     gallery.reset();

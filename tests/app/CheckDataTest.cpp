@@ -138,6 +138,20 @@ TEST_F(CheckData, AMissingLayoutAndAMapScreenShortOfMarkersAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, BadWheelTuningAndAMissingWheelObjectAreNamed) {
+    const auto tuning = assets() / "wheel.json";
+    Break(tuning, "[50, 30, 15, 5]", "[50, -30, 15]");
+    const auto screen = assets() / "screens" / "menu" / "wheel.json";
+    Break(screen, "\"name\": \"ResetsIn\"", "\"name\": \"Countdown\"");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             tuning.string() + ": rewardAmountChanceWeights[1]: must be a whole number from 0",
+             std::string("\"Wheel/ResetsIn\""),
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 TEST_F(CheckData, BadTutorialBoardsAndMissingTutorialTextsAreNamed) {
     const auto tutorial = assets() / "levels" / "tutorial.json";
     // A colour off the palette, a tile owner that is no player, a short refill list, an

@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 16> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 17> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -44,7 +44,8 @@ std::array<std::pair<const char*, const void*>, 16> Pieces(const SceneParts& p) 
              {"loader", p.loader},
              {"log", p.log},
              {"random", p.random},
-             {"notifications", p.notifications}}};
+             {"notifications", p.notifications},
+             {"wheel", p.wheel}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -131,6 +132,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.bot, nullptr);
         EXPECT_EQ(now.manager, nullptr);
         EXPECT_EQ(now.guide, nullptr);
+        EXPECT_EQ(now.wheel, nullptr);
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         EXPECT_EQ(now.notifications, nullptr);

@@ -298,22 +298,6 @@ INSTANTIATE_TEST_SUITE_P(Messages, RuleCheck,
                                            CheckCase{"moves 3;bad 1;winner 3", 0},
                                            CheckCase{"moves 3;bad 1", 0}, CheckCase{"", 0}));
 
-struct WaitCase {
-    float seconds;
-    const char* text;
-};
-
-class SearchTime : public ::testing::TestWithParam<WaitCase> {};
-
-TEST_P(SearchTime, ReadsInHoursMinutesAndSecondsLeavingOutWhatIsNone) {
-    EXPECT_EQ(OnlinePlay::TimeToString(GetParam().seconds), GetParam().text) << GetParam().seconds;
-}
-
-INSTANTIATE_TEST_SUITE_P(Waits, SearchTime,
-                         ::testing::Values(WaitCase{0, ""}, WaitCase{0.5f, "0s"}, WaitCase{59.9f, "59s"},
-                                           WaitCase{75.4f, "1m 15s"}, WaitCase{3600, "1h 0s"},
-                                           WaitCase{3725, "1h 2m 5s"}));
-
 // Matchmaking as the focus test sees it.
 struct SearchRecord : OnlineSearch {
     bool playing = false;
