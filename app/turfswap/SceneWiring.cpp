@@ -1,6 +1,7 @@
 #include "app/turfswap/SceneWiring.h"
 
 #include "match/MoveManager.h"
+#include "meta/Customizer.h"
 #include "meta/Notifications.h"
 #include "meta/WheelManager.h"
 #include "opponent/BotPlayer.h"
@@ -42,6 +43,7 @@ SceneParts SceneWiring::Current() {
         .random = &RulesServices::Random(),
         .notifications = Notifications::instance,
         .wheel = WheelManager::instance,
+        .customizer = Customizer::instance,
     };
 }
 
@@ -55,6 +57,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Tutorial::instance = parts.guide;
     Notifications::instance = parts.notifications;
     WheelManager::instance = parts.wheel;
+    Customizer::instance = parts.customizer;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -24,6 +24,7 @@ class BoardMatch;
 class BoardSetup;
 class BoardTutorial;
 class BoardView;
+class Customizer;
 class DebugLog;
 class Grid;
 class LevelRecords;
@@ -58,7 +59,8 @@ struct SceneParts {
     DebugLog* log = nullptr;  // the rules' services
     PlatformRandom* random = nullptr;
     Notifications* notifications = nullptr;  // Notifications::instance, the menus' badges
-    WheelManager* wheel = nullptr;  // WheelManager::instance, the reward wheel
+    WheelManager* wheel = nullptr;           // WheelManager::instance, the reward wheel
+    Customizer* customizer = nullptr;        // Customizer::instance, the customizer's pages
 };
 
 class SceneWiring {

@@ -10,6 +10,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
 #include "profile/Prefs.h"
+#include "tests/support/CharacterObject.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
 
@@ -19,28 +20,6 @@
 
 namespace turfswap::test {
 namespace {
-
-// An object with an image, named.
-std::unique_ptr<SceneObject> Part(const std::string& name, const std::string& image) {
-    auto part = std::make_unique<SceneObject>(name);
-    auto sprite = std::make_unique<SpriteRenderer>();
-    sprite->image = image;
-    part->Add(std::move(sprite));
-    return part;
-}
-
-// The parts of the Character prefab: the hat under the head, the body wear under the torso.
-std::unique_ptr<SceneObject> CharacterObject() {
-    auto root = std::make_unique<SceneObject>("Character");
-    root->AddChild(Part("Tail", "tail.svg"));
-    SceneObject& torso = root->AddChild(Part("Torso", "torso.svg"));
-    torso.AddChild(Part("Wear", "wear.svg")).activeSelf = false;
-    root->AddChild(Part("HandL", "hand.svg"));
-    root->AddChild(Part("HandR", "hand.svg"));
-    SceneObject& head = root->AddChild(Part("Head", "head.svg"));
-    head.AddChild(Part("Hat", "hat.svg")).activeSelf = false;
-    return root;
-}
 
 SceneObject& Hat(SceneObject& character) {
     return *character.Find("Head/Hat");
