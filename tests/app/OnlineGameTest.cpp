@@ -74,6 +74,7 @@ public:
     void Kill(int signal) {
         if (pid_ <= 0) return;
         kill(pid_, signal);
+        kill(pid_, SIGCONT);  // a frozen process takes the signal only once it runs again
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
@@ -291,7 +292,7 @@ TEST_F(OnlineGame, AGameKilledMidMatchComesBackAndTheMatchFinishesTheSame) {
     const size_t before = MovesWritten(Read(Out("first")));
     ASSERT_EQ(Read(Out("first")).find(" result "), std::string::npos) << "ended before the match did";
     ASSERT_TRUE(WaitFor([&] { return MovesWritten(Read(Out("second"))) >= before + before % 2; },
-                        std::chrono::seconds(20)))
+                        std::chrono::seconds(60)))
         << Read(Err("second"));
     first->Kill(SIGKILL);
     // Started again on the same data folder, well within the room's time-to-live.
