@@ -2,6 +2,7 @@
 
 #include "match/MoveManager.h"
 #include "meta/Notifications.h"
+#include "meta/ShopManager.h"
 #include "meta/WheelManager.h"
 #include "opponent/BotPlayer.h"
 #include "profile/Wallet.h"
@@ -42,6 +43,7 @@ SceneParts SceneWiring::Current() {
         .random = &RulesServices::Random(),
         .notifications = Notifications::instance,
         .wheel = WheelManager::instance,
+        .shop = ShopManager::instance,
     };
 }
 
@@ -55,6 +57,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Tutorial::instance = parts.guide;
     Notifications::instance = parts.notifications;
     WheelManager::instance = parts.wheel;
+    ShopManager::instance = parts.shop;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

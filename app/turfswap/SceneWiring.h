@@ -34,6 +34,7 @@ class PositionLoader;
 class RandomGenerator;
 class TileFormats;
 class Tutorial;
+class ShopManager;
 class Wallet;
 class WheelManager;
 
@@ -58,7 +59,8 @@ struct SceneParts {
     DebugLog* log = nullptr;  // the rules' services
     PlatformRandom* random = nullptr;
     Notifications* notifications = nullptr;  // Notifications::instance, the menus' badges
-    WheelManager* wheel = nullptr;  // WheelManager::instance, the reward wheel
+    WheelManager* wheel = nullptr;           // WheelManager::instance, the reward wheel
+    ShopManager* shop = nullptr;             // ShopManager::instance, the shop and the grants of items
 };
 
 class SceneWiring {

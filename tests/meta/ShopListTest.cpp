@@ -99,7 +99,7 @@ TEST_F(ShopListTest, ADealOutsideTheListHasNoEffect) {
 }
 
 TEST_F(ShopListTest, AnItemGrantedOutsideTheShopIsGoneAtTheNextOpening) {
-    StoredItemGrants grants(store);
+    ShopItemGrants grants(store);
     grants.GrantItem(Prefs::typeEmote, 1);
     for (const ShopSection& s : Layout({})) EXPECT_NE(s.title, "Emotes");
 }
