@@ -45,7 +45,7 @@ const ScreenBindings<ShopManager>& ShopManager::Declaration() {
             .Bind("HomeDeals", &ShopManager::menuSuperDeals)
             .Bind("Shop/Wallet/Coins/Count", &ShopManager::coinsText)
             .Bind("Shop/Popup", &ShopManager::popup)
-            .Bind("Shop/Popup/Box/ItemParent", &ShopManager::popupParent)
+            .Bind("Shop/Popup/Box/Holder", &ShopManager::popupParent)
             .Bind("Shop/Popup/Box/ItemParent/Image", &ShopManager::popupIcon)
             .Bind("Shop/Popup/Box/ItemName/Text", &ShopManager::popupName)
             .Bind("Shop/Popup/Box/Description", &ShopManager::popupDescription)
@@ -179,6 +179,10 @@ void ShopManager::PlaceSections() {
         y += static_cast<float>(rows) * card.y + kSectionGap;
     }
     if (basicDeals->rect) basicDeals->rect->sizeDelta.y = y;
+    // The home screen's copies side by side, centred.
+    const float middle = (static_cast<float>(menuItems.size()) - 1) / 2;
+    for (size_t i = 0; i < menuItems.size(); ++i)
+        menuItems[i]->rect->position = {(static_cast<float>(i) - middle) * card.x * kMenuScale, 0};
 }
 
 SceneObject* ShopManager::SpawnShopItem(int32_t index, bool inPopup, bool menu) {
@@ -188,8 +192,6 @@ SceneObject* ShopManager::SpawnShopItem(int32_t index, bool inPopup, bool menu) 
     if (deal && !menu && !inPopup) {
         if (SceneObject* copy = SpawnShopItem(index, false, true)) {
             copy->scale = {kMenuScale, kMenuScale};
-            const float at = static_cast<float>(menuItems.size()) - 0.5f;
-            copy->rect->position = {at * Size(*shopItemTemplate).x * kMenuScale, 0};
             if (SceneObject* button = copy->Find("Bg/Button")) button->activeSelf = false;
             if (SceneObject* name = copy->Find("Bg/NameText"))
                 name->rect->position.y -= kMenuNameDrop * kDesignPerWorld;

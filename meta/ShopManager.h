@@ -67,7 +67,7 @@ public:
     SceneObject* superDealsParent = nullptr;  // emptied with the others; nothing is placed in it
     SceneObject* menuSuperDeals = nullptr;    // the home screen's deals area
     SceneObject* popup = nullptr;
-    SceneObject* popupParent = nullptr;
+    SceneObject* popupParent = nullptr;  // a holder in the pop-up for a card shown large
     SceneObject* popupIcon = nullptr;
     TextLabel* popupName = nullptr;
     TextLabel* popupDescription = nullptr;

@@ -23,7 +23,11 @@ CharacterData Character(std::string name, int32_t price) {
     return c;
 }
 WearData Wear(std::string name, int32_t price) {
-    return WearData{.name = name, .icon = name + ".svg", .price = price};
+    WearData w;
+    w.name = name;
+    w.icon = name + ".svg";
+    w.price = price;
+    return w;
 }
 EmoteData Emote(std::string name, int32_t price) {
     return EmoteData{.name = name, .icon = name + ".svg", .price = price};
