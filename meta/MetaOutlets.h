@@ -1,8 +1,9 @@
 // What the campaign reaches of the meta-game's other parts, each through a
-// small interface: notification badges (answered by Notifications) and,
-// each with a plain default until its part exists, granting a reward item
-// (the default records the item as owned, as the character, wear and emote
-// stores read it), flying coins (the default shows nothing and pays the coins
+// small interface: notification badges (answered by Notifications), granting
+// a reward item (through the shop's GrantItem, the one way anything becomes
+// owned; while no shop is wired the item is recorded as owned, as the
+// character, wear and emote stores read it, and the log says so) and, each
+// with a plain default until its part exists, flying coins (the default shows nothing and pays the coins
 // at once) and the menu navigation (the default has nothing to lock and
 // never loads).
 #pragma once
@@ -62,9 +63,10 @@ public:
 };
 
 // The defaults.
-class StoredItemGrants final : public ItemGrants {
+// Grants through the shop wired as ShopManager::instance.
+class ShopItemGrants final : public ItemGrants {
 public:
-    explicit StoredItemGrants(KeyValueStore& store) : store_(store) {}
+    explicit ShopItemGrants(KeyValueStore& store) : store_(store) {}
     void GrantItem(int32_t type, int32_t index) override;
 
 private:

@@ -49,7 +49,7 @@ private:
     NotificationBadges badgeObjects_;
     Notifications notifications_;
     SceneWiring wiring_;
-    StoredItemGrants grants_;
+    ShopItemGrants grants_;
     PaidCoinFlyers flyers_;
     StillNavigation navigation_;
     Adventures adventures_;

@@ -4,6 +4,7 @@
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameStart.h"
+#include "app/turfswap/ShopScene.h"
 #include "app/turfswap/WheelScene.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
@@ -19,6 +20,7 @@
 #include "meta/MatchFoundPopup.h"
 #include "meta/MetaKinds.h"
 #include "meta/OnlinePlay.h"
+#include "meta/ShopManager.h"
 #include "meta/StartupData.h"
 #include "meta/WebOpener.h"
 #include "meta/WelcomeHandler.h"
@@ -142,6 +144,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(OnlinePlay::Declaration());
     check.Declare(LeaderBoardPanel::Declaration());
     check.Declare(WheelManager::Declaration());
+    check.Declare(ShopManager::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -211,6 +214,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("wheel", [paths] {
         std::vector<std::string> problems;
         WheelScene::ReadTuning(paths, problems);
+        ThrowProblems(problems);
+    });
+    // The shop's deals, each a position of the list the catalogues give, and its backgrounds.
+    check.Add("shop", [paths] {
+        std::vector<std::string> problems;
+        ShopScene::ReadSettings(paths, problems);
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

@@ -54,7 +54,7 @@ void GameOptions::AddTo(CLI::App& app) {
         ->check(CLI::Range(5, 12));
     app.add_option("--window", window,
                    "Open a menu window on the current profile: 0 shop, 1 reward wheel, 2 home, 3 campaign, "
-                   "4 customizer (only the wheel is built yet)")
+                   "4 customizer (only the shop and the wheel are built yet)")
         ->check(CLI::Range(0, 4));
     app.add_flag("--no-filler", noFiller,
                  "Switch filler matches off in this data folder: an online search waits for a person");

@@ -99,6 +99,9 @@ public:
     TipManager& Tips() { return tips_; }
     // The computer's frame loop, to read what its slices take.
     const EngineFrameScheduler& Scheduler() const { return scheduler_; }
+    // The character, wear and emote catalogues; a catalogue with problems is refused
+    // (std::runtime_error naming the first).
+    static CatalogueData ReadCatalogues(const GamePaths& paths);
 
 private:
     // Seconds the result stays on screen before a game that quits after it ends.
@@ -106,7 +109,6 @@ private:
 
     static bool LoadScreen(Engine& engine);
     static BotTuning Tuning(const MatchSceneOptions& options);
-    static CatalogueData ReadCatalogues(const GamePaths& paths);
     static TutorialData ReadTutorial(const GamePaths& paths);
 
     Engine& engine_;

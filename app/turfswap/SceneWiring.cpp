@@ -3,6 +3,7 @@
 #include "match/MoveManager.h"
 #include "meta/Customizer.h"
 #include "meta/Notifications.h"
+#include "meta/ShopManager.h"
 #include "meta/WheelManager.h"
 #include "opponent/BotPlayer.h"
 #include "profile/Wallet.h"
@@ -44,6 +45,7 @@ SceneParts SceneWiring::Current() {
         .notifications = Notifications::instance,
         .wheel = WheelManager::instance,
         .customizer = Customizer::instance,
+        .shop = ShopManager::instance,
     };
 }
 
@@ -58,6 +60,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Notifications::instance = parts.notifications;
     WheelManager::instance = parts.wheel;
     Customizer::instance = parts.customizer;
+    ShopManager::instance = parts.shop;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -35,6 +35,7 @@ class PositionLoader;
 class RandomGenerator;
 class TileFormats;
 class Tutorial;
+class ShopManager;
 class Wallet;
 class WheelManager;
 
@@ -61,6 +62,7 @@ struct SceneParts {
     Notifications* notifications = nullptr;  // Notifications::instance, the menus' badges
     WheelManager* wheel = nullptr;           // WheelManager::instance, the reward wheel
     Customizer* customizer = nullptr;        // Customizer::instance, the customizer's pages
+    ShopManager* shop = nullptr;             // ShopManager::instance, the shop and the grants of items
 };
 
 class SceneWiring {

@@ -3,7 +3,7 @@
 // level K against the computer at once (--autoplay without --level: level 0),
 // --online N signs in and looks for an online match on an N x N board from the
 // map (--server),
-// --window 1 opens the reward wheel on the current profile,
+// --window 0 opens the shop and --window 1 the reward wheel on the current profile,
 // --gallery opens the engine gallery, --replay plays a match log back,
 // --check-data validates every data file; --headless runs frames without a
 // window for tests and screenshots.
@@ -17,6 +17,7 @@
 #include "app/turfswap/MatchReplay.h"
 #include "app/turfswap/MatchScene.h"
 #include "app/turfswap/SceneWiring.h"
+#include "app/turfswap/ShopScene.h"
 #include "app/turfswap/WheelScene.h"
 
 #include "meta/InitGame.h"
@@ -41,8 +42,9 @@
 #include <vector>
 
 namespace {
+constexpr int kShopWindow = 0;
 constexpr int kWheelWindow = 1;  // the menu windows: 0 shop, 1 reward wheel, 2 home, 3 campaign, 4 customizer
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace turfswap;
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     options.Parsed(app);
 
-    if (options.window >= 0 && options.window != kWheelWindow) {
+    if (options.window >= 0 && options.window != kWheelWindow && options.window != kShopWindow) {
         std::cerr << "turfswap: window " << options.window << " is not built yet\n";
         return 1;
     }
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<GameStart> start;
     std::unique_ptr<CampaignScene> campaign;
     std::unique_ptr<WheelScene> wheel;
+    std::unique_ptr<ShopScene> shop;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
             start->SetOnline(std::move(online));
         } else if (options.window == kWheelWindow) {
             wheel = std::make_unique<WheelScene>(engine, paths, *store, random);
+        } else if (options.window == kShopWindow) {
+            shop = std::make_unique<ShopScene>(engine, paths, *store, log);
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {

@@ -152,6 +152,20 @@ TEST_F(CheckData, BadWheelTuningAndAMissingWheelObjectAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, ADealOutsideTheShopListAndAMissingShopObjectAreNamed) {
+    const auto settings = assets() / "shop.json";
+    Break(settings, "[1, 7, 16]", "[1, 7, 40]");
+    const auto screen = assets() / "screens" / "menu" / "shop.json";
+    Break(screen, "\"name\": \"NewItem\"", "\"name\": \"Fresh\"");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             settings.string() + ": superDeals[2]: the shop list has 20 items, so no position 40",
+             std::string("\"Shop/NewItem\""),
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 TEST_F(CheckData, BadTutorialBoardsAndMissingTutorialTextsAreNamed) {
     const auto tutorial = assets() / "levels" / "tutorial.json";
     // A colour off the palette, a tile owner that is no player, a short refill list, an
