@@ -69,7 +69,7 @@ ShopManager::ShopManager(Engine& engine, ShopServices services) : s_(std::move(s
     if (!instance) instance = this;
     const ScreenBindings<ShopManager>& declaration = Declaration();
     operations_ = declaration.Register(engine, *this);
-    scene_ = &engine.LoadSceneAdditive(declaration.Screen());
+    scene_ = &engine.LoadSceneShared(declaration.Screen());
     declaration.Resolve(engine, *this);
     popup->activeSelf = false;
     newItemPopup->activeSelf = false;

@@ -68,7 +68,7 @@ WheelManager::WheelManager(Engine& engine, WheelServices services)
     if (!instance) instance = this;
     const ScreenBindings<WheelManager>& declaration = Declaration();
     operations_ = declaration.Register(engine, *this);
-    scene_ = &engine.LoadSceneAdditive(declaration.Screen());
+    scene_ = &engine.LoadSceneShared(declaration.Screen());
     declaration.Resolve(engine, *this);
     advertLabelColor_ = advertLabel->color;
     pieceTemplate->activeSelf = false;

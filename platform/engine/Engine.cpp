@@ -151,6 +151,12 @@ Scene& Engine::LoadSceneAdditive(const std::string& name) {
     return *scenes_.back();
 }
 
+Scene& Engine::LoadSceneShared(const std::string& name) {
+    for (auto& s : scenes_)
+        if (s->name == name) return *s;
+    return LoadSceneAdditive(name);
+}
+
 Scene& Engine::LoadSceneAdditive(int buildIndex) {
     return LoadSceneAdditive(SceneName(buildIndex));
 }

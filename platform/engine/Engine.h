@@ -76,6 +76,9 @@ public:
     // active scene stays active. Throws DataError.
     Scene& LoadSceneAdditive(const std::string& name);
     Scene& LoadSceneAdditive(int buildIndex);
+    // The loaded screen of that name, or, when none is, the screen loaded next to the others
+    // (so that the controllers of one screen's windows share it). Throws DataError.
+    Scene& LoadSceneShared(const std::string& name);
     // The component kinds screens may use: the engine's own, and those the
     // game's layers add at start-up (each keeps its handle while it may load).
     ComponentRegistry& Components() { return components_; }

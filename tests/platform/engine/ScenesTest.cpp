@@ -50,6 +50,9 @@ TEST_F(ScenesTest, AdditiveScenesLiveSideBySide) {
     ASSERT_NE(engine->Find("Cover"), nullptr);
     ASSERT_NE(engine->Find("Ground"), nullptr);
     EXPECT_EQ(engine->SceneOf(*engine->Find("Ground")), &main);
+    // A screen shared by several controllers is loaded once.
+    EXPECT_EQ(&engine->LoadSceneShared("test"), &engine->CurrentScene());
+    EXPECT_EQ(engine->Scenes().size(), 2u);
     Step(5);
     EXPECT_EQ(Centre(), 0xFF0000u);                 // the cover over the background of the other scene
     EXPECT_GT(engine->Find("Cover")->rotation, 0);  // its animator found its scene's clip
