@@ -60,6 +60,8 @@ public:
     virtual void LockFor(float seconds) = 0;
     // True while the menus are still loading.
     virtual bool IsLoading() const = 0;
+    // The window the menus show (0 shop, 1 wheel, 2 home, 3 campaign, 4 customizer), or -1.
+    virtual int32_t ChosenWindow() const = 0;
 };
 
 // The defaults.
@@ -87,6 +89,7 @@ public:
     void RefreshLocks() override {}
     void LockFor(float) override {}
     bool IsLoading() const override { return false; }
+    int32_t ChosenWindow() const override { return -1; }
 };
 
 }  // namespace turfswap

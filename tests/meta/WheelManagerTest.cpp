@@ -39,6 +39,7 @@ struct CountingNavigation : MenuNavigation {
     void RefreshLocks() override { ++refreshes; }
     void LockFor(float) override {}
     bool IsLoading() const override { return false; }
+    int32_t ChosenWindow() const override { return 1; }
 };
 
 struct CountingFlyers : CoinFlyers {
