@@ -35,6 +35,8 @@ public:
     virtual bool ReadyForSearch() const = 0;
     virtual void StartSearch(int32_t gridSize) = 0;
     virtual void CancelSearch() = 0;
+    // The players online on the whole room service, as it last said.
+    virtual int32_t PlayersOnline() const { return 0; }
 };
 
 class OnlinePlay final : public Behaviour, public SearchDisplay {

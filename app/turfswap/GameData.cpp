@@ -4,8 +4,7 @@
 #include "app/soundgen/SoundRecipe.h"
 #include "app/turfswap/Gallery.h"
 #include "app/turfswap/GameStart.h"
-#include "app/turfswap/ShopScene.h"
-#include "app/turfswap/WheelScene.h"
+#include "app/turfswap/MenuScene.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
 #include "meta/AdventurePopup.h"
@@ -145,6 +144,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(LeaderBoardPanel::Declaration());
     check.Declare(WheelManager::Declaration());
     check.Declare(ShopManager::Declaration());
+    check.Declare(UIManagerMenus::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -213,13 +213,13 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     // The reward wheel's tuning: weights, multipliers and the art of each amount category.
     check.Add("wheel", [paths] {
         std::vector<std::string> problems;
-        WheelScene::ReadTuning(paths, problems);
+        MenuScene::ReadTuning(paths, problems);
         ThrowProblems(problems);
     });
     // The shop's deals, each a position of the list the catalogues give, and its backgrounds.
     check.Add("shop", [paths] {
         std::vector<std::string> problems;
-        ShopScene::ReadSettings(paths, problems);
+        MenuScene::ReadSettings(paths, problems);
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

@@ -54,8 +54,11 @@ void GameOptions::AddTo(CLI::App& app) {
         ->check(CLI::Range(5, 12));
     app.add_option("--window", window,
                    "Open a menu window on the current profile: 0 shop, 1 reward wheel, 2 home, 3 campaign, "
-                   "4 customizer (only the shop and the wheel are built yet)")
+                   "4 customizer")
         ->check(CLI::Range(0, 4));
+    app.add_flag(
+        "--unlock-all", unlockAll,
+        "Open every menu window, campaign map and level in this profile (for tests and screenshots)");
     app.add_flag("--no-filler", noFiller,
                  "Switch filler matches off in this data folder: an online search waits for a person");
     app.add_option(

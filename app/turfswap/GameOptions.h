@@ -34,8 +34,9 @@ struct GameOptions {
     int online = 0;           // board size of an online match to look for (0 = none)
     bool noFiller = false;    // store the setting that switches filler matches off
     bool quitOnline = false;  // headless: end the run once signed in and connected
-    int window = -1;  // the menu window to open (-1 = none; 0, the shop, and 1, the reward wheel, are built)
-    std::string server;  // the online server, "host:port" (empty: TURFSWAP_SERVER, stored, our own)
+    int window = -1;          // the menu window to open (-1 = none)
+    bool unlockAll = false;   // every menu window, campaign map and level opened
+    std::string server;       // the online server, "host:port" (empty: TURFSWAP_SERVER, stored, our own)
 
     // Adds every flag to a CLI11 app.
     void AddTo(CLI::App& app);

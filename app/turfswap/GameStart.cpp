@@ -65,6 +65,9 @@ void GameStart::MainLoaded(Scene& main) {
     init_ = std::make_unique<InitGame>(InitGameServices{engine_, store_, wallet_, {}}, data_.cheats);
     // The match scene and the campaign's map beside it, hidden until the map's turn comes.
     campaign_ = std::make_unique<CampaignScene>(engine_, paths_, store_, log_, random_, matchOptions_, false);
+    if (unlockAll_) MenuScene::UnlockAll(store_, campaign_->Match().Progress());
+    // The menus beside it, shown once the start is through.
+    menus_ = std::make_unique<MenuScene>(engine_, paths_, store_, log_, random_, *campaign_);
     welcome_ = std::make_unique<WelcomeHandler>(
         engine_, WelcomeServices{store_, data_.nicknames, &Match()->Characters(), [this] { OpenMap(); },
                                  [this] { FetchRegions(); }});
@@ -124,8 +127,9 @@ void GameStart::OpenMap() {
     if (steps_.map) {
         steps_.map();
     } else {
-        log_.Log("Start: the campaign map");
-        campaign_->Map().Open();
+        const bool homeLocked = store_.GetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome)) == 1;
+        log_.Log(homeLocked ? "Start: the campaign map" : "Start: the home window");
+        menus_->Menus().Start();
     }
     GoOnline();
 }
@@ -134,7 +138,7 @@ void GameStart::GoOnline() {
     if (!onlineOptions_ || online_) return;
     try {
         online_ = std::make_unique<OnlineScene>(engine_, *onlineOptions_, store_, log_, random_, overlay_,
-                                                *campaign_);
+                                                *campaign_, &menus_->Menus());
     } catch (const std::runtime_error& e) {
         log_.LogError(std::string("Online: ") + e.what());
     }

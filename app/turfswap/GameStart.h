@@ -13,6 +13,7 @@
 #include "app/paths/GamePaths.h"
 #include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/MatchScene.h"
+#include "app/turfswap/MenuScene.h"
 #include "app/turfswap/OnlineScene.h"
 #include "meta/GameLoader.h"
 #include "meta/InfoScript.h"
@@ -93,6 +94,9 @@ public:
     InitGame* Init() { return init_.get(); }
     MatchScene* Match() { return campaign_ ? &campaign_->Match() : nullptr; }
     CampaignScene* Campaign() { return campaign_.get(); }
+    MenuScene* Menus() { return menus_.get(); }
+    // Every window, campaign map and level opened once the main scene is loaded (--unlock-all).
+    void SetUnlockAll(bool on) { unlockAll_ = on; }
     WelcomeHandler* Welcome() { return welcome_.get(); }
     // The online side; none until the map has opened.
     OnlineScene* Online() { return online_.get(); }
@@ -124,6 +128,8 @@ private:
     GameLoader loader_;
     std::unique_ptr<InitGame> init_;
     std::unique_ptr<CampaignScene> campaign_;
+    std::unique_ptr<MenuScene> menus_;
+    bool unlockAll_ = false;
     std::unique_ptr<WelcomeHandler> welcome_;
     std::unique_ptr<WelcomeRegions> regions_;  // while the welcome is up
     std::unique_ptr<InfoScript> info_;

@@ -94,6 +94,8 @@ public:
     AdventureProgress& Progress() { return progress_; }
     Wallet& Coins() { return wallet_; }
     CharacterStore& Characters() { return characters_; }
+    const ClothStore& Cloth() const { return cloth_; }
+    const EmoteStore& Emotes() const { return emotes_; }
     Tutorial& Guide() { return tutorial_; }
     TutorialOverlay& GuideScreen() { return tutorialScreen_; }
     TipManager& Tips() { return tips_; }

@@ -1,6 +1,7 @@
 #include "app/turfswap/OnlineScene.h"
 
 #include "app/turfswap/CampaignScene.h"
+#include "meta/UIManagerMenus.h"
 
 #include "meta/Loading.h"
 #include "platform/engine/Engine.h"
@@ -92,12 +93,14 @@ std::string OnlineScene::DeviceId(const fs::path& dataFolder, KeyValueStore& sto
 
 OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueStore& store, DebugLog& log,
                          PlatformRandom& random, Loading& overlay, CampaignScene& campaign,
-                         ProcessStarter& starter)
+                         UIManagerMenus* menus, ProcessStarter& starter)
     : options_(options),
       store_(store),
       log_(log),
       overlay_(overlay),
       campaign_(campaign),
+      menus_(menus),
+      displays_(&campaign.OnlinePanel(), menus),
       address_(Resolve(options, store)),
       backend_(loop_, address_.host, address_.port),
       room_(loop_, &matchmaking_),
@@ -106,7 +109,7 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
                [this] {
                    if (handler_) handler_->LeaderboardReady();
                }}),
-      matchmaking_(RpsDemoConnectServices{room_, store, log, random, boards_, &campaign.OnlinePanel()}),
+      matchmaking_(RpsDemoConnectServices{room_, store, log, random, boards_, &displays_}),
       results_(backend_, cloud_, log),
       popup_(engine, matchmaking_),
       logEvents_(campaign.Match().Manager().Events()),
@@ -133,6 +136,7 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
     match.Manager().SetEvents(&filler_);
     campaign.Room().Plug(&matchmaking_.Room());
     campaign.OnlinePanel().SetSearch(this);
+    if (menus_) menus_->SetSearch(this);
     campaign.BoardPanel().SetBoards(&boards_);
 
     const bool own =
@@ -164,6 +168,7 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
     });
     if (gaveUp_) {  // nothing to play on: offline
         campaign.OnlinePanel().SetSearch(nullptr);
+        if (menus_) menus_->SetSearch(nullptr);
         campaign.BoardPanel().SetBoards(nullptr);
     }
     if (!gaveUp_ && (!local_ || local_->Answers())) Connect();
@@ -173,6 +178,10 @@ OnlineScene::~OnlineScene() {
     OnlinePlay& panel = campaign_.OnlinePanel();
     panel.SetSearch(nullptr);
     panel.ExitQueue();
+    if (menus_) {
+        menus_->SetSearch(nullptr);
+        menus_->ExitQueue();
+    }
     campaign_.BoardPanel().SetBoards(nullptr);
     campaign_.Room().Plug(nullptr);
     campaign_.Match().Manager().SetEvents(logEvents_);
@@ -209,6 +218,7 @@ void OnlineScene::CancelSearch() {
 void OnlineScene::FollowMatch() {
     Adventures& map = campaign_.Map();
     const MoveManager& manager = campaign_.Match().Manager();
+    if (popup_.locked() && menus_ && !menus_->Covered()) menus_->MatchStarting();
     if (popup_.locked() && map.IsOpen()) map.LevelStarted();
     // A match held still to come back to its room is still on.
     const bool playing = manager.gameStarted || manager.AwaitingRejoin();
@@ -216,8 +226,13 @@ void OnlineScene::FollowMatch() {
         playedOnline_ = true;
     } else if (playedOnline_ && !playing && !popup_.locked()) {
         playedOnline_ = false;
-        log_.Log("Online: the match is left; back to the map");
-        map.Open();
+        if (menus_) {
+            log_.Log("Online: the match is left; back to the menus");
+            menus_->MatchLeft();
+        } else {
+            log_.Log("Online: the match is left; back to the map");
+            map.Open();
+        }
         boards_.PopulateBoards();  // the board after the match's result
     }
 }
@@ -245,6 +260,7 @@ void OnlineScene::Update(Engine& engine) {
             log_.LogError("Online: our own server did not come up on " + address_.Text());
             gaveUp_ = true;
             campaign_.OnlinePanel().SetSearch(nullptr);
+            if (menus_) menus_->SetSearch(nullptr);
             campaign_.BoardPanel().SetBoards(nullptr);
         }
         if (gaveUp_ && options_.quitAfterMatch) {

@@ -29,6 +29,7 @@
 #include "platform/net/RoomClient.h"
 #include "platform/net/ServerAddress.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -44,6 +45,7 @@ class KeyValueStore;
 class Loading;
 class MatchEvents;
 class PlatformRandom;
+class UIManagerMenus;
 
 struct OnlineOptions {
     std::string server;                   // the --server flag; empty: none
@@ -72,9 +74,11 @@ struct OnlineOptions {
 class OnlineScene final : public Behaviour, private OnlinePlaySearch {
 public:
     // Throws std::runtime_error when the address set is not one.
+    // With the menus, a match found takes the screen from them and its end brings them back at
+    // the home window; without, the campaign's map gives way and comes back.
     OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueStore& store, DebugLog& log,
                 PlatformRandom& random, Loading& overlay, CampaignScene& campaign,
-                ProcessStarter& starter = ProcessStarter::System());
+                UIManagerMenus* menus = nullptr, ProcessStarter& starter = ProcessStarter::System());
     ~OnlineScene() override;
     OnlineScene(const OnlineScene&) = delete;
     OnlineScene& operator=(const OnlineScene&) = delete;
@@ -116,6 +120,7 @@ private:
     bool ReadyForSearch() const override;
     void StartSearch(int32_t gridSize) override;
     void CancelSearch() override;
+    int32_t PlayersOnline() const override { return room_.PlayersOnline(); }
     // The map gives way to a match found and comes back once an online match is left.
     void FollowMatch();
     // A run that quits after its match: once the result has been shown and answered.
@@ -126,6 +131,20 @@ private:
     DebugLog& log_;
     Loading& overlay_;
     CampaignScene& campaign_;
+    UIManagerMenus* menus_;
+    // The search shows on the map's panel and on the menus' home window.
+    struct Displays final : SearchDisplay {
+        Displays(SearchDisplay* panel, SearchDisplay* menus) : shown{panel, menus} {}
+        std::array<SearchDisplay*, 2> shown;
+        void EnteredQueue() override {
+            for (SearchDisplay* d : shown)
+                if (d) d->EnteredQueue();
+        }
+        void ExitQueue() override {
+            for (SearchDisplay* d : shown)
+                if (d) d->ExitQueue();
+        }
+    } displays_;
     ServerAddress address_;
     std::unique_ptr<LocalServer> local_;
     std::chrono::steady_clock::time_point waitingSince_;

@@ -4,6 +4,7 @@
 #include "meta/Customizer.h"
 #include "meta/Notifications.h"
 #include "meta/ShopManager.h"
+#include "meta/UIManagerMenus.h"
 #include "meta/WheelManager.h"
 #include "opponent/BotPlayer.h"
 #include "profile/Wallet.h"
@@ -46,6 +47,7 @@ SceneParts SceneWiring::Current() {
         .wheel = WheelManager::instance,
         .customizer = Customizer::instance,
         .shop = ShopManager::instance,
+        .menus = UIManagerMenus::instance,
     };
 }
 
@@ -61,6 +63,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     WheelManager::instance = parts.wheel;
     Customizer::instance = parts.customizer;
     ShopManager::instance = parts.shop;
+    UIManagerMenus::instance = parts.menus;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -36,6 +36,7 @@ class RandomGenerator;
 class TileFormats;
 class Tutorial;
 class ShopManager;
+class UIManagerMenus;
 class Wallet;
 class WheelManager;
 
@@ -63,6 +64,7 @@ struct SceneParts {
     WheelManager* wheel = nullptr;           // WheelManager::instance, the reward wheel
     Customizer* customizer = nullptr;        // Customizer::instance, the customizer's pages
     ShopManager* shop = nullptr;             // ShopManager::instance, the shop and the grants of items
+    UIManagerMenus* menus = nullptr;         // UIManagerMenus::instance, the menus' windows
 };
 
 class SceneWiring {

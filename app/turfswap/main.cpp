@@ -16,9 +16,8 @@
 #include "app/turfswap/GameStart.h"
 #include "app/turfswap/MatchReplay.h"
 #include "app/turfswap/MatchScene.h"
+#include "app/turfswap/MenuScene.h"
 #include "app/turfswap/SceneWiring.h"
-#include "app/turfswap/ShopScene.h"
-#include "app/turfswap/WheelScene.h"
 
 #include "meta/InitGame.h"
 #include "platform/core/SeededPlatformRandom.h"
@@ -41,11 +40,6 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-constexpr int kShopWindow = 0;
-constexpr int kWheelWindow = 1;  // the menu windows: 0 shop, 1 reward wheel, 2 home, 3 campaign, 4 customizer
-}  // namespace
-
 int main(int argc, char** argv) {
     using namespace turfswap;
     GameOptions options;
@@ -53,11 +47,6 @@ int main(int argc, char** argv) {
     options.AddTo(app);
     CLI11_PARSE(app, argc, argv);
     options.Parsed(app);
-
-    if (options.window >= 0 && options.window != kWheelWindow && options.window != kShopWindow) {
-        std::cerr << "turfswap: window " << options.window << " is not built yet\n";
-        return 1;
-    }
 
     GamePaths paths = GamePaths::Resolve(options.assets, options.sounds);
     if (options.checkData) return CheckGameData(paths, std::cout, std::cerr);
@@ -138,8 +127,7 @@ int main(int argc, char** argv) {
     EngineWebPages pages(engine);
     std::unique_ptr<GameStart> start;
     std::unique_ptr<CampaignScene> campaign;
-    std::unique_ptr<WheelScene> wheel;
-    std::unique_ptr<ShopScene> shop;
+    std::unique_ptr<MenuScene> menus;
     try {
         if (!options.script.empty())
             script = std::make_unique<InputScript>(InputScript::Load(options.script));
@@ -150,6 +138,7 @@ int main(int argc, char** argv) {
                 engine, paths, *store, log, random, pages,
                 MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
             start->UseMatchTutorial();
+            start->SetUnlockAll(options.unlockAll);
             // Online once the map is up: on the server named, else on one of the game's own (the
             // data folder's, whichever profile this copy plays); a headless run starts its own
             // only on the port TURFSWAP_LOCAL_PORT gives.
@@ -162,10 +151,14 @@ int main(int argc, char** argv) {
             online.searchSize = options.online;
             online.quitAfterMatch = options.headless && options.online > 0;
             start->SetOnline(std::move(online));
-        } else if (options.window == kWheelWindow) {
-            wheel = std::make_unique<WheelScene>(engine, paths, *store, random);
-        } else if (options.window == kShopWindow) {
-            shop = std::make_unique<ShopScene>(engine, paths, *store, log);
+        } else if (options.window >= 0) {
+            // One menu window on the current profile, the campaign and its match scene beside it.
+            campaign = std::make_unique<CampaignScene>(
+                engine, paths, *store, log, random,
+                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog}, false);
+            if (options.unlockAll) MenuScene::UnlockAll(*store, campaign->Match().Progress());
+            menus = std::make_unique<MenuScene>(engine, paths, *store, log, random, *campaign);
+            menus->Menus().ActivateWindowByIndex(options.window);
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {
@@ -212,7 +205,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     replay.reset();
-    wheel.reset();
+    menus.reset();
     campaign.reset();
     match.reset();
     gallery.reset();

@@ -58,6 +58,8 @@ protected:
         store.SetInt(Prefs::firstTime, 1);
         store.SetInt(Prefs::TutorialDone, 1);
         store.SetString(Prefs::OwnNickName, "Wren");
+        store.SetInt(Prefs::Key(Prefs::UiAreasLocked, 2),
+                     1);  // home not open yet: the start lands on the map
     }
     void TearDown() override {
         start_.reset();

@@ -364,7 +364,7 @@ TEST(OnlineStart, AnAddressThatIsNotOneIsLoggedAndTheGameGoesOn) {
                                             "");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(r, "not a server address")) << r.err;
-    EXPECT_TRUE(Has(r, "Start: the campaign map")) << r.err;
+    EXPECT_TRUE(Has(r, "Start: the home window")) << r.err;  // no window lock is stored here
 }
 
 }  // namespace

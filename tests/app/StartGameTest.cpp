@@ -71,8 +71,7 @@ TEST(StartGame, AnEmptyFolderShowsTheTermsAndAScriptedFirstStartNamesThePlayer) 
 
     const ProcessResult second = Game(data + "--frames 150");
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_NE(second.err.find("Start: the campaign map"), std::string::npos)
-        << second.err;
+    EXPECT_NE(second.err.find("Start: the campaign map"), std::string::npos) << second.err;
     EXPECT_EQ(Read(folder.path()).nickname, "Pippa");
 }
 

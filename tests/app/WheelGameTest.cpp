@@ -59,10 +59,10 @@ TEST(WheelGame, ASpinDoubledTwiceAndClaimedPaysIntoTheWallet) {
     EXPECT_EQ(store()->GetString(Prefs::PreviousWheel), wheel) << "the same wheel all day";
 }
 
-TEST(WheelGame, AWindowNotBuiltYetIsRefusedByName) {
-    const ProcessResult refused = Game("--headless --window 3 --frames 1");
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("window 3 is not built yet"), std::string::npos) << refused.err;
+TEST(WheelGame, AWindowOutsideTheMenusIsRefused) {
+    const ProcessResult refused = Game("--headless --window 5 --frames 1");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.err.find("--window"), std::string::npos) << refused.err;
 }
 
 }  // namespace

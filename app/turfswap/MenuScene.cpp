@@ -1,0 +1,114 @@
+#include "app/turfswap/MenuScene.h"
+
+#include "app/paths/GamePaths.h"
+#include "app/turfswap/CampaignScene.h"
+#include "app/turfswap/MatchScene.h"
+#include "meta/ShopList.h"
+#include "platform/engine/Engine.h"
+#include "profile/Prefs.h"
+#include "rules/Services.h"
+
+namespace turfswap {
+
+namespace {
+template <class Read>
+auto Logged(Engine& engine, const char* what, Read read) {
+    std::vector<std::string> problems;
+    auto settings = read(problems);
+    for (const std::string& p : problems)
+        engine.Log(std::string("MenuScene: ") + what + ": " + p + " (its defaults stand)");
+    return settings;
+}
+}  // namespace
+
+WheelData MenuScene::ReadTuning(const GamePaths& paths, std::vector<std::string>& problems) {
+    return WheelData::ReadFile(paths.assets / "wheel.json", problems, paths.assets / "art");
+}
+
+ShopSettings MenuScene::ReadSettings(const GamePaths& paths, std::vector<std::string>& problems) {
+    // An unreadable catalogue is the catalogues' check to report; the deals are then not bounded.
+    std::vector<std::string> unread;
+    const CatalogueData catalogue = CatalogueData::ReadFolder(paths.assets / "catalogues", unread);
+    int32_t listSize = -1;
+    if (unread.empty())
+        listSize = static_cast<int32_t>(ShopList::Build(catalogue.characters, catalogue.Wear(WearKind::Head),
+                                                        catalogue.Wear(WearKind::Body), catalogue.emotes)
+                                            .size());
+    return ShopSettings::ReadFile(paths.assets / "shop.json", problems, paths.assets / "art", listSize);
+}
+
+MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+                     PlatformRandom& random, CampaignScene& campaign, DayClock* clock,
+                     RewardedAdverts* adverts)
+    : campaign_(campaign),
+      flyers_(campaign.Match().Coins()),
+      shop_(engine,
+            ShopServices{.store = store,
+                         .log = log,
+                         .wallet = campaign.Match().Coins(),
+                         .badges = campaign.BadgeController(),
+                         .characters = campaign.Match().Characters(),
+                         .cloth = campaign.Match().Cloth(),
+                         .emotes = campaign.Match().Emotes(),
+                         .settings = Logged(engine, "shop",
+                                            [&](auto& problems) { return ReadSettings(paths, problems); })}),
+      wheel_(engine,
+             WheelServices{.store = store,
+                           .wallet = campaign.Match().Coins(),
+                           .random = random,
+                           .clock = clock ? *clock : systemClock_,
+                           .adverts = adverts ? *adverts : noAdverts_,
+                           .badges = campaign.BadgeController(),
+                           .navigation = navigation_,
+                           .flyers = flyers_,
+                           .tuning = Logged(engine, "wheel",
+                                            [&](auto& problems) { return ReadTuning(paths, problems); })}),
+      menus_(engine, MenusServices(engine, store, log)),
+      wiring_(SceneWiring::CurrentWith([this](SceneParts& parts) {
+          parts.shop = &shop_;
+          parts.wheel = &wheel_;
+          parts.menus = &menus_;
+      })) {}
+
+UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& store, DebugLog& log) {
+    Adventures& map = campaign_.Map();
+    std::array<WindowHook, UIManagerMenus::kWindowCount> windows;
+    windows[UIManagerMenus::kShop] = [this](bool on) { on ? shop_.Open() : shop_.Close(); };
+    windows[UIManagerMenus::kWheel] = [this](bool on) { on ? wheel_.Open() : wheel_.Close(); };
+    windows[UIManagerMenus::kCampaign] = [&map](bool on) {
+        if (on)
+            map.Open();
+        else
+            map.Close();
+    };
+    return UIManagerMenusServices{
+        .store = store,
+        .log = log,
+        .characters = &campaign_.Match().Characters(),
+        .progression = nullptr,
+        .windows = std::move(windows),
+        .changeView = nullptr,
+        .showNavigation = nullptr,
+        .navigationLoading = nullptr,
+        .speedMode = [this](bool on) { campaign_.Match().View().ToggleSpeedMode(on); },
+        .sound = [&engine](bool on) { engine.Audio().SetListenerVolume(on ? 1.0f : 0.0f); },
+        .rarityBackgrounds = shop_.Settings().rarityBackgrounds,
+        // A campaign level plays with the campaign window chosen and its map closed.
+        .covered = [this,
+                    &map] { return menus_.currentWindow == UIManagerMenus::kCampaign && !map.IsOpen(); },
+    };
+}
+
+void MenuScene::UnlockAll(KeyValueStore& store, AdventureProgress& progress) {
+    for (int32_t window = 0; window < UIManagerMenus::kWindowCount; ++window)
+        store.SetInt(Prefs::Key(Prefs::UiAreasLocked, window), 0);
+    const CampaignData& campaign = progress.Campaign();
+    for (size_t map = 0; map < campaign.Maps().size(); ++map)
+        if (progress.MapState(static_cast<int32_t>(map)) == 0)
+            progress.SetMapState(static_cast<int32_t>(map), 2);
+    for (size_t level = 0; level < campaign.Levels().size(); ++level)
+        if (progress.LevelState(static_cast<int32_t>(level)) == 0)
+            progress.SetLevelState(static_cast<int32_t>(level), 1);
+}
+
+}  // namespace turfswap

@@ -1,0 +1,69 @@
+// The menus next to the campaign: the "menu" screen loaded once with its
+// windows (the shop, the reward wheel, home and, with the navigation, the
+// customizer), the campaign's map as the campaign window, and the menus'
+// controller switching between them. The wallet, the badges and the
+// characters are the campaign's match scene's; the day clock and the adverts
+// are plugged in (the computer's clock and no adverts by default). A match
+// on the campaign's match scene covers the menus; the online side brings them
+// back at the home window when its match is left.
+#pragma once
+
+#include "app/turfswap/SceneWiring.h"
+#include "meta/MetaOutlets.h"
+#include "meta/ShopManager.h"
+#include "meta/UIManagerMenus.h"
+#include "meta/WheelManager.h"
+#include "meta/WheelOutlets.h"
+
+#include <string>
+#include <vector>
+
+namespace turfswap {
+
+class AdventureProgress;
+class CampaignScene;
+class DebugLog;
+class Engine;
+class KeyValueStore;
+class PlatformRandom;
+struct GamePaths;
+
+class MenuScene {
+public:
+    // Loads the menu screen beside the campaign's and reads the menus' tuning (a bad file is
+    // reported and its defaults stand); throws DataError naming a missing object. Nothing is
+    // shown until `Start` or `ActivateWindowByIndex`.
+    MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
+              PlatformRandom& random, CampaignScene& campaign, DayClock* clock = nullptr,
+              RewardedAdverts* adverts = nullptr);
+    MenuScene(const MenuScene&) = delete;
+    MenuScene& operator=(const MenuScene&) = delete;
+
+    UIManagerMenus& Menus() { return menus_; }
+    ShopManager& Shop() { return shop_; }
+    WheelManager& Wheel() { return wheel_; }
+
+    // The wheel's tuning (assets/wheel.json) and the shop's settings (assets/shop.json, its deals
+    // bounded by the list the catalogues give); every problem is appended to problems and the
+    // defaults stand for what has one.
+    static WheelData ReadTuning(const GamePaths& paths, std::vector<std::string>& problems);
+    static ShopSettings ReadSettings(const GamePaths& paths, std::vector<std::string>& problems);
+
+    // Every window, campaign map and level opened, for tests and screenshots (--unlock-all).
+    static void UnlockAll(KeyValueStore& store, AdventureProgress& progress);
+
+private:
+    UIManagerMenusServices MenusServices(Engine& engine, KeyValueStore& store, DebugLog& log);
+
+    CampaignScene& campaign_;
+    PaidCoinFlyers flyers_;
+    StillNavigation navigation_;
+    SystemDayClock systemClock_;
+    NoAdverts noAdverts_;
+    ShopManager shop_;
+    WheelManager wheel_;
+    UIManagerMenus menus_;
+    SceneWiring wiring_;
+};
+
+}  // namespace turfswap

@@ -1,0 +1,229 @@
+// The menus headless on the simulated clock, beside the campaign on a store in
+// memory: the start lands on the map while home is locked and on home once it
+// is open; every window opens alone; the top bar reads the stored coins and
+// tickets with thousands separators; the settings toggle back and forth in the
+// store; the search display counts the time waited; the play button takes
+// input only while a search can start; a campaign level hides the top bar
+// until the map is back.
+#include "app/turfswap/CampaignScene.h"
+#include "app/turfswap/GameData.h"
+#include "app/turfswap/MenuScene.h"
+#include "meta/AdventureProgress.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/TextLabel.h"
+#include "platform/store/SessionStore.h"
+#include "profile/Prefs.h"
+#include "tests/support/EngineInput.h"
+#include "tests/support/FakeRandom.h"
+#include "tests/support/RecordingLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace turfswap::test {
+namespace {
+
+const std::filesystem::path kAssets = TURFSWAP_TEST_ASSETS_DIR;
+constexpr float kFrame = 1.0f / 60;
+
+struct ScriptedSearch final : OnlinePlaySearch {
+    bool signedIn = false;
+    bool ready = false;
+    int32_t players = 0;
+    std::vector<int32_t> searches;
+    bool SignedIn() const override { return signedIn; }
+    bool ReadyForSearch() const override { return ready; }
+    void StartSearch(int32_t size) override { searches.push_back(size); }
+    void CancelSearch() override {}
+    int32_t PlayersOnline() const override { return players; }
+};
+
+class MenuFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Prefs::FirstTimeSetup(store);
+        store.SetInt(Prefs::TutorialDone, 1);
+        store.SetString(Prefs::OwnNickName, "Juniper");
+        wiring = std::make_unique<SceneWiring>(SceneParts{.log = &log, .random = &random});
+        EngineSettings settings = EngineSettings::Load(kAssets / "engine.json");
+        settings.windowWidth = 180;
+        settings.windowHeight = 320;
+        engine = std::make_unique<Engine>(settings, kAssets,
+                                          EngineServices{.log = &log, .random = &random, .store = &store});
+        kinds = AddGameKinds(engine->Components());
+        std::string error;
+        ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
+        const GamePaths paths{.assets = kAssets, .sounds = {}};
+        campaign = std::make_unique<CampaignScene>(*engine, paths, store, log, random,
+                                                   MatchSceneOptions{.autoplay = true}, false);
+        menus = std::make_unique<MenuScene>(*engine, paths, store, log, random, *campaign);
+    }
+    void TearDown() override {
+        menus.reset();
+        campaign.reset();
+    }
+    UIManagerMenus& Menus() { return menus->Menus(); }
+    bool Shown(const char* path) {
+        SceneObject* o = engine->Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o && o->ActiveInHierarchy();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Frame(kFrame);
+    }
+    std::string Text(const char* path) { return engine->Find(path)->Get<TextLabel>()->text; }
+
+    RecordingLog log;
+    SeededRandom random{5};
+    SessionStore store;
+    std::unique_ptr<SceneWiring> wiring;
+    std::unique_ptr<Engine> engine;
+    std::vector<Registration> kinds;
+    std::unique_ptr<CampaignScene> campaign;
+    std::unique_ptr<MenuScene> menus;
+};
+
+TEST_F(MenuFlow, TheStartLandsOnTheMapWhileHomeIsLockedAndOnHomeOnceOpen) {
+    Menus().Start();
+    Frames(1);
+    EXPECT_TRUE(campaign->Map().IsOpen());
+    EXPECT_FALSE(Shown("Home"));
+    EXPECT_EQ(Menus().currentWindow, UIManagerMenus::kCampaign);
+
+    store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
+    Menus().Start();
+    Frames(1);
+    EXPECT_TRUE(Shown("Home"));
+    EXPECT_TRUE(Shown("TopBar"));
+    EXPECT_FALSE(campaign->Map().IsOpen());
+    EXPECT_EQ(Text("Home/Card/Name"), "Juniper");
+}
+
+TEST_F(MenuFlow, EveryWindowOpensAlone) {
+    struct Case {
+        int32_t index;
+        const char* root;  // none: the campaign's map
+        bool topBar;
+    };
+    const Case cases[] = {{0, "Shop", false}, {1, "Wheel", false}, {2, "Home", true}, {3, nullptr, false}};
+    for (const Case& c : cases) {
+        Menus().ActivateWindowByIndex(c.index);
+        Frames(2);
+        EXPECT_EQ(Menus().currentWindow, c.index);
+        for (const char* root : {"Shop", "Wheel", "Home"})
+            EXPECT_EQ(Shown(root), c.root && std::string(root) == c.root) << c.index << " " << root;
+        EXPECT_EQ(campaign->Map().IsOpen(), c.root == nullptr) << c.index;
+        EXPECT_EQ(Shown("TopBar"), c.topBar) << c.index;
+    }
+    Menus().ActivateWindowByIndex(7);  // no such window: nothing changes
+    EXPECT_EQ(Menus().currentWindow, 3);
+    EXPECT_TRUE(campaign->Map().IsOpen());
+}
+
+TEST_F(MenuFlow, TheTopBarReadsTheStoredCoinsAndTickets) {
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    store.SetInt(Prefs::coins, 12320);
+    store.SetInt(Prefs::tickets, 1005);
+    Frames(1);
+    EXPECT_EQ(Text("TopBar/Coins/Count"), "12,320");
+    EXPECT_EQ(Text("TopBar/Tickets/Count"), "1,005");
+}
+
+TEST_F(MenuFlow, SettingsToggleInTheStoreAndBackWithTheirMarks) {
+    struct Case {
+        std::string_view key;
+        const char* button;
+        const char* mark;
+    };
+    const Case cases[] = {{Prefs::AudioMuted, "Profile/Box/Sound", "Profile/Box/Sound/Check"},
+                          {Prefs::FastModeOn, "Profile/Box/Fast", "Profile/Box/Fast/Check"},
+                          {Prefs::FillerMatchesDisabled, "Profile/Box/Filler", "Profile/Box/Filler/Check"}};
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    Menus().ActivateProfileCanvas(true);
+    Frames(1);
+    for (const Case& c : cases) {
+        const int32_t before = store.GetInt(c.key);
+        const bool markBefore = Shown(c.mark);
+        ClickAt(*engine, CentreOf(*engine, c.button));
+        Frames(1);
+        EXPECT_EQ(store.GetInt(c.key), before == 1 ? 0 : 1) << c.key;
+        EXPECT_NE(Shown(c.mark), markBefore) << c.key;
+        ClickAt(*engine, CentreOf(*engine, c.button));
+        Frames(1);
+        EXPECT_EQ(store.GetInt(c.key), before) << c.key;
+        EXPECT_EQ(Shown(c.mark), markBefore) << c.key;
+    }
+    // The sound follows its setting.
+    Menus().ToggleSound();
+    EXPECT_EQ(engine->Audio().ListenerVolume(), 0.0f);
+    Menus().ToggleSound();
+    EXPECT_EQ(engine->Audio().ListenerVolume(), 1.0f);
+}
+
+TEST_F(MenuFlow, ThePlayButtonWaitsForTheConnectionAndTheSearchCountsItsTime) {
+    ScriptedSearch search;
+    Menus().SetSearch(&search);
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    Frames(1);
+    Button& play = *engine->Find("Home/Play")->Get<Button>();
+    EXPECT_FALSE(play.interactable);
+    ClickAt(*engine, CentreOf(*engine, "Home/Play"));
+    Frames(1);
+    EXPECT_TRUE(search.searches.empty());
+
+    search.signedIn = search.ready = true;
+    search.players = 1234;
+    Frames(1);
+    EXPECT_TRUE(play.interactable);
+    EXPECT_EQ(Text("Home/PlayersOnline"), "1234 players online");
+    ClickAt(*engine, CentreOf(*engine, "Home/Play"));
+    Frames(1);
+    ASSERT_EQ(search.searches.size(), 1u);
+
+    Menus().EnteredQueue();
+    EXPECT_EQ(Text("Home/Search/Full/Big"), "finding match...");
+    EXPECT_TRUE(Shown("Home/Search"));
+    Frames(60 * 75 + 30);  // 75.5 seconds
+    EXPECT_EQ(Text("Home/Search/Full/Small"), "Searching for an opponent\n1m 15s");
+    EXPECT_EQ(Text("Home/Search/Compact/Small"), "Searching for an opponent 1m 15s");
+    ClickAt(*engine, CentreOf(*engine, "Home/Search/Cancel"));
+    Frames(1);
+    EXPECT_FALSE(Shown("Home/Search"));
+    EXPECT_FALSE(Menus().inQueue);
+    Menus().SetSearch(nullptr);
+}
+
+TEST_F(MenuFlow, ACampaignLevelCoversTheMenusUntilTheMapIsBack) {
+    Menus().ActivateWindowByIndex(UIManagerMenus::kCampaign);
+    Frames(1);
+    EXPECT_FALSE(Menus().Covered());
+    campaign->Map().LevelStarted();  // a level starts: the map gives way to the match
+    Frames(1);
+    EXPECT_TRUE(Menus().Covered());
+    campaign->Map().Open();
+    Frames(1);
+    EXPECT_FALSE(Menus().Covered());
+    // From home, a match found online covers the menus and its end brings home back.
+    store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    Menus().MatchStarting();
+    Frames(1);
+    EXPECT_TRUE(Menus().Covered());
+    EXPECT_FALSE(Shown("Home"));
+    EXPECT_FALSE(Shown("TopBar"));
+    Menus().MatchLeft();
+    Frames(1);
+    EXPECT_FALSE(Menus().Covered());
+    EXPECT_TRUE(Shown("Home"));
+    EXPECT_TRUE(Shown("TopBar"));
+}
+
+}  // namespace
+}  // namespace turfswap::test
