@@ -94,12 +94,12 @@ double ConnectionHandler::GetStamp() {
     return lastRealSecs;
 }
 
-int ConnectionHandler::GetCurrentDay() {
-    return static_cast<int>(std::floor(float(GetStamp()) / float(kSecondsPerDay)));
+int32_t ConnectionHandler::GetCurrentDay() {
+    return static_cast<int32_t>(std::floor(float(GetStamp()) / float(kSecondsPerDay)));
 }
 
-int ConnectionHandler::GetSecondsLeftInDay() {
-    return static_cast<int>(kSecondsPerDay - std::fmod(GetStamp(), kSecondsPerDay));
+int32_t ConnectionHandler::GetSecondsLeftInDay() {
+    return static_cast<int32_t>(kSecondsPerDay - std::fmod(GetStamp(), kSecondsPerDay));
 }
 
 void ConnectionHandler::Tick(float seconds) {

@@ -8,6 +8,7 @@
 
 #include "meta/BackendAuthenticator.h"
 #include "meta/Loading.h"
+#include "meta/WheelOutlets.h"
 
 #include <string>
 
@@ -26,7 +27,7 @@ struct ConnectionServices {
     OnlineSearch& search;
 };
 
-class ConnectionHandler final : public LoadingProgress, private SignInSteps {
+class ConnectionHandler final : public LoadingProgress, public DayClock, private SignInSteps {
 public:
     static ConnectionHandler* instance;
     static constexpr double kSecondsPerDay = 86400;
@@ -65,10 +66,11 @@ public:
     float GetPercentage() const override;
     // Ready for a search: connected and ready, in no room.
     bool ReadyForSearch() const { return activeReady && activeConnect && !inRoom; }
-    // The day clock in seconds.
+    // The day clock in seconds, on the room service's time.
     double GetStamp();
-    int GetCurrentDay();
-    int GetSecondsLeftInDay();
+    // ---- the day clock ----
+    int32_t GetCurrentDay() override;
+    int32_t GetSecondsLeftInDay() override;
     // The frame's work (unscaled seconds).
     void Tick(float seconds);
     // The game lost (false) or regained (true) the focus.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace turfswap {
 
@@ -34,6 +35,22 @@ class SystemDayClock final : public DayClock {
 public:
     int32_t GetCurrentDay() override;
     int32_t GetSecondsLeftInDay() override;
+};
+
+// The online side's clock while it has one, the system's until then.
+class PluggedDayClock final : public DayClock {
+public:
+    void Plug(std::function<DayClock*()> source) { source_ = std::move(source); }
+    int32_t GetCurrentDay() override { return Current().GetCurrentDay(); }
+    int32_t GetSecondsLeftInDay() override { return Current().GetSecondsLeftInDay(); }
+
+private:
+    DayClock& Current() {
+        DayClock* plugged = source_ ? source_() : nullptr;
+        return plugged ? *plugged : system_;
+    }
+    std::function<DayClock*()> source_;
+    SystemDayClock system_;
 };
 
 class NoAdverts final : public RewardedAdverts {

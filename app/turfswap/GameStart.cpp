@@ -139,6 +139,8 @@ void GameStart::GoOnline() {
     try {
         online_ = std::make_unique<OnlineScene>(engine_, *onlineOptions_, store_, log_, random_, overlay_,
                                                 *campaign_, &menus_->Menus());
+        // The wheel's days on the room service's clock once the connection has one.
+        menus_->Clock().Plug([this]() -> DayClock* { return online_ ? online_->Handler() : nullptr; });
     } catch (const std::runtime_error& e) {
         log_.LogError(std::string("Online: ") + e.what());
     }

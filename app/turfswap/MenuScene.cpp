@@ -56,7 +56,7 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
              WheelServices{.store = store,
                            .wallet = campaign.Match().Coins(),
                            .random = random,
-                           .clock = clock ? *clock : systemClock_,
+                           .clock = clock ? *clock : clock_,
                            .adverts = adverts ? *adverts : noAdverts_,
                            .badges = campaign.BadgeController(),
                            .navigation = navigation_,

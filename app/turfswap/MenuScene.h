@@ -42,6 +42,8 @@ public:
     UIManagerMenus& Menus() { return menus_; }
     ShopManager& Shop() { return shop_; }
     WheelManager& Wheel() { return wheel_; }
+    // The menus' day clock when none was given: the online side's once plugged, the system's before.
+    PluggedDayClock& Clock() { return clock_; }
 
     // The wheel's tuning (assets/wheel.json) and the shop's settings (assets/shop.json, its deals
     // bounded by the list the catalogues give); every problem is appended to problems and the
@@ -58,7 +60,7 @@ private:
     CampaignScene& campaign_;
     PaidCoinFlyers flyers_;
     StillNavigation navigation_;
-    SystemDayClock systemClock_;
+    PluggedDayClock clock_;
     NoAdverts noAdverts_;
     ShopManager shop_;
     WheelManager wheel_;

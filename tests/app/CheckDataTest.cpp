@@ -161,7 +161,7 @@ TEST_F(CheckData, ADealOutsideTheShopListAndAMissingShopObjectAreNamed) {
     EXPECT_EQ(result.status, 1);
     for (const std::string& line : {
              settings.string() + ": superDeals[2]: the shop list has 20 items, so no position 40",
-             std::string("\"Shop/NewItem\""),
+             std::string("\"NewItem\""),
          })
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }

@@ -341,5 +341,18 @@ TEST_F(WheelManagerTest, TheTickSoundsWhenTheSegmentUnderThePointerChanges) {
     EXPECT_GE(engine->Audio().Played() - before, changes);
 }
 
+TEST(PluggedDayClock, CountsTheSystemsDaysUntilTheOnlineClockIsThere) {
+    PluggedDayClock clock;
+    SystemDayClock system;
+    EXPECT_EQ(clock.GetCurrentDay(), system.GetCurrentDay());
+    ScriptedDay online;
+    ScriptedDay* connected = nullptr;
+    clock.Plug([&connected]() -> DayClock* { return connected; });
+    EXPECT_EQ(clock.GetCurrentDay(), system.GetCurrentDay()) << "not signed in yet";
+    connected = &online;
+    EXPECT_EQ(clock.GetCurrentDay(), 100);
+    EXPECT_EQ(clock.GetSecondsLeftInDay(), 7200);
+}
+
 }  // namespace
 }  // namespace turfswap::test
