@@ -1,6 +1,7 @@
 #include "meta/WheelManager.h"
 
 #include "meta/MetaOutlets.h"
+#include "meta/ShopList.h"
 #include "meta/TimeText.h"
 #include "meta/WheelOutlets.h"
 #include "platform/engine/Button.h"
@@ -306,8 +307,8 @@ void WheelManager::Refresh() {
     const int32_t tickets = s_.store.GetInt(Prefs::tickets);
     spinButton->interactable = tickets > 0;
     rebuildButton->interactable = tickets > 0;
-    ticketsText->text = std::to_string(tickets);
-    coinsText->text = std::to_string(s_.store.GetInt(Prefs::coins));
+    ticketsText->text = ShopList::PriceText(tickets);
+    coinsText->text = ShopList::PriceText(s_.store.GetInt(Prefs::coins));
 }
 
 void WheelManager::Update(Engine& engine) {

@@ -46,7 +46,7 @@ TEST(WheelGame, ASpinDoubledTwiceAndClaimedPaysIntoTheWallet) {
 
     // Spin, then the doubler's Double twice (this seed stops on odd segments) and Take coins.
     const std::string script = (folder.path() / "spin.txt").string();
-    std::ofstream(script) << "10 click 135 366\n260 click 71 386\n490 click 71 386\n720 click 199 386\n";
+    std::ofstream(script) << "10 click 135 321\n260 click 71 341\n490 click 71 341\n720 click 199 341\n";
     const ProcessResult played = Game(data + "--window 1 --seed 1 --frames 740 --script '" + script + "'");
     ASSERT_EQ(played.status, 0) << played.err;
     const std::string out = played.out + played.err;
