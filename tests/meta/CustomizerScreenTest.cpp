@@ -1,7 +1,8 @@
 // The customizer's window on the real menu screen, headless, with the game's
 // catalogues and a store in memory, tapped as a player taps it: a granted hat
 // in the tray with its badge, put on (stored, worn by the preview, the badge
-// gone) and taken off again (the preview's default hat back); the emote page
+// gone) and taken off again (the preview's default hat back); a new
+// character chosen on its page, with the badge on its tab; the emote page
 // taking emote 2 out of its slot and putting it back; the tabs held while a
 // pop-up is open; the info panel up and down again on the next opening. It
 // also leaves pictures of the equipment and emote pages beside the test.
@@ -124,6 +125,31 @@ TEST_F(CustomizerScreenTest, AGrantedHatIsPutOnFromTheTrayAndTakenOffAgain) {
     EXPECT_EQ(Hat().Get<SpriteRenderer>()->image, HeadWearIcon(4)) << "Mallow's own hat, never stored";
     EXPECT_FALSE(screen->currentGear[1].icon->Owner().activeSelf);
     EXPECT_EQ(store.GetInt(Prefs::Key(Prefs::Owned, Prefs::typeHead, kHat)), 1);
+}
+
+TEST_F(CustomizerScreenTest, ACharacterChosenOnTheCharacterPageIsWornAndItsTabBadgeClears) {
+    shop->GrantItem(Prefs::typeCharacter, 0);
+    shop->CloseNewItem();
+    screen->Open();
+    Step(2);
+    auto* tabBadge = engine->Find("Customizer/Tabs/Character/Badge")->Get<Notification>();
+    EXPECT_TRUE(tabBadge->isActive()) << "the new character is one tab away";
+    Click("Customizer/Tabs/Character");
+    ASSERT_TRUE(screen->charInfoBox->activeSelf);
+    ASSERT_EQ(screen->traySlots.size(), 2u);
+    EXPECT_FALSE(tabBadge->isActive()) << "not on its own tab";
+
+    Click(Slot(Prefs::typeCharacter, 0) + "/Bg");
+    EXPECT_EQ(store.GetInt(Prefs::CurrentCharacter), 0);
+    EXPECT_EQ(store.GetInt(Prefs::CurrentAvatar), 0);
+    EXPECT_EQ(screen->showCharacter->Find("Head")->Get<SpriteRenderer>()->image,
+              catalogue.characters[0].parts.head);
+    EXPECT_FALSE(Hat().activeSelf) << "Pip has no hat of its own";
+    EXPECT_EQ(screen->currentGear[0].text->text, catalogue.characters[0].name);
+    EXPECT_EQ(screen->longName->text, catalogue.characters[0].longName);
+    Click("Customizer/Tabs/Equipment");
+    EXPECT_FALSE(tabBadge->isActive()) << "looked at, the character's badge is gone";
+    EXPECT_EQ(store.GetInt(Prefs::Key(Prefs::Notification, 4)), 0);
 }
 
 TEST_F(CustomizerScreenTest, TheEmotePageTakesEmoteTwoOutOfItsSlotAndPutsItBack) {
