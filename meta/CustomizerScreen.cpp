@@ -105,8 +105,9 @@ CustomizerScreen::CustomizerScreen(Engine& engine, CustomizerScreenServices serv
     slots[kTemplateDeclaration].Resolve(engine, templateParts);
     tabs = {characterTab, equipmentTab, emotesTab};
     rarityBgs = {rarity0, rarity1, rarity2, rarity3};
+    infoPanel_ = &infoAnimator->Owner();
     s_.customizer.showCharacter = showCharacter;
-    s_.customizer.infoPanel = &infoAnimator->Owner();
+    s_.customizer.infoPanel = infoPanel_;
     window->activeSelf = false;
     stage->activeSelf = false;
 }
@@ -114,7 +115,7 @@ CustomizerScreen::CustomizerScreen(Engine& engine, CustomizerScreenServices serv
 CustomizerScreen::~CustomizerScreen() {
     if (instance == this) instance = nullptr;
     if (s_.customizer.showCharacter == showCharacter) s_.customizer.showCharacter = nullptr;
-    if (s_.customizer.infoPanel == &infoAnimator->Owner()) s_.customizer.infoPanel = nullptr;
+    if (s_.customizer.infoPanel == infoPanel_) s_.customizer.infoPanel = nullptr;
 }
 
 bool CustomizerScreen::IsOpen() const {

@@ -135,6 +135,8 @@ private:
     CustomizerScreenServices s_;
     Engine& engine_;
     Scene* scene_ = nullptr;
+    SceneObject* infoPanel_ =
+        nullptr;  // handed to the customizer; compared, never read, once the screen goes
     std::vector<Registration> operations_;
     std::vector<Registration> clicks_;
 };

@@ -5,7 +5,8 @@
 // character chosen on its page, with the badge on its tab; the emote page
 // taking emote 2 out of its slot and putting it back; the tabs held while a
 // pop-up is open; the info panel up and down again on the next opening. It
-// also leaves pictures of the equipment and emote pages beside the test.
+// looks no path up while it stands open, and leaves pictures of the equipment
+// and emote pages beside the test.
 #include "meta/CharacterStore.h"
 #include "meta/ClothStore.h"
 #include "meta/CustomizerScreen.h"
@@ -225,7 +226,7 @@ TEST_F(CustomizerScreenTest, TheInfoPanelGoesUpAndDownAndIsDownOnTheNextOpening)
     EXPECT_LT(customizer->infoPanel->scale.y, 0.05f);
 }
 
-TEST_F(CustomizerScreenTest, PicturesOfTheEquipmentAndEmotePages) {
+TEST_F(CustomizerScreenTest, TheOpenWindowLooksNoPathUpAndLeavesPicturesOfItsPages) {
     for (auto [type, item] : std::vector<std::pair<int32_t, int32_t>>{
              {Prefs::typeHead, 0}, {Prefs::typeHead, kHat}, {Prefs::typeBody, 1}, {Prefs::typeEmote, 5}})
         shop->GrantItem(type, item);
@@ -233,6 +234,9 @@ TEST_F(CustomizerScreenTest, PicturesOfTheEquipmentAndEmotePages) {
     store.SetInt(Prefs::CurrentBody, 1);
     screen->Open();
     Step(30);
+    const auto lookups = SceneObject::PathLookups();
+    Step(10);
+    EXPECT_EQ(SceneObject::PathLookups(), lookups) << "the open window looks no path up frame by frame";
     EXPECT_TRUE(engine->Screenshot(std::string(TURFSWAP_TEST_OUTPUT_DIR) + "/customizer_equipment.png"));
     Click("Customizer/Tabs/Emotes");
     Step(30);
