@@ -64,6 +64,7 @@ int32_t Customizer::StoredWear(int32_t category) {
 void Customizer::Open() {
     reported_.clear();
     s_.characters.SetActiveChar(s_.store.GetInt(Prefs::CurrentCharacter));
+    if (showCharacter) s_.characters.ApplyAndUpdateOwnClothes(*showCharacter);
     InitTray();
     UpdateCurrentGear();
     Toggle(kEquipment);

@@ -11,6 +11,7 @@
 #include "meta/Adventures.h"
 #include "meta/CampaignData.h"
 #include "meta/CatalogueData.h"
+#include "meta/CustomizerScreen.h"
 #include "meta/GameLoader.h"
 #include "meta/InfoScript.h"
 #include "meta/InitGame.h"
@@ -145,6 +146,8 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(WheelManager::Declaration());
     check.Declare(ShopManager::Declaration());
     check.Declare(UIManagerMenus::Declaration());
+    check.Declare(CustomizerScreen::Declaration());
+    for (const auto& slot : CustomizerScreen::SlotDeclarations()) check.Declare(slot);
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";

@@ -166,6 +166,20 @@ TEST_F(CheckData, ADealOutsideTheShopListAndAMissingShopObjectAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, AMissingCustomizerLookAndATraySlotPartAreNamed) {
+    const auto screen = assets() / "screens" / "menu" / "customizer.json";
+    Break(screen, "\"customizer_tab_chosen.svg\"", "\"customizer_tab_picked.svg\"");
+    Break(screen, "\"name\": \"Check\"", "\"name\": \"Tick\"");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             screen.string() + ": object \"Customizer/Looks/TabChosen\".sprite.image: image "
+                               "\"customizer_tab_picked.svg\" does not exist",
+             std::string("\"Customizer/Templates/Slot/Check\": no such object"),
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 TEST_F(CheckData, BadTutorialBoardsAndMissingTutorialTextsAreNamed) {
     const auto tutorial = assets() / "levels" / "tutorial.json";
     // A colour off the palette, a tile owner that is no player, a short refill list, an

@@ -102,6 +102,7 @@ TEST_F(CustomizerTest, TappingAWornHeadTakesItOffAndThePreviewShowsTheDefaultHat
     Own(Prefs::typeHead, 2);
     store.SetInt(Prefs::CurrentCharacter, 1);
     customizer.Open();
+    EXPECT_EQ(Hat().Get<SpriteRenderer>()->image, "hat0.svg") << "opening dresses the preview";
     customizer.TapTrayItem(TrayIndex(Prefs::typeHead, 2));
     EXPECT_EQ(store.GetInt(Prefs::CurrentHead), 2);
     EXPECT_TRUE(Hat().activeSelf);
