@@ -40,6 +40,8 @@ public:
     // The match's room: a client in no room until the online side plugs its own in.
     PluggedRoom& Room() { return room_; }
     Notifications& BadgeController() { return notifications_; }
+    // The badge objects of the loaded screens, handed to the controller.
+    NotificationBadges& BadgeObjects() { return badgeObjects_; }
 
 private:
     static MatchSceneOptions InRoom(MatchSceneOptions options, PluggedRoom& room);

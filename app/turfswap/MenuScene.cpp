@@ -63,18 +63,36 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
                            .flyers = flyers_,
                            .tuning = Logged(engine, "wheel",
                                             [&](auto& problems) { return ReadTuning(paths, problems); })}),
+      customizer_(CustomizerServices{.store = store,
+                                     .log = log,
+                                     .characters = campaign.Match().Characters(),
+                                     .badges = campaign.BadgeController(),
+                                     .random = random,
+                                     .popups = noPopups_,
+                                     .engine = &engine}),
+      customizerScreen_(engine, CustomizerScreenServices{.customizer = customizer_,
+                                                         .characters = campaign.Match().Characters(),
+                                                         .badges = campaign.BadgeController()}),
       menus_(engine, MenusServices(engine, store, log)),
       wiring_(SceneWiring::CurrentWith([this](SceneParts& parts) {
           parts.shop = &shop_;
           parts.wheel = &wheel_;
+          parts.customizer = &customizer_;
           parts.menus = &menus_;
-      })) {}
+      })) {
+    // The menu screen's own badges answer to the campaign's badge controller.
+    if (Scene* scene = engine.SceneOf(*menus_.menuCanvas))
+        campaign.BadgeObjects().Gather(scene->Root(), campaign.BadgeController());
+}
 
 UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& store, DebugLog& log) {
     Adventures& map = campaign_.Map();
     std::array<WindowHook, UIManagerMenus::kWindowCount> windows;
     windows[UIManagerMenus::kShop] = [this](bool on) { on ? shop_.Open() : shop_.Close(); };
     windows[UIManagerMenus::kWheel] = [this](bool on) { on ? wheel_.Open() : wheel_.Close(); };
+    windows[UIManagerMenus::kCustomizer] = [this](bool on) {
+        on ? customizerScreen_.Open() : customizerScreen_.Close();
+    };
     windows[UIManagerMenus::kCampaign] = [&map](bool on) {
         if (on)
             map.Open();

@@ -1,15 +1,16 @@
 // The menus next to the campaign: the "menu" screen loaded once with its
-// windows (the shop, the reward wheel, home and, with the navigation, the
-// customizer), the campaign's map as the campaign window, and the menus'
-// controller switching between them. The wallet, the badges and the
-// characters are the campaign's match scene's; the day clock and the adverts
-// are plugged in (the computer's clock and no adverts by default). A match
-// on the campaign's match scene covers the menus; the online side brings them
-// back at the home window when its match is left.
+// windows (the shop, the reward wheel, home and the customizer), the campaign's map as the campaign window,
+// and the menus' controller switching between them. The wallet, the badges and the characters are the
+// campaign's match scene's; the day clock and the adverts are plugged in (the computer's clock and no adverts
+// by default). A match on the campaign's match scene covers the menus; the online side brings them back at
+// the home window when its match is left.
 #pragma once
 
 #include "app/turfswap/SceneWiring.h"
+#include "meta/Customizer.h"
+#include "meta/CustomizerScreen.h"
 #include "meta/MetaOutlets.h"
+#include "meta/NotificationBadges.h"
 #include "meta/ShopManager.h"
 #include "meta/UIManagerMenus.h"
 #include "meta/WheelManager.h"
@@ -42,6 +43,8 @@ public:
     UIManagerMenus& Menus() { return menus_; }
     ShopManager& Shop() { return shop_; }
     WheelManager& Wheel() { return wheel_; }
+    Customizer& Dressing() { return customizer_; }
+    CustomizerScreen& DressingScreen() { return customizerScreen_; }
     // The menus' day clock when none was given: the online side's once plugged, the system's before.
     PluggedDayClock& Clock() { return clock_; }
 
@@ -62,8 +65,11 @@ private:
     StillNavigation navigation_;
     PluggedDayClock clock_;
     NoAdverts noAdverts_;
+    NoPopups noPopups_;
     ShopManager shop_;
     WheelManager wheel_;
+    Customizer customizer_;
+    CustomizerScreen customizerScreen_;
     UIManagerMenus menus_;
     SceneWiring wiring_;
 };
