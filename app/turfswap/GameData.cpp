@@ -19,6 +19,7 @@
 #include "meta/Loading.h"
 #include "meta/MatchFoundPopup.h"
 #include "meta/MetaKinds.h"
+#include "meta/Navigation.h"
 #include "meta/OnlinePlay.h"
 #include "meta/ShopManager.h"
 #include "meta/StartupData.h"
@@ -145,6 +146,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(LeaderBoardPanel::Declaration());
     check.Declare(WheelManager::Declaration());
     check.Declare(ShopManager::Declaration());
+    check.Declare(Navigation::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -220,6 +222,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("shop", [paths] {
         std::vector<std::string> problems;
         ShopScene::ReadSettings(paths, problems);
+        ThrowProblems(problems);
+    });
+    // The menus' navigation bar: its tuning and sprites, and the parts of each of its slots.
+    check.Add("navigation", [paths] {
+        std::vector<std::string> problems;
+        NavigationLook::ReadFile(paths.assets, problems);
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

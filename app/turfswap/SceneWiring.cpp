@@ -2,6 +2,7 @@
 
 #include "match/MoveManager.h"
 #include "meta/Customizer.h"
+#include "meta/Navigation.h"
 #include "meta/Notifications.h"
 #include "meta/ShopManager.h"
 #include "meta/WheelManager.h"
@@ -46,6 +47,7 @@ SceneParts SceneWiring::Current() {
         .wheel = WheelManager::instance,
         .customizer = Customizer::instance,
         .shop = ShopManager::instance,
+        .navigation = Navigation::instance,
     };
 }
 
@@ -61,6 +63,8 @@ void SceneWiring::Apply(const SceneParts& parts) {
     WheelManager::instance = parts.wheel;
     Customizer::instance = parts.customizer;
     ShopManager::instance = parts.shop;
+    Navigation::instance = parts.navigation;
+    MoveManager::SetMenus(parts.navigation);
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 18> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 19> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -46,7 +46,8 @@ std::array<std::pair<const char*, const void*>, 18> Pieces(const SceneParts& p) 
              {"random", p.random},
              {"notifications", p.notifications},
              {"wheel", p.wheel},
-             {"shop", p.shop}}};
+             {"shop", p.shop},
+             {"navigation", p.navigation}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -138,6 +139,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         EXPECT_EQ(now.notifications, nullptr);
+        EXPECT_EQ(now.navigation, nullptr);
         // The defaults answer: the same objects as before any wiring.
         EXPECT_EQ(now.view, before.view);
         EXPECT_EQ(now.match, before.match);
