@@ -44,15 +44,18 @@ NavigationLook NavigationLook::Read(const json& values, const std::string& file,
                                     std::vector<std::string>& problems, const std::filesystem::path& art) {
     NavigationLook look;
     const std::string at = std::string("object \"") + kRoot + "\".values.";
-    const auto number = [&](const char* key, float& out, float least, float most) {
+    // A number in (least, most], or [least, most] when the least is allowed.
+    const auto number = [&](const char* key, float& out, float least, bool leastAllowed, float most) {
         if (!values.is_object() || !values.contains(key)) {
             problems.push_back(file + ": " + at + key + ": missing");
             return;
         }
         const json& v = values[key];
-        if (!v.is_number() || v.get<double>() < least || v.get<double>() > most) {
-            problems.push_back(file + ": " + at + key + ": must be a number from " +
-                               std::to_string(int(least)) + " to " + std::to_string(int(most)));
+        const bool low = v.is_number() && (leastAllowed ? v.get<double>() < least : v.get<double>() <= least);
+        if (!v.is_number() || low || v.get<double>() > most) {
+            problems.push_back(file + ": " + at + key + ": must be a number " +
+                               (leastAllowed ? "from " : "above ") + std::to_string(int(least)) +
+                               (leastAllowed ? " to " : " and at most ") + std::to_string(int(most)));
             return;
         }
         out = v.get<float>();
@@ -70,8 +73,8 @@ NavigationLook NavigationLook::Read(const json& values, const std::string& file,
         }
         out = name;
     };
-    number("iconDefHeight", look.iconDefHeight, 0, kMostIconHeight);
-    number("slotLerpSpeed", look.slotLerpSpeed, 0.1f, kMostLerpSpeed);
+    number("iconDefHeight", look.iconDefHeight, 0, true, kMostIconHeight);
+    number("slotLerpSpeed", look.slotLerpSpeed, 0, false, kMostLerpSpeed);
     sprite("defaultBgSprite", look.defaultBgSprite);
     sprite("chosenBgSprite", look.chosenBgSprite);
     return look;

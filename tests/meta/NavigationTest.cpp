@@ -85,6 +85,9 @@ TEST_F(NavigationTest, AWindowChangeToALockedWindowMovesTheBarAndTheBadgesButNot
 }
 
 TEST_F(NavigationTest, TheChosenSlotTakesTwoSixthsWhateverTheWindow) {
+    Bar();
+    Step(2);
+    const uint64_t lookups = SceneObject::PathLookups();
     for (int32_t window = 0; window < Navigation::kSlots; ++window) {
         SCOPED_TRACE(window);
         Bar().ChangeView(window);
@@ -107,6 +110,7 @@ TEST_F(NavigationTest, TheChosenSlotTakesTwoSixthsWhateverTheWindow) {
         }
         EXPECT_NEAR(a, 1.0f, 1e-3) << "four narrow slots and one double fill the bar";
     }
+    EXPECT_EQ(SceneObject::PathLookups(), lookups) << "the bar moves on the pointers it found once";
 }
 
 TEST_F(NavigationTest, TheBarEasesAtItsSpeedOnUnscaledTime) {
