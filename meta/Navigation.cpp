@@ -21,6 +21,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kRoot = "Navigation";
+constexpr const char* kValuesEntry = "object \"Navigation\".values";
 constexpr float kMostLerpSpeed = 1000;
 constexpr float kMostIconHeight = 400;
 
@@ -43,7 +44,7 @@ std::string SlotPart(int32_t index, const char* part = nullptr) {
 NavigationLook NavigationLook::Read(const json& values, const std::string& file,
                                     std::vector<std::string>& problems, const std::filesystem::path& art) {
     NavigationLook look;
-    const std::string at = std::string("object \"") + kRoot + "\".values.";
+    const std::string at = std::string(kValuesEntry) + ".";
     // A number in (least, most], or [least, most] when the least is allowed.
     const auto number = [&](const char* key, float& out, float least, bool leastAllowed, float most) {
         if (!values.is_object() || !values.contains(key)) {
@@ -139,7 +140,10 @@ Navigation::Navigation(Engine& engine, NavigationServices services) : engine_(en
     const std::string file = "assets/screens/" + std::string(kFile);
     std::vector<std::string> problems;
     look = NavigationLook::Read(canvas->values, file, problems);
-    if (!problems.empty()) throw DataError(file, "object \"Navigation\".values", problems.front());
+    // A problem reads "file: entry.key: message"; the error names the values and the key.
+    if (!problems.empty())
+        throw DataError(file, kValuesEntry,
+                        problems.front().substr(file.size() + 2 + std::string(kValuesEntry).size() + 1));
     // The slots' parts, found once: per-frame code uses the pointers.
     const auto part = [&](int32_t index, const char* name) -> SceneObject& {
         SceneObject* o = canvas->Find(SlotPart(index, name));
@@ -153,14 +157,14 @@ Navigation::Navigation(Engine& engine, NavigationServices services) : engine_(en
         SceneObject& icon = part(i, "Icon");
         SceneObject& label = part(i, "Label");
         SceneObject& slotBg = part(i, "Bg");
-        part(i, "Icon/Lock");
+        SceneObject& lock = part(i, "Icon/Lock");
         items[i] = &slot;
         icons[i] = &icon;
         texts[i] = &label;
         bgs[i] = slotBg.Get<SpriteRenderer>();
         buttons[i] = slot.Get<Button>();
-        if (!slot.rect || !icon.rect || icon.Children().empty() || !icon.Get<SpriteRenderer>() || !bgs[i] ||
-            !buttons[i])
+        if (!slot.rect || !icon.rect || icon.Children().front().get() != &lock ||
+            !icon.Get<SpriteRenderer>() || !bgs[i] || !buttons[i])
             throw DataError(file, "object \"" + std::string(kRoot) + "/" + SlotPart(i) + "\"",
                             "a slot needs a rect with a button, an icon sprite with its padlock first, and a "
                             "background sprite");
