@@ -29,6 +29,19 @@ MoveManager* MoveManager::instance = nullptr;
 int32_t MoveManager::secondsInTurn = MatchRules::kTurnMs;
 
 namespace {
+NoMenus noMenus;
+MatchMenus* menus = &noMenus;
+}  // namespace
+
+void MoveManager::SetMenus(MatchMenus* m) {
+    menus = m ? m : &noMenus;
+}
+
+MatchMenus& MoveManager::Menus() {
+    return *menus;
+}
+
+namespace {
 constexpr float kTutorialMoveSeconds = 1.5f;
 constexpr float kSleepingTurnSeconds = 1.5f;
 constexpr int32_t kTutorialWinTarget = 15;
@@ -459,6 +472,14 @@ void MoveManager::SaveCurrent() {
 
 void MoveManager::RouteToConnectRoom(int32_t gridSize) {
     if (!s_.room.ReadyForSearch()) routeConnectWhenAvailable = true;
+    if (s_.store.GetInt(Prefs::Key(Prefs::Notification, kOnlineBadgeSector, kOnlineBadgeSub)) == 1) {
+        Menus().RemoveBadge(kOnlineBadgeSector, kOnlineBadgeSub, -1);
+        s_.store.SetInt(Prefs::ScriptedNotisWheel, 1);
+        s_.store.SetInt(Prefs::Key(Prefs::UiAreasLocked, kShopWindow), 0);
+        s_.store.SetInt(Prefs::Key(Prefs::UiAreasLocked, kCustomizerWindow), 0);
+        s_.log.Log("Online play routed: the shop and the customizer open");
+        Menus().RefreshLocks();
+    }
     s_.room.ConnectToRoom(gridSize);
     const int32_t times = std::max(0, s_.store.GetInt(Prefs::OnlineGameQueTimes));
     s_.analytics.Event("OnlineQueued", times);

@@ -11,6 +11,7 @@
 // player 1), the same way on both peers.
 #pragma once
 
+#include "match/MatchMenus.h"
 #include "match/MatchRoom.h"
 #include "match/MatchValues.h"
 #include "match/PlayerData.h"
@@ -69,6 +70,16 @@ public:
     static constexpr float kDeadBoardPassSeconds = 1.2f;
     // Seconds from the end of the last playback to the result screen.
     static constexpr float kResultDelaySeconds = 0.9f;
+    // The online-play badge of the home window, raised by the wheel's first spin.
+    static constexpr int32_t kOnlineBadgeSector = 2;
+    static constexpr int32_t kOnlineBadgeSub = 6;
+    // The windows the first routing to an online match opens: the shop and the customizer.
+    static constexpr int32_t kShopWindow = 0;
+    static constexpr int32_t kCustomizerWindow = 4;
+
+    // The menus around the match; set by the wiring root (none: nothing to clear or refresh).
+    static void SetMenus(MatchMenus* menus);
+    static MatchMenus& Menus();
 
     int32_t winIntCond = 90;                   // current win target in tiles
     bool isOnline = false;                     // an online or filler match
@@ -125,7 +136,9 @@ public:
     void Concede();
     // Queues for an online match on an N x N board (the play-online controls): matchmaking
     // searches, and "OnlineQueued" goes to analytics with the times queued before. With the
-    // room service not ready yet the search is asked for again once it is.
+    // room service not ready yet the search is asked for again once it is. The first routing
+    // after the wheel's first spin (its online-play badge still up) clears that badge and
+    // opens the shop and the customizer windows.
     void RouteToConnectRoom(int32_t gridSize);
     // The opponent left: the local player is declared the winner.
     void DeclareOwnWin();

@@ -10,7 +10,8 @@ namespace turfswap {
 
 class ComponentRegistry;
 
-// Adds the meta-game's kinds ("notification", the badges); they are known while the handles live.
+// Adds the meta-game's kinds ("notification", the badges; "dropdownSorter", a drop-down
+// whose list lies above the menus); they are known while the handles live.
 std::vector<Registration> AddMetaKinds(ComponentRegistry& components);
 
 }  // namespace turfswap

@@ -19,6 +19,7 @@
 #include "meta/Loading.h"
 #include "meta/MatchFoundPopup.h"
 #include "meta/MetaKinds.h"
+#include "meta/Navigation.h"
 #include "meta/OnlinePlay.h"
 #include "meta/ShopManager.h"
 #include "meta/StartupData.h"
@@ -148,6 +149,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(UIManagerMenus::Declaration());
     check.Declare(CustomizerScreen::Declaration());
     for (const auto& slot : CustomizerScreen::SlotDeclarations()) check.Declare(slot);
+    check.Declare(Navigation::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -223,6 +225,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("shop", [paths] {
         std::vector<std::string> problems;
         MenuScene::ReadSettings(paths, problems);
+        ThrowProblems(problems);
+    });
+    // The menus' navigation bar: its tuning and sprites, and the parts of each of its slots.
+    check.Add("navigation", [paths] {
+        std::vector<std::string> problems;
+        NavigationLook::ReadFile(paths.assets, problems);
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

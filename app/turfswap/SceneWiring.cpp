@@ -2,6 +2,7 @@
 
 #include "match/MoveManager.h"
 #include "meta/Customizer.h"
+#include "meta/Navigation.h"
 #include "meta/Notifications.h"
 #include "meta/ShopManager.h"
 #include "meta/UIManagerMenus.h"
@@ -48,6 +49,7 @@ SceneParts SceneWiring::Current() {
         .customizer = Customizer::instance,
         .shop = ShopManager::instance,
         .menus = UIManagerMenus::instance,
+        .navigation = Navigation::instance,
     };
 }
 
@@ -64,6 +66,8 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Customizer::instance = parts.customizer;
     ShopManager::instance = parts.shop;
     UIManagerMenus::instance = parts.menus;
+    Navigation::instance = parts.navigation;
+    MoveManager::SetMenus(parts.navigation);
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -2,7 +2,8 @@
 //
 // The controllers of a scene are reached through class-wide `instance`
 // pointers (the live board, the shared generator, the layout library, the
-// wallet, the computer player, the menus' badges), the live board calls
+// wallet, the computer player, the menus' badges and navigation bar), the
+// match reaches the menus through the bar, the live board calls
 // outward through its outlets (view, match, tutorial, and the match set-up's
 // steps above the rules), the rule sets through theirs (level
 // records, position loader), and the rules reach the debug log and the
@@ -29,6 +30,7 @@ class DebugLog;
 class Grid;
 class LevelRecords;
 class MoveManager;
+class Navigation;
 class Notifications;
 class PlatformRandom;
 class PositionLoader;
@@ -65,6 +67,7 @@ struct SceneParts {
     Customizer* customizer = nullptr;        // Customizer::instance, the customizer's pages
     ShopManager* shop = nullptr;             // ShopManager::instance, the shop and the grants of items
     UIManagerMenus* menus = nullptr;         // UIManagerMenus::instance, the menus' windows
+    Navigation* navigation = nullptr;        // Navigation::instance, the menus' bar; the match's menus
 };
 
 class SceneWiring {

@@ -8,55 +8,27 @@
 // guided level's badges: on its marker, popping in on its pop-up's play
 // button, moving on to the next level with a win, kept for the next game, and
 // gone once the guided levels are behind.
-#include "app/turfswap/CampaignScene.h"
-#include "app/turfswap/GameData.h"
 #include "meta/AdventureProgress.h"
 #include "meta/Notification.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
-#include "platform/store/SessionStore.h"
 #include "profile/Prefs.h"
+#include "tests/app/CampaignFixture.h"
 #include "tests/support/EngineInput.h"
-#include "tests/support/FakeRandom.h"
-#include "tests/support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace turfswap::test {
 namespace {
 
-const std::filesystem::path kAssets = TURFSWAP_TEST_ASSETS_DIR;
 constexpr float kFrame = 1.0f / 60;
 
-class CampaignScreen : public ::testing::Test {
+class CampaignScreen : public CampaignFixture {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Prefs::FirstTimeSetup(store);
-        store.SetInt(Prefs::TutorialDone, 1);
-        wiring = std::make_unique<SceneWiring>(SceneParts{.log = &log, .random = &random});
-        EngineSettings settings = EngineSettings::Load(kAssets / "engine.json");
-        settings.windowWidth = 180;
-        settings.windowHeight = 320;
-        engine = std::make_unique<Engine>(settings, kAssets,
-                                          EngineServices{.log = &log, .random = &random, .store = &store});
-        kinds = AddGameKinds(engine->Components());
-        std::string error;
-        ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
-    }
-    void Open(bool shown = true) {
-        scene = std::make_unique<CampaignScene>(*engine, GamePaths{.assets = kAssets, .sounds = {}}, store,
-                                                log, random, MatchSceneOptions{.autoplay = true}, shown);
-    }
     // The badge on a level's marker of the first map.
     Notification& MarkerBadge(int level) {
         SceneObject* o = Map().Maps()[0].markers[static_cast<size_t>(level)].object->Find("Badge");
@@ -84,16 +56,7 @@ protected:
         EXPECT_TRUE(o && o->Get<TextLabel>()) << path;
         return *o->Get<TextLabel>();
     }
-    int32_t Int(std::string_view key) { return store.GetInt(key); }
     int32_t Coins() { return Int(Prefs::coins); }
-
-    SessionStore store;
-    RecordingLog log;
-    SeededRandom random{5};
-    std::unique_ptr<SceneWiring> wiring;
-    std::unique_ptr<Engine> engine;
-    std::vector<Registration> kinds;
-    std::unique_ptr<CampaignScene> scene;
 };
 
 TEST_F(CampaignScreen, AFreshStoreOpensTheFirstLevelAndMapAndFocusesMapZero) {

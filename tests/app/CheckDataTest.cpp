@@ -180,6 +180,22 @@ TEST_F(CheckData, AMissingCustomizerLookAndATraySlotPartAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, BadNavigationTuningAndASlotWithoutItsPadlockAreNamed) {
+    const auto screen = assets() / "screens" / "menu" / "navigation.json";
+    Break(screen, "\"slotLerpSpeed\": 12", "\"slotLerpSpeed\": 0");
+    Break(screen, "\"chosenBgSprite\": \"nav_slot_chosen.svg\"", "\"chosenBgSprite\": \"nav_gone.svg\"");
+    Break(screen, "\"name\": \"Lock\"", "\"name\": \"Padlock\"");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    const std::string values = screen.string() + ": object \"Navigation\".values.";
+    for (const std::string& line : {
+             values + "slotLerpSpeed: must be a number above 0 and at most 1000",
+             values + "chosenBgSprite: no picture \"nav_gone.svg\" in the art folder",
+             screen.string() + ": object \"Navigation/Bar/Slot0\": a slot needs",
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 TEST_F(CheckData, BadTutorialBoardsAndMissingTutorialTextsAreNamed) {
     const auto tutorial = assets() / "levels" / "tutorial.json";
     // A colour off the palette, a tile owner that is no player, a short refill list, an

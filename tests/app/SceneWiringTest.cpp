@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 19> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 20> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -47,7 +47,8 @@ std::array<std::pair<const char*, const void*>, 19> Pieces(const SceneParts& p) 
              {"notifications", p.notifications},
              {"wheel", p.wheel},
              {"shop", p.shop},
-             {"menus", p.menus}}};
+             {"menus", p.menus},
+             {"navigation", p.navigation}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -140,6 +141,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         EXPECT_EQ(now.notifications, nullptr);
+        EXPECT_EQ(now.navigation, nullptr);
         // The defaults answer: the same objects as before any wiring.
         EXPECT_EQ(now.view, before.view);
         EXPECT_EQ(now.match, before.match);
