@@ -11,6 +11,7 @@
 // filler-match settings, kept in the store.
 #pragma once
 
+#include "meta/Navigation.h"
 #include "meta/OnlinePlay.h"
 #include "meta/RpsDemoConnect.h"
 #include "platform/core/Color.h"
@@ -55,7 +56,7 @@ struct UIManagerMenusServices {
     std::function<bool()> covered;               // true while a match covers the menus; none: never
 };
 
-class UIManagerMenus final : public Behaviour, public SearchDisplay {
+class UIManagerMenus final : public Behaviour, public SearchDisplay, public MenuWindows {
 public:
     static inline UIManagerMenus* instance = nullptr;
     static constexpr int32_t kShop = 0, kWheel = 1, kHome = 2, kCampaign = 3, kCustomizer = 4;
@@ -112,7 +113,7 @@ public:
     void ActivateConnectCanvas(bool on);
     void ActivateProfileCanvas(bool on);
     // 0 to 4 as above; other indices do nothing.
-    void ActivateWindowByIndex(int32_t index);
+    void ActivateWindowByIndex(int32_t index) override;
     // A match found online takes the screen: the window shown closes, and the menus wait under
     // the match as they do under a campaign level (the campaign's window, its map closed).
     void MatchStarting();
@@ -130,8 +131,9 @@ public:
     void ToggleSound();
     void ToggleFastMode();
     void ToggleFillerMatches();
-    // True while the menus still load.
-    bool IsLoading() const;
+    // True while the menus still load (the welcome or the connection overlay is up).
+    bool IsLoading() const override;
+    void SetLoading(std::function<bool()> loading) { s_.navigationLoading = std::move(loading); }
 
     void Update(Engine& engine) override;
 

@@ -42,6 +42,10 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
                      RewardedAdverts* adverts)
     : campaign_(campaign),
       flyers_(campaign.Match().Coins()),
+      swiper_(MenuSwiperServices{.notifications = campaign.BadgeController()}),
+      navigation_(engine,
+                  NavigationServices{
+                      .store = store, .log = log, .badges = campaign.BadgeController(), .windows = menus_}),
       shop_(engine,
             ShopServices{.store = store,
                          .log = log,
@@ -68,7 +72,7 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
                                      .characters = campaign.Match().Characters(),
                                      .badges = campaign.BadgeController(),
                                      .random = random,
-                                     .popups = noPopups_,
+                                     .popups = swiper_,
                                      .engine = &engine}),
       customizerScreen_(engine, CustomizerScreenServices{.customizer = customizer_,
                                                          .characters = campaign.Match().Characters(),
@@ -79,7 +83,12 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
           parts.wheel = &wheel_;
           parts.customizer = &customizer_;
           parts.menus = &menus_;
+          parts.navigation = &navigation_;
       })) {
+    // The bar shows once the menus open.
+    navigation_.Show(false);
+    for (SceneObject* popup : {menus_.profileCanvas, shop_.popup, shop_.newItemPopup})
+        if (popup) popups_.push_back(swiper_.Register(*popup));
     // The menu screen's own badges answer to the campaign's badge controller.
     if (Scene* scene = engine.SceneOf(*menus_.menuCanvas))
         campaign.BadgeObjects().Gather(scene->Root(), campaign.BadgeController());
@@ -105,8 +114,8 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
         .characters = &campaign_.Match().Characters(),
         .progression = nullptr,
         .windows = std::move(windows),
-        .changeView = nullptr,
-        .showNavigation = nullptr,
+        .changeView = [this](int32_t window) { navigation_.ChangeView(window); },
+        .showNavigation = [this](bool on) { navigation_.Show(on); },
         .navigationLoading = nullptr,
         .speedMode = [this](bool on) { campaign_.Match().View().ToggleSpeedMode(on); },
         .sound = [&engine](bool on) { engine.Audio().SetListenerVolume(on ? 1.0f : 0.0f); },

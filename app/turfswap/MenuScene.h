@@ -9,7 +9,9 @@
 #include "app/turfswap/SceneWiring.h"
 #include "meta/Customizer.h"
 #include "meta/CustomizerScreen.h"
+#include "meta/MenuSwiper.h"
 #include "meta/MetaOutlets.h"
+#include "meta/Navigation.h"
 #include "meta/NotificationBadges.h"
 #include "meta/ShopManager.h"
 #include "meta/UIManagerMenus.h"
@@ -43,6 +45,8 @@ public:
     UIManagerMenus& Menus() { return menus_; }
     ShopManager& Shop() { return shop_; }
     WheelManager& Wheel() { return wheel_; }
+    Navigation& Bar() { return navigation_; }
+    MenuSwiper& Swiper() { return swiper_; }
     Customizer& Dressing() { return customizer_; }
     CustomizerScreen& DressingScreen() { return customizerScreen_; }
     // The menus' day clock when none was given: the online side's once plugged, the system's before.
@@ -62,15 +66,16 @@ private:
 
     CampaignScene& campaign_;
     PaidCoinFlyers flyers_;
-    StillNavigation navigation_;
+    MenuSwiper swiper_;
+    Navigation navigation_;
     PluggedDayClock clock_;
     NoAdverts noAdverts_;
-    NoPopups noPopups_;
     ShopManager shop_;
     WheelManager wheel_;
     Customizer customizer_;
     CustomizerScreen customizerScreen_;
     UIManagerMenus menus_;
+    std::vector<Registration> popups_;  // the menus' pop-ups kept by the swiper
     SceneWiring wiring_;
 };
 
