@@ -22,6 +22,7 @@
 #include "meta/OnlinePlay.h"
 #include "meta/ShopManager.h"
 #include "meta/StartupData.h"
+#include "meta/TownData.h"
 #include "meta/WebOpener.h"
 #include "meta/WelcomeHandler.h"
 #include "meta/WheelManager.h"
@@ -220,6 +221,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("shop", [paths] {
         std::vector<std::string> problems;
         ShopScene::ReadSettings(paths, problems);
+        ThrowProblems(problems);
+    });
+    // The towns of online play: each name, picture and online match backgrounds.
+    check.Add("towns", [paths] {
+        std::vector<std::string> problems;
+        TownData::ReadFile(paths.assets / "towns.json", problems, paths.assets / "art");
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

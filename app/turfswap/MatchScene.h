@@ -27,6 +27,8 @@
 #include "meta/CharacterStore.h"
 #include "meta/ClothStore.h"
 #include "meta/EmoteStore.h"
+#include "meta/TownData.h"
+#include "meta/TownLadder.h"
 #include "opponent/BotPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineFrameScheduler.h"
@@ -92,6 +94,8 @@ public:
     CampaignData& Campaign() { return campaign_; }
     // The campaign's stored progress, which records the levels won.
     AdventureProgress& Progress() { return progress_; }
+    // The towns of online play: the end screen's town progress, an online match's backgrounds.
+    TownLadder& Towns() { return towns_; }
     Wallet& Coins() { return wallet_; }
     CharacterStore& Characters() { return characters_; }
     Tutorial& Guide() { return tutorial_; }
@@ -110,6 +114,8 @@ private:
     static bool LoadScreen(Engine& engine);
     static BotTuning Tuning(const MatchSceneOptions& options);
     static TutorialData ReadTutorial(const GamePaths& paths);
+    // The towns of assets/towns.json; a file with problems is logged and the default towns play.
+    static TownData ReadTowns(const GamePaths& paths, DebugLog& log);
 
     Engine& engine_;
     MatchSceneOptions options_;
@@ -130,6 +136,7 @@ private:
     AnalyticsLog analytics_;
     Wallet wallet_;
     AdventureProgress progress_;
+    TownLadder towns_;
     std::optional<MatchLog> matchLog_;
     VisualQueue queue_;
     BlockManager blocks_;
