@@ -20,6 +20,7 @@
 #include "meta/MatchFoundPopup.h"
 #include "meta/MetaKinds.h"
 #include "meta/OnlinePlay.h"
+#include "meta/OnlineProgress.h"
 #include "meta/ShopManager.h"
 #include "meta/StartupData.h"
 #include "meta/TownData.h"
@@ -146,6 +147,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(LeaderBoardPanel::Declaration());
     check.Declare(WheelManager::Declaration());
     check.Declare(ShopManager::Declaration());
+    check.Declare(OnlineProgress::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";

@@ -3,6 +3,7 @@
 #include "match/MoveManager.h"
 #include "meta/Customizer.h"
 #include "meta/Notifications.h"
+#include "meta/OnlineProgress.h"
 #include "meta/ShopManager.h"
 #include "meta/WheelManager.h"
 #include "opponent/BotPlayer.h"
@@ -46,6 +47,7 @@ SceneParts SceneWiring::Current() {
         .wheel = WheelManager::instance,
         .customizer = Customizer::instance,
         .shop = ShopManager::instance,
+        .progress = OnlineProgress::instance,
     };
 }
 
@@ -61,6 +63,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     WheelManager::instance = parts.wheel;
     Customizer::instance = parts.customizer;
     ShopManager::instance = parts.shop;
+    OnlineProgress::instance = parts.progress;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

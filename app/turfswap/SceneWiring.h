@@ -30,6 +30,7 @@ class Grid;
 class LevelRecords;
 class MoveManager;
 class Notifications;
+class OnlineProgress;
 class PlatformRandom;
 class PositionLoader;
 class RandomGenerator;
@@ -63,6 +64,7 @@ struct SceneParts {
     WheelManager* wheel = nullptr;           // WheelManager::instance, the reward wheel
     Customizer* customizer = nullptr;        // Customizer::instance, the customizer's pages
     ShopManager* shop = nullptr;             // ShopManager::instance, the shop and the grants of items
+    OnlineProgress* progress = nullptr;      // OnlineProgress::instance, the towns and the daily bar
 };
 
 class SceneWiring {

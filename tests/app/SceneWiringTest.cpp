@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 18> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 19> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -46,7 +46,8 @@ std::array<std::pair<const char*, const void*>, 18> Pieces(const SceneParts& p) 
              {"random", p.random},
              {"notifications", p.notifications},
              {"wheel", p.wheel},
-             {"shop", p.shop}}};
+             {"shop", p.shop},
+             {"progress", p.progress}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -135,6 +136,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.guide, nullptr);
         EXPECT_EQ(now.wheel, nullptr);
         EXPECT_EQ(now.shop, nullptr);
+        EXPECT_EQ(now.progress, nullptr);
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         EXPECT_EQ(now.notifications, nullptr);
