@@ -59,7 +59,7 @@ const ScreenBindings<OnlineProgress>& OnlineProgress::Declaration() {
 }
 
 OnlineProgress::OnlineProgress(Engine& engine, OnlineProgressServices services)
-    : engine_(engine), s_(std::move(services)), ladder_(s_.store, s_.log, s_.towns) {
+    : engine_(engine), s_(std::move(services)), ladder_(s_.store, s_.log, std::move(s_.towns)) {
     if (!instance) instance = this;
     const ScreenBindings<OnlineProgress>& declaration = Declaration();
     operations_ = declaration.Register(engine, *this);

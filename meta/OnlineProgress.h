@@ -56,7 +56,7 @@ struct OnlineProgressServices {
     MenuNavigation& navigation;
     CoinFlyers& coins;
     RewardFlyers& flyers;
-    TownData towns;
+    TownData towns;  // taken by the towns' ladder
 };
 
 class OnlineProgress final : public Behaviour {

@@ -3,8 +3,8 @@
 // shows the player's town's backgrounds and, won, its end screen stores the
 // pending coins, bar points and trophies and the town progress; the home
 // screen's progression on the menu screen then pays them as the home view
-// opens (the coins into the wallet, three points onto the daily bar), and a
-// second opening pays nothing.
+// opens (the coins into the wallet, three points onto the daily bar), not
+// before the match is over, and a second opening pays nothing.
 #include "app/turfswap/MatchScene.h"
 #include "meta/MetaKinds.h"
 #include "meta/MetaOutlets.h"
@@ -88,6 +88,8 @@ protected:
 
 TEST_F(ProgressFlow, AnOnlineWinsRewardsReachTheDailyBarOnceWhenTheHomeViewOpens) {
     store.SetInt(Prefs::coins, 1000);
+    store.SetInt(Prefs::progs, 4);
+    engine->Find("Home")->activeSelf = true;
     MoveManager& match = scene->Manager();
     scene->Board().SetUpBoard(7, 4242, 0);
     match.PreGameSetup(true);  // in no room: a filler match, presented as online
@@ -106,20 +108,21 @@ TEST_F(ProgressFlow, AnOnlineWinsRewardsReachTheDailyBarOnceWhenTheHomeViewOpens
     EXPECT_EQ(store.GetInt(Prefs::OnlineRewardsProgresses), 3);
     EXPECT_EQ(store.GetInt(Prefs::OnlineRewardsTrophys), 2);
     EXPECT_EQ(store.GetInt(Prefs::BlockerScore), 18) << "the town progress of one match";
+    Step(30);
+    EXPECT_EQ(progress->progressText->text, "0/10") << "the home screen waits while a match is on";
     match.ResetGame();
     ASSERT_FALSE(match.gameStarted);
 
-    engine->Find("Home")->activeSelf = true;
     progress->OnViewActivated();
     Step(60);
     EXPECT_EQ(store.GetInt(Prefs::coins), 1050);
-    EXPECT_EQ(store.GetInt(Prefs::progs), 3);
-    EXPECT_EQ(progress->progressText->text, "3/10");
+    EXPECT_EQ(store.GetInt(Prefs::progs), 7);
+    EXPECT_EQ(progress->progressText->text, "7/10");
     EXPECT_EQ(store.GetInt(Prefs::OnlineRewardsCoins), 0);
     progress->OnViewActivated();
     Step(60);
     EXPECT_EQ(store.GetInt(Prefs::coins), 1050);
-    EXPECT_EQ(store.GetInt(Prefs::progs), 3);
+    EXPECT_EQ(store.GetInt(Prefs::progs), 7);
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // pending rewards paid once as the home view opens (coins in whole flyers,
 // points onto the daily bar, two trophies), a full bar paying its tickets
 // once a day, a day whose bar is full dropping the points, the town-unlock
-// panel with its sparkles, the frame's work only on the home window with no
-// match running, damaged stored values read as the defaults, and pictures of
-// the progression and of the unlock panel (progress.png, town_unlock.png).
+// panel with its sparkles, the frame's work only while the home window is
+// shown, leaving the customizer, damaged stored values read as the defaults,
+// and pictures of the progression and of the unlock panel (progress.png,
+// town_unlock.png beside the test).
+#include "meta/CharacterStore.h"
+#include "meta/ClothStore.h"
+#include "meta/Customizer.h"
+#include "meta/EmoteStore.h"
 #include "meta/MetaOutlets.h"
 #include "meta/OnlineProgress.h"
 #include "meta/ProgressOutlets.h"
@@ -243,6 +248,25 @@ TEST_F(OnlineProgressTest, DamagedStoredValuesAreReadAsTheDefaultsAndLogged) {
         EXPECT_EQ(coins.flyers, 0) << c.key;
         EXPECT_EQ(progress->townInfoText->text, "600/1400") << c.key;
     }
+}
+
+TEST_F(OnlineProgressTest, LeavingTheCustomizerLowersItsState) {
+    struct NoBadges final : Badges {
+        void AddBadge(BadgePath) override {}
+        void RemoveBadge(BadgePath) override {}
+        SceneObject* DynamicBadge(BadgePath, SceneObject&) override { return nullptr; }
+        void ChangeView(BadgePath) override {}
+    } badges;
+    CatalogueData catalogue;
+    ClothStore cloth{catalogue};
+    EmoteStore emotes{catalogue, store};
+    CharacterStore characters{catalogue, CharacterStoreServices{store, log, cloth, emotes}};
+    NoPopups popups;
+    Customizer customizer{CustomizerServices{store, log, characters, badges, random, popups}};
+    ASSERT_EQ(Customizer::instance, &customizer);
+    customizer.stateUp = true;
+    progress->OnViewDisabled();
+    EXPECT_FALSE(customizer.stateUp);
 }
 
 }  // namespace
