@@ -1,8 +1,9 @@
 // The match scene: every piece of a match on screen, made in the order they
 // need each other and wired as the scene's through SceneWiring. The live
 // board and its shared generator, the start layouts and the campaign's
-// levels, the computer's frame loop on the engine, the state queue, the board
-// view and the input, the in-match interface, saved games, the match
+// levels, the towns of online play (the end screen's town progress, an online
+// match's backgrounds), the computer's frame loop on the engine, the state
+// queue, the board view and the input, the in-match interface, saved games, the match
 // controller, the computer opponent and the set-up steps; the room is the
 // online match's when one is given, else the stand-in of a client in no room; the scripted
 // tutorial with its layer, and the tip line of the end screen. The tutorial's
