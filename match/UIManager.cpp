@@ -3,6 +3,7 @@
 #include "match/CampaignLevels.h"
 #include "match/HudRules.h"
 #include "match/MatchCampaign.h"
+#include "match/MatchTowns.h"
 #include "match/MatchView.h"
 #include "match/MoveManager.h"
 #include "match/WinScript.h"
@@ -155,7 +156,7 @@ UIManager::UIManager(Engine& engine, UIManagerServices services) : engine_(engin
         backdrop && backdrop->values.contains("prisonBgs") && backdrop->values["prisonBgs"].is_array())
         for (const auto& art : backdrop->values["prisonBgs"])
             if (art.is_string()) prisonBgs.push_back(art.get<std::string>());
-    ShowBackgrounds(true, -1);
+    ShowBackgrounds(false, -1);  // none until a match starts
     ReadStyle();
     behaviour_ = engine.AddBehaviour(*this);
     if (!instance) instance = this;
@@ -375,6 +376,8 @@ void UIManager::ShowBackgrounds(bool online, int32_t level) {
     std::vector<std::string> set;
     if (!online && level >= 0 && s_.campaign)
         set = s_.levels.BotType(level) == kPrisonBot ? prisonBgs : s_.campaign->Backgrounds();
+    else if (online && s_.towns)
+        set = s_.towns->OnlineBackgrounds();
     for (size_t i = 0; i < backgrounds.size(); ++i) {
         const bool shown = i < set.size() && !set[i].empty();
         backgrounds[i]->Owner().activeSelf = shown;

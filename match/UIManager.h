@@ -34,6 +34,7 @@ namespace turfswap {
 class Animator;
 class CampaignLevels;
 class MatchCampaign;
+class MatchTowns;
 class Engine;
 class KeyValueStore;
 class MatchView;
@@ -49,6 +50,7 @@ struct UIManagerServices {
     KeyValueStore& store;                   // the levels' recorded wins, the emotes in the tray
     MatchCharacters* characters = nullptr;  // dresses the two slots; none leaves them undressed
     MatchCampaign* campaign = nullptr;      // the map's backgrounds, the way back to it; none: no backgrounds
+    MatchTowns* towns = nullptr;            // an online match's backgrounds; none: no backgrounds
 };
 
 class UIManager final : public MatchScreen, public Behaviour {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "match/MatchCharacters.h"
+#include "match/OnlineProgression.h"
 #include "platform/core/Color.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Registration.h"
@@ -39,15 +40,6 @@ class ParticleEmitter;
 class SceneObject;
 class SpriteRenderer;
 class TextLabel;
-
-// The online progression (towns), as the end screen reaches it: the town score of a rating
-// (0: the stored rating) and the progress an online match adds, given the rating before it.
-class OnlineProgression {
-public:
-    virtual ~OnlineProgression() = default;
-    virtual int32_t GetCurrentTownProgression(int32_t elo) = 0;
-    virtual void AddProgress(int32_t oldElo) = 0;
-};
 
 // What the end screen reaches besides the engine, handed in by the scene.
 struct WinScriptServices {

@@ -21,8 +21,10 @@
 #include "meta/MetaKinds.h"
 #include "meta/Navigation.h"
 #include "meta/OnlinePlay.h"
+#include "meta/OnlineProgress.h"
 #include "meta/ShopManager.h"
 #include "meta/StartupData.h"
+#include "meta/TownData.h"
 #include "meta/WebOpener.h"
 #include "meta/WelcomeHandler.h"
 #include "meta/WheelManager.h"
@@ -150,6 +152,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(CustomizerScreen::Declaration());
     for (const auto& slot : CustomizerScreen::SlotDeclarations()) check.Declare(slot);
     check.Declare(Navigation::Declaration());
+    check.Declare(OnlineProgress::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -231,6 +234,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("navigation", [paths] {
         std::vector<std::string> problems;
         NavigationLook::ReadFile(paths.assets, problems);
+        ThrowProblems(problems);
+    });
+    // The towns of online play: each name, picture and online match backgrounds.
+    check.Add("towns", [paths] {
+        std::vector<std::string> problems;
+        TownData::ReadFile(paths.assets / "towns.json", problems, paths.assets / "art");
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";

@@ -45,6 +45,13 @@ TutorialData MatchScene::ReadTutorial(const GamePaths& paths) {
     return tutorial;
 }
 
+TownData MatchScene::ReadTowns(const GamePaths& paths, DebugLog& log) {
+    std::vector<std::string> problems;
+    TownData towns = TownData::ReadFile(paths.assets / "towns.json", problems, paths.assets / "art");
+    for (const std::string& p : problems) log.LogError("The towns: " + p + " (the default towns play)");
+    return towns;
+}
+
 BotTuning MatchScene::Tuning(const MatchSceneOptions& options) {
     BotTuning tuning;
     // With the computer on both sides nobody needs hints, and a hint search would stop its move.
@@ -68,14 +75,15 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       analytics_(log),
       wallet_(store),
       progress_(campaign_, store, wallet_, analytics_),
+      towns_(store, log, ReadTowns(paths, log)),
       queue_(board_, log),
       blocks_(engine, queue_),
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
-      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_, &progress_}),
+      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_, &progress_, &towns_}),
       tutorialScreen_(engine),
       tips_(engine, random, tutorialData_.tips),
-      end_(engine, WinScriptServices{outlets_, store, nullptr, &characters_, &progress_}),
+      end_(engine, WinScriptServices{outlets_, store, &towns_, &characters_, &progress_}),
       turnHelper_(engine),
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),

@@ -1,8 +1,9 @@
 // The match scene: every piece of a match on screen, made in the order they
 // need each other and wired as the scene's through SceneWiring. The live
 // board and its shared generator, the start layouts and the campaign's
-// levels, the computer's frame loop on the engine, the state queue, the board
-// view and the input, the in-match interface, saved games, the match
+// levels, the towns of online play (the end screen's town progress, an online
+// match's backgrounds), the computer's frame loop on the engine, the state
+// queue, the board view and the input, the in-match interface, saved games, the match
 // controller, the computer opponent and the set-up steps; the room is the
 // online match's when one is given, else the stand-in of a client in no room; the scripted
 // tutorial with its layer, and the tip line of the end screen. The tutorial's
@@ -27,6 +28,8 @@
 #include "meta/CharacterStore.h"
 #include "meta/ClothStore.h"
 #include "meta/EmoteStore.h"
+#include "meta/TownData.h"
+#include "meta/TownLadder.h"
 #include "opponent/BotPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineFrameScheduler.h"
@@ -92,6 +95,8 @@ public:
     CampaignData& Campaign() { return campaign_; }
     // The campaign's stored progress, which records the levels won.
     AdventureProgress& Progress() { return progress_; }
+    // The towns of online play: the end screen's town progress, an online match's backgrounds.
+    TownLadder& Towns() { return towns_; }
     Wallet& Coins() { return wallet_; }
     CharacterStore& Characters() { return characters_; }
     const ClothStore& Cloth() const { return cloth_; }
@@ -112,6 +117,8 @@ private:
     static bool LoadScreen(Engine& engine);
     static BotTuning Tuning(const MatchSceneOptions& options);
     static TutorialData ReadTutorial(const GamePaths& paths);
+    // The towns of assets/towns.json; a file with problems is logged and the default towns play.
+    static TownData ReadTowns(const GamePaths& paths, DebugLog& log);
 
     Engine& engine_;
     MatchSceneOptions options_;
@@ -132,6 +139,7 @@ private:
     AnalyticsLog analytics_;
     Wallet wallet_;
     AdventureProgress progress_;
+    TownLadder towns_;
     std::optional<MatchLog> matchLog_;
     VisualQueue queue_;
     BlockManager blocks_;

@@ -4,6 +4,7 @@
 #include "meta/Customizer.h"
 #include "meta/Navigation.h"
 #include "meta/Notifications.h"
+#include "meta/OnlineProgress.h"
 #include "meta/ShopManager.h"
 #include "meta/UIManagerMenus.h"
 #include "meta/WheelManager.h"
@@ -50,6 +51,7 @@ SceneParts SceneWiring::Current() {
         .shop = ShopManager::instance,
         .menus = UIManagerMenus::instance,
         .navigation = Navigation::instance,
+        .progress = OnlineProgress::instance,
     };
 }
 
@@ -68,6 +70,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     UIManagerMenus::instance = parts.menus;
     Navigation::instance = parts.navigation;
     MoveManager::SetMenus(parts.navigation);
+    OnlineProgress::instance = parts.progress;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -32,6 +32,7 @@ class LevelRecords;
 class MoveManager;
 class Navigation;
 class Notifications;
+class OnlineProgress;
 class PlatformRandom;
 class PositionLoader;
 class RandomGenerator;
@@ -68,6 +69,7 @@ struct SceneParts {
     ShopManager* shop = nullptr;             // ShopManager::instance, the shop and the grants of items
     UIManagerMenus* menus = nullptr;         // UIManagerMenus::instance, the menus' windows
     Navigation* navigation = nullptr;        // Navigation::instance, the menus' bar; the match's menus
+    OnlineProgress* progress = nullptr;      // OnlineProgress::instance, the towns and the daily bar
 };
 
 class SceneWiring {

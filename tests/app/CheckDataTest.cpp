@@ -196,6 +196,20 @@ TEST_F(CheckData, BadNavigationTuningAndASlotWithoutItsPadlockAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, ATownWithAMissingPictureAndAMissingProgressObjectAreNamed) {
+    const auto towns = assets() / "towns.json";
+    Break(towns, "\"town_pebble.svg\"", "\"town_gone.svg\"");
+    const auto screen = assets() / "screens" / "menu" / "progress.json";
+    Break(screen, "\"name\": \"TownInfo\"", "\"name\": \"TownScore\"");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             towns.string() + ": towns[1].picture: the image \"town_gone.svg\" is not in the art folder",
+             std::string("\"Home/TownUnlock/TownInfo\""),
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 TEST_F(CheckData, BadTutorialBoardsAndMissingTutorialTextsAreNamed) {
     const auto tutorial = assets() / "levels" / "tutorial.json";
     // A colour off the palette, a tile owner that is no player, a short refill list, an

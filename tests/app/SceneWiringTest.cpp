@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 20> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 21> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -48,7 +48,8 @@ std::array<std::pair<const char*, const void*>, 20> Pieces(const SceneParts& p) 
              {"wheel", p.wheel},
              {"shop", p.shop},
              {"menus", p.menus},
-             {"navigation", p.navigation}}};
+             {"navigation", p.navigation},
+             {"progress", p.progress}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -138,6 +139,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.wheel, nullptr);
         EXPECT_EQ(now.shop, nullptr);
         EXPECT_EQ(now.menus, nullptr);
+        EXPECT_EQ(now.progress, nullptr);
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         EXPECT_EQ(now.notifications, nullptr);

@@ -4,6 +4,7 @@
 // the master or the other client.
 #pragma once
 
+#include "match/MatchTowns.h"
 #include "match/MoveManager.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
@@ -149,7 +150,8 @@ protected:
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
         engine->LoadScene("match");
-        ui = std::make_unique<UIManager>(*engine, UIManagerServices{view, levels, store, &characters});
+        ui = std::make_unique<UIManager>(*engine,
+                                         UIManagerServices{view, levels, store, &characters, nullptr, towns});
         end = std::make_unique<WinScript>(*engine, WinScriptServices{view, store, progression, &characters});
         manager = std::make_unique<MoveManager>(
             MoveManagerServices{*board, log, store, scheduler, view, *ui, room, analytics, loader, levels});
@@ -211,6 +213,7 @@ protected:
     RecordingCharacters characters;
     std::unique_ptr<UIManager> ui;
     OnlineProgression* progression = nullptr;  // set before SetUp to reach the towns
+    MatchTowns* towns = nullptr;               // and their online backgrounds
     std::unique_ptr<WinScript> end;
     std::unique_ptr<MoveManager> manager;
 };

@@ -86,6 +86,33 @@ TEST_F(UIManagerTest, OnlineEachClientSeesItselfLeftWithItsOwnRating) {
     EXPECT_EQ(ui->rightRank->text, "0");
 }
 
+// The backgrounds of the player's town, as the towns give them: a sky and no near layer.
+struct TownBackgrounds final : MatchTowns {
+    std::vector<std::string> OnlineBackgrounds() override { return {"bg_town_sky_day.svg", ""}; }
+};
+
+class UIManagerTowns : public UIManagerTest {
+protected:
+    void SetUp() override {
+        towns = &townLayers;
+        UIManagerTest::SetUp();
+    }
+    TownBackgrounds townLayers;
+};
+
+TEST_F(UIManagerTowns, AnOnlineMatchShowsItsTownsBackgroundsAndAnEmptyOneHidesItsLayer) {
+    StartOnline(true);
+    ASSERT_EQ(ui->backgrounds.size(), 2u);
+    EXPECT_TRUE(ui->backgrounds[0]->Owner().activeSelf);
+    EXPECT_EQ(ui->backgrounds[0]->image, "bg_town_sky_day.svg");
+    EXPECT_FALSE(ui->backgrounds[1]->Owner().activeSelf);
+    manager->ResetGame();
+    // A level takes its map's backgrounds, never the town's (here no campaign: none).
+    StartOffline(1);
+    EXPECT_FALSE(ui->backgrounds[0]->Owner().activeSelf);
+    EXPECT_FALSE(ui->backgrounds[1]->Owner().activeSelf);
+}
+
 TEST_F(UIManagerTest, TimerRunsOnlyOnlineAndShowsTheLastSeconds) {
     StartOffline(1);
     Step(1);
