@@ -109,6 +109,8 @@ public:
     // The character, wear and emote catalogues; a catalogue with problems is refused
     // (std::runtime_error naming the first).
     static CatalogueData ReadCatalogues(const GamePaths& paths);
+    // The towns of assets/towns.json; a file with problems is logged and the default towns play.
+    static TownData ReadTowns(const GamePaths& paths, DebugLog& log);
 
 private:
     // Seconds the result stays on screen before a game that quits after it ends.
@@ -117,8 +119,6 @@ private:
     static bool LoadScreen(Engine& engine);
     static BotTuning Tuning(const MatchSceneOptions& options);
     static TutorialData ReadTutorial(const GamePaths& paths);
-    // The towns of assets/towns.json; a file with problems is logged and the default towns play.
-    static TownData ReadTowns(const GamePaths& paths, DebugLog& log);
 
     Engine& engine_;
     MatchSceneOptions options_;

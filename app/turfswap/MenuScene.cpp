@@ -46,6 +46,15 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
       navigation_(engine,
                   NavigationServices{
                       .store = store, .log = log, .badges = campaign.BadgeController(), .windows = menus_}),
+      progress_(engine, OnlineProgressServices{.store = store,
+                                               .log = log,
+                                               .wallet = campaign.Match().Coins(),
+                                               .random = random,
+                                               .clock = clock ? *clock : clock_,
+                                               .navigation = navigation_,
+                                               .coins = flyers_,
+                                               .flyers = landed_,
+                                               .towns = MatchScene::ReadTowns(paths, log)}),
       shop_(engine,
             ShopServices{.store = store,
                          .log = log,
@@ -84,6 +93,7 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
           parts.customizer = &customizer_;
           parts.menus = &menus_;
           parts.navigation = &navigation_;
+          parts.progress = &progress_;
       })) {
     // The bar shows once the menus open.
     navigation_.Show(false);
@@ -99,8 +109,17 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
     std::array<WindowHook, UIManagerMenus::kWindowCount> windows;
     windows[UIManagerMenus::kShop] = [this](bool on) { on ? shop_.Open() : shop_.Close(); };
     windows[UIManagerMenus::kWheel] = [this](bool on) { on ? wheel_.Open() : wheel_.Close(); };
+    // Opening home pays what online matches left pending.
+    windows[UIManagerMenus::kHome] = [this](bool on) {
+        if (on) progress_.OnViewActivated();
+    };
     windows[UIManagerMenus::kCustomizer] = [this](bool on) {
-        on ? customizerScreen_.Open() : customizerScreen_.Close();
+        if (on) {
+            customizerScreen_.Open();
+        } else {
+            customizerScreen_.Close();
+            progress_.OnViewDisabled();
+        }
     };
     windows[UIManagerMenus::kCampaign] = [&map](bool on) {
         if (on)
@@ -112,7 +131,7 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
         .store = store,
         .log = log,
         .characters = &campaign_.Match().Characters(),
-        .progression = nullptr,
+        .progression = &campaign_.Match().Towns(),
         .windows = std::move(windows),
         .changeView = [this](int32_t window) { navigation_.ChangeView(window); },
         .showNavigation = [this](bool on) { navigation_.Show(on); },

@@ -13,6 +13,8 @@
 #include "meta/MetaOutlets.h"
 #include "meta/Navigation.h"
 #include "meta/NotificationBadges.h"
+#include "meta/OnlineProgress.h"
+#include "meta/ProgressOutlets.h"
 #include "meta/ShopManager.h"
 #include "meta/UIManagerMenus.h"
 #include "meta/WheelManager.h"
@@ -46,6 +48,7 @@ public:
     ShopManager& Shop() { return shop_; }
     WheelManager& Wheel() { return wheel_; }
     Navigation& Bar() { return navigation_; }
+    OnlineProgress& Progress() { return progress_; }
     MenuSwiper& Swiper() { return swiper_; }
     Customizer& Dressing() { return customizer_; }
     CustomizerScreen& DressingScreen() { return customizerScreen_; }
@@ -66,10 +69,12 @@ private:
 
     CampaignScene& campaign_;
     PaidCoinFlyers flyers_;
-    MenuSwiper swiper_;
-    Navigation navigation_;
     PluggedDayClock clock_;
     NoAdverts noAdverts_;
+    MenuSwiper swiper_;
+    Navigation navigation_;
+    LandedFlyers landed_;
+    OnlineProgress progress_;
     ShopManager shop_;
     WheelManager wheel_;
     Customizer customizer_;
