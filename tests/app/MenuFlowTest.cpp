@@ -4,11 +4,15 @@
 // tickets with thousands separators; the settings toggle back and forth in the
 // store; the search display counts the time waited; the play button takes
 // input only while a search can start; a campaign level hides the top bar
-// until the map is back.
+// until the map is back. Through the real screens: an item bought in the shop
+// leaves it, costs its price once, and its badge leads from the navigation
+// bar to the customizer's tray, where wearing it clears the badge; an online
+// win's pending rewards are paid as the home window opens, once.
 #include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/GameData.h"
 #include "app/turfswap/MenuScene.h"
 #include "meta/AdventureProgress.h"
+#include "meta/Notification.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/store/SessionStore.h"
@@ -112,12 +116,16 @@ TEST_F(MenuFlow, EveryWindowOpensAlone) {
         const char* root;  // none: the campaign's map
         bool topBar;
     };
-    const Case cases[] = {{0, "Shop", false}, {1, "Wheel", false}, {2, "Home", true}, {3, nullptr, false}};
+    const Case cases[] = {{0, "Shop", false},
+                          {1, "Wheel", false},
+                          {2, "Home", true},
+                          {4, "Customizer", true},
+                          {3, nullptr, false}};
     for (const Case& c : cases) {
         Menus().ActivateWindowByIndex(c.index);
         Frames(2);
         EXPECT_EQ(Menus().currentWindow, c.index);
-        for (const char* root : {"Shop", "Wheel", "Home"})
+        for (const char* root : {"Shop", "Wheel", "Home", "Customizer"})
             EXPECT_EQ(Shown(root), c.root && std::string(root) == c.root) << c.index << " " << root;
         EXPECT_EQ(campaign->Map().IsOpen(), c.root == nullptr) << c.index;
         EXPECT_EQ(Shown("TopBar"), c.topBar) << c.index;
@@ -223,6 +231,81 @@ TEST_F(MenuFlow, ACampaignLevelCoversTheMenusUntilTheMapIsBack) {
     EXPECT_FALSE(Menus().Covered());
     EXPECT_TRUE(Shown("Home"));
     EXPECT_TRUE(Shown("TopBar"));
+}
+
+// The badge on a navigation slot's icon, switched on or not.
+bool SlotBadge(Engine& engine, int slot) {
+    SceneObject* icon = engine.Find("Navigation/Bar/Slot" + std::to_string(slot) + "/Icon/Badge");
+    EXPECT_NE(icon, nullptr) << slot;
+    return icon && icon->Get<Notification>()->isActive();
+}
+
+TEST_F(MenuFlow, ABoughtItemLeavesTheShopAndItsBadgeLeadsFromTheBarToTheTray) {
+    MenuScene::UnlockAll(store, campaign->Match().Progress());
+    menus->Bar().RefreshLocks();
+    store.SetInt(Prefs::coins, 300);  // exactly the deal's price
+    Menus().ActivateWindowByIndex(UIManagerMenus::kShop);
+    Frames(2);
+    ClickAt(*engine, CentreOf(*engine, "Shop/List/Content/Holder0/Item7/Bg"));
+    Frames(1);
+    ASSERT_TRUE(menus->Shop().popup->activeSelf);
+    const std::string name = menus->Shop().popupName->text;
+    ClickAt(*engine, CentreOf(*engine, "Shop/Popup/Box/Buy"));
+    Frames(1);
+    EXPECT_EQ(store.GetInt(Prefs::coins), 0);
+    int32_t head = -1;
+    for (int32_t item = 0; item < 8; ++item)
+        if (store.GetInt(Prefs::Key(Prefs::Owned, Prefs::typeHead, item)) == 1) head = item;
+    ASSERT_GE(head, 0) << name << " is owned";
+    ASSERT_TRUE(menus->Shop().newItemPopup->activeSelf);
+    ClickAt(*engine, CentreOf(*engine, "NewItem/Box/Ok"));
+    Frames(1);
+    // Gone from the shop at the next opening, the deal with it.
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    Menus().ActivateWindowByIndex(UIManagerMenus::kShop);
+    Frames(1);
+    for (const auto& holder : engine->Find("Shop/List/Content")->Children())
+        for (const auto& card : holder->Children())
+            if (SceneObject* label = card->Find("Bg/NameText")) {
+                EXPECT_NE(label->Get<TextLabel>()->text, name);
+            }
+
+    // The bar's customizer slot carries the badge while another window is shown.
+    Frames(2);
+    EXPECT_TRUE(SlotBadge(*engine, UIManagerMenus::kCustomizer));
+    ClickAt(*engine, CentreOf(*engine, "Navigation/Bar/Slot4"));
+    Frames(30);
+    ASSERT_EQ(Menus().currentWindow, UIManagerMenus::kCustomizer);
+    const std::string slot =
+        "Customizer/Tray/Content/Slot" + std::to_string(Prefs::typeHead) + "_" + std::to_string(head);
+    ASSERT_NE(engine->Find(slot), nullptr) << "the bought item is in the tray";
+    ClickAt(*engine, CentreOf(*engine, slot + "/Bg"));
+    Frames(2);
+    EXPECT_EQ(store.GetInt(Prefs::CurrentHead), head);
+    EXPECT_EQ(store.GetInt(Prefs::Key(Prefs::Notification, 4, Prefs::typeHead, head)), 0);
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    Frames(2);
+    EXPECT_FALSE(SlotBadge(*engine, UIManagerMenus::kCustomizer));
+}
+
+TEST_F(MenuFlow, AnOnlineWinsRewardsArePaidOnceAsHomeOpens) {
+    store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
+    // What the end screen leaves after an online win.
+    store.SetInt(Prefs::OnlineRewardsCoins, Prefs::coinsFromOnlineWin);
+    store.SetInt(Prefs::OnlineRewardsProgresses, 3);
+    store.SetInt(Prefs::OnlineRewardsTrophys, 2);
+    const int32_t coins = store.GetInt(Prefs::coins);
+    Menus().MatchLeft();
+    Frames(30);
+    EXPECT_TRUE(Shown("Home"));
+    EXPECT_EQ(store.GetInt(Prefs::coins), coins + Prefs::coinsFromOnlineWin);
+    EXPECT_EQ(store.GetInt(Prefs::progs), 3);
+    EXPECT_EQ(Text("Home/Progress/Daily/Bar/Count"), "3/10");
+    Menus().ActivateWindowByIndex(UIManagerMenus::kShop);
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    Frames(2);
+    EXPECT_EQ(store.GetInt(Prefs::coins), coins + Prefs::coinsFromOnlineWin);
+    EXPECT_EQ(store.GetInt(Prefs::progs), 3);
 }
 
 }  // namespace
