@@ -96,7 +96,11 @@ protected:
     OnlinePlay& Panel() { return start_->Campaign()->OnlinePanel(); }
     MoveManager& Manager() { return start_->Match()->Manager(); }
     bool EndScreen() { return Manager().gameOver && start_->Match()->Screen().winCanvas->activeSelf; }
-    bool Ready() { return Panel().playButton->interactable; }
+    // The play button takes input and the connection overlay, which covers the map, is gone.
+    bool Ready() {
+        const SceneObject* overlay = start_ ? start_->Overlay().loadingCanvas : nullptr;
+        return Panel().playButton->interactable && !(overlay && overlay->ActiveInHierarchy());
+    }
     // The Elo of the last "declareResult: elo/wins/losses" line of the log, 0 without one.
     int DeclaredElo() const {
         for (auto it = log.lines.rbegin(); it != log.lines.rend(); ++it)
