@@ -160,6 +160,7 @@ void UIManagerMenus::ActivateMenuCanvas(bool on) {
 }
 
 void UIManagerMenus::OnlyWindow(int32_t index, bool wallet) {
+    ActivateProfileCanvas(false);  // the bar shows again with it
     ChangeView(index);
     ActivateMenuCanvas(false);
     for (int32_t other : {kShop, kWheel, kCampaign, kCustomizer})
