@@ -108,6 +108,7 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
       boards_({backend_, store, log, random,
                [this] {
                    if (handler_) handler_->LeaderboardReady();
+                   if (menus_) menus_->UpdateMenuInfos();  // the rating and the place just read
                }}),
       matchmaking_(RpsDemoConnectServices{room_, store, log, random, boards_, &displays_}),
       results_(backend_, cloud_, log),
