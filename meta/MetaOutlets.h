@@ -4,8 +4,8 @@
 // owned; while no shop is wired the item is recorded as owned, as the
 // character, wear and emote stores read it, and the log says so) and, each
 // with a plain default until its part exists, flying coins (the default shows nothing and pays the coins
-// at once) and the menu navigation (the default has nothing to lock and
-// never loads).
+// at once); and the menu navigation, answered by the menus' bar (`Navigation`,
+// or `WiredNavigation` for a screen made before the bar).
 #pragma once
 
 #include "platform/engine/Math.h"
@@ -82,14 +82,6 @@ public:
 
 private:
     Wallet& wallet_;
-};
-
-class StillNavigation final : public MenuNavigation {
-public:
-    void RefreshLocks() override {}
-    void LockFor(float) override {}
-    bool IsLoading() const override { return false; }
-    int32_t ChosenWindow() const override { return -1; }
 };
 
 }  // namespace turfswap

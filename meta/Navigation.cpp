@@ -279,4 +279,20 @@ void Navigation::Animate(float t) {
     }
 }
 
+void WiredNavigation::RefreshLocks() {
+    if (Navigation::instance) Navigation::instance->RefreshLocks();
+}
+
+void WiredNavigation::LockFor(float seconds) {
+    if (Navigation::instance) Navigation::instance->LockFor(seconds);
+}
+
+bool WiredNavigation::IsLoading() const {
+    return Navigation::instance && Navigation::instance->IsLoading();
+}
+
+int32_t WiredNavigation::ChosenWindow() const {
+    return Navigation::instance ? Navigation::instance->ChosenWindow() : -1;
+}
+
 }  // namespace turfswap

@@ -75,6 +75,16 @@ struct NavigationServices {
     MenuWindows& windows;
 };
 
+// The menus' bar as a screen made before it reaches it: the wired bar (Navigation's
+// instance) when there is one, nothing to lock and never loading while there is none.
+class WiredNavigation final : public MenuNavigation {
+public:
+    void RefreshLocks() override;
+    void LockFor(float seconds) override;
+    bool IsLoading() const override;
+    int32_t ChosenWindow() const override;
+};
+
 class Navigation final : public Behaviour, public MenuNavigation, public MatchMenus {
 public:
     // The live bar: the first one made, or the one the wiring root sets.

@@ -17,6 +17,7 @@
 #include "meta/Adventures.h"
 #include "meta/LeaderBoardPanel.h"
 #include "meta/MetaOutlets.h"
+#include "meta/Navigation.h"
 #include "meta/NotificationBadges.h"
 #include "meta/Notifications.h"
 #include "meta/OnlinePlay.h"
@@ -53,7 +54,7 @@ private:
     SceneWiring wiring_;
     ShopItemGrants grants_;
     PaidCoinFlyers flyers_;
-    StillNavigation navigation_;
+    WiredNavigation navigation_;  // the menus' bar once they are wired
     Adventures adventures_;
     OnlinePlay online_;
     LeaderBoardPanel board_;

@@ -288,6 +288,17 @@ TEST_F(MenuFlow, ABoughtItemLeavesTheShopAndItsBadgeLeadsFromTheBarToTheTray) {
     EXPECT_FALSE(SlotBadge(*engine, UIManagerMenus::kCustomizer));
 }
 
+TEST_F(MenuFlow, TheMapOpeningTheWheelOpensItsSlotOnTheBarAtOnce) {
+    store.SetInt(Prefs::Key(Prefs::ChallengeUnlocked, 4), 1);  // past the guided levels
+    Menus().Start();
+    Frames(1);
+    EXPECT_TRUE(menus->Bar().Usable(UIManagerMenus::kWheel));
+    EXPECT_FALSE(menus->Bar().Usable(UIManagerMenus::kHome));
+    ClickAt(*engine, CentreOf(*engine, "Navigation/Bar/Slot1"));
+    Frames(1);
+    EXPECT_EQ(Menus().currentWindow, UIManagerMenus::kWheel);
+}
+
 TEST_F(MenuFlow, AnOnlineWinsRewardsArePaidOnceAsHomeOpens) {
     store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
     // What the end screen leaves after an online win.
