@@ -42,7 +42,7 @@ const ScreenBindings<ShopManager>& ShopManager::Declaration() {
         d.Bind("Shop", &ShopManager::window)
             .Bind("Shop/List/Content", &ShopManager::basicDeals)
             .Bind("Shop/SuperDeals", &ShopManager::superDealsParent)
-            .Bind("HomeDeals", &ShopManager::menuSuperDeals)
+            .Bind("HomeDeals/Row", &ShopManager::menuSuperDeals)
             .Bind("Shop/Wallet/Coins/Count", &ShopManager::coinsText)
             .Bind("Shop/Popup", &ShopManager::popup)
             .Bind("Shop/Popup/Box/Holder", &ShopManager::popupParent)

@@ -4,9 +4,14 @@
 #include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/MatchScene.h"
 #include "meta/ShopList.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
 #include "profile/Prefs.h"
 #include "rules/Services.h"
+
+#include <cstdlib>
+#include <string_view>
 
 namespace turfswap {
 
@@ -110,8 +115,10 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
     windows[UIManagerMenus::kShop] = [this](bool on) { on ? shop_.Open() : shop_.Close(); };
     windows[UIManagerMenus::kWheel] = [this](bool on) { on ? wheel_.Open() : wheel_.Close(); };
     // Opening home pays what online matches left pending.
-    windows[UIManagerMenus::kHome] = [this](bool on) {
+    // Opening home pays what online matches left pending and shows the shop's deals.
+    windows[UIManagerMenus::kHome] = [this, &engine](bool on) {
         if (on) progress_.OnViewActivated();
+        ShowDeals(engine, on);
     };
     windows[UIManagerMenus::kCustomizer] = [this](bool on) {
         if (on) {
@@ -143,6 +150,26 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
         .covered = [this,
                     &map] { return menus_.currentWindow == UIManagerMenus::kCampaign && !map.IsOpen(); },
     };
+}
+
+void MenuScene::ShowDeals(Engine& engine, bool on) {
+    dealClicks_.clear();
+    SceneObject& deals = *shop_.menuSuperDeals;
+    deals.activeSelf = on;
+    if (!on) return;
+    shop_.ViewActivated();  // the deals as the shop has them now, owned ones left out
+    for (SceneObject* card : shop_.menuItems) {
+        Button* button = card->Find("Bg") ? card->Find("Bg")->Get<Button>() : nullptr;
+        const int32_t index = std::atoi(card->name.c_str() + std::string_view("Item").size());
+        if (!button) continue;
+        // A deal tapped on home opens the shop on it, once this frame's click is through.
+        dealClicks_.push_back(button->OnClick([this, &engine, index] {
+            pendingDeal_ = engine.InvokeUnscaled("MenuScene.OpenDeal", 0, [this, index] {
+                menus_.ActivateWindowByIndex(UIManagerMenus::kShop);
+                shop_.OpenPopup(index);
+            });
+        }));
+    }
 }
 
 void MenuScene::UnlockAll(KeyValueStore& store, AdventureProgress& progress) {

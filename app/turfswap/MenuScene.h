@@ -66,6 +66,8 @@ public:
 
 private:
     UIManagerMenusServices MenusServices(Engine& engine, KeyValueStore& store, DebugLog& log);
+    // The shop's deals on the home window, each opening the shop on itself.
+    void ShowDeals(Engine& engine, bool on);
 
     CampaignScene& campaign_;
     PaidCoinFlyers flyers_;
@@ -81,6 +83,8 @@ private:
     CustomizerScreen customizerScreen_;
     UIManagerMenus menus_;
     std::vector<Registration> popups_;  // the menus' pop-ups kept by the swiper
+    std::vector<Registration> dealClicks_;
+    Registration pendingDeal_;
     SceneWiring wiring_;
 };
 

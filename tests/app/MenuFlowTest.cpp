@@ -288,6 +288,20 @@ TEST_F(MenuFlow, ABoughtItemLeavesTheShopAndItsBadgeLeadsFromTheBarToTheTray) {
     EXPECT_FALSE(SlotBadge(*engine, UIManagerMenus::kCustomizer));
 }
 
+TEST_F(MenuFlow, HomeShowsTheShopsDealsAndATappedOneOpensTheShopOnIt) {
+    store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
+    Menus().Start();
+    Frames(1);
+    ASSERT_TRUE(Shown("HomeDeals/Row"));
+    ASSERT_EQ(menus->Shop().menuItems.size(), 3u);  // the three deals of a new player
+    ClickAt(*engine, CentreOf(*engine, "HomeDeals/Row/Item7/Bg"));
+    Frames(2);
+    EXPECT_EQ(Menus().currentWindow, UIManagerMenus::kShop);
+    EXPECT_FALSE(Shown("HomeDeals/Row"));
+    ASSERT_TRUE(Shown("Shop/Popup"));
+    EXPECT_EQ(menus->Shop().popupName->text, "Party Cone");
+}
+
 TEST_F(MenuFlow, TheMapOpeningTheWheelOpensItsSlotOnTheBarAtOnce) {
     store.SetInt(Prefs::Key(Prefs::ChallengeUnlocked, 4), 1);  // past the guided levels
     Menus().Start();
