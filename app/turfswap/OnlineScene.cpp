@@ -1,6 +1,7 @@
 #include "app/turfswap/OnlineScene.h"
 
 #include "app/turfswap/CampaignScene.h"
+#include "meta/OnlineProgress.h"
 #include "meta/UIManagerMenus.h"
 
 #include "meta/Loading.h"
@@ -127,6 +128,9 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
     matchmaking_.SetSignIn({&cloud_,
                             [this] {
                                 if (handler_) handler_->RegionConnect();
+                                // The daily bar's day on the room service's clock.
+                                if (OnlineProgress::instance)
+                                    OnlineProgress::instance->UpdateOnlineRewardStatus();
                                 boards_.PopulateBoards();
                             },
                             [this] {
