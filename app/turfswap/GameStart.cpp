@@ -2,6 +2,7 @@
 
 #include "app/paths/DataFiles.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
 #include "profile/Prefs.h"
 #include "rules/Services.h"
 
@@ -72,6 +73,11 @@ void GameStart::MainLoaded(Scene& main) {
         engine_, WelcomeServices{store_, data_.nicknames, &Match()->Characters(), [this] { OpenMap(); },
                                  [this] { FetchRegions(); }});
     info_ = std::make_unique<InfoScript>(engine_, pages_, data_.pages);
+    // The menus wait while the welcome or the connection overlay is up.
+    menus_->Menus().SetLoading([this] {
+        const SceneObject* overlay = overlay_.loadingCanvas;
+        return (welcome_ && welcome_->Shown()) || (overlay && overlay->ActiveInHierarchy());
+    });
 }
 
 void GameStart::UseMatchTutorial() {
