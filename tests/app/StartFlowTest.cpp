@@ -104,8 +104,10 @@ TEST_F(StartFlowTest, AFirstStartGoesFromTheTermsThroughTheLoaderToTheWelcome) {
     Key("backspace");
     Type("pa");
     EXPECT_TRUE(start->Welcome()->continueButton->interactable);
+    EXPECT_TRUE(start->Menus()->Menus().IsLoading()) << "the menus wait for the welcome";
     Click("Welcome/Card/Continue");
     EXPECT_EQ(start->Current(), GameStart::Step::Map);
+    EXPECT_FALSE(start->Menus()->Menus().IsLoading());
     EXPECT_EQ(store.GetString(Prefs::OwnNickName), "Pippa");
     EXPECT_FALSE(start->Welcome()->Shown());
     EXPECT_TRUE(log.Has(kNoMap));
