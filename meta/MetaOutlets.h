@@ -47,8 +47,11 @@ public:
 class CoinFlyers {
 public:
     virtual ~CoinFlyers() = default;
-    // Sends `count` coins flying from a point of the interface, each paying `coinsEach` on landing.
+    // Sends `count` coins flying from a point of the interface, `coinsEach` coins each; the wallet
+    // holds them once this returns.
     virtual void Spawn(int32_t count, int32_t coinsEach, Vec2 from) = 0;
+    // Coins still in the air, which the counters do not show yet.
+    virtual int32_t CoinsInAir() const { return 0; }
 };
 
 class MenuNavigation {

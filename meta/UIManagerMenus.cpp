@@ -2,6 +2,7 @@
 
 #include "match/WinScript.h"
 #include "meta/CharacterStore.h"
+#include "meta/CoinsAnimated.h"
 #include "meta/ShopList.h"
 #include "meta/TimeText.h"
 #include "platform/engine/Button.h"
@@ -305,9 +306,9 @@ void UIManagerMenus::Update(Engine& engine) {
         ShowNavigation(navigationWanted_);
         ShowWallet(walletWanted_);
     }
-    // Coins and tickets still flying to the bar land on it before they count here; the
-    // flyers pay on landing, so the stored amounts are what the bar shows.
-    coinText->text = ShopList::PriceText(s_.store.GetInt(Prefs::coins));
+    // Coins still flying to the bar count once they land on it.
+    const int32_t coinsInAir = s_.flyers ? s_.flyers->CoinsInAir() : 0;
+    coinText->text = ShopList::PriceText(static_cast<int64_t>(s_.store.GetInt(Prefs::coins)) - coinsInAir);
     ticketText->text = ShopList::PriceText(s_.store.GetInt(Prefs::tickets));
 
     const bool ready = search_ && search_->ReadyForSearch();

@@ -28,6 +28,7 @@ namespace turfswap {
 
 class Button;
 class CharacterStore;
+class CoinsAnimated;
 class DebugLog;
 class Engine;
 class KeyValueStore;
@@ -54,6 +55,7 @@ struct UIManagerMenusServices {
     std::function<void(bool)> sound;             // the game's sound on or off; none: only stored
     std::vector<std::string> rarityBackgrounds;  // the picture's background by the character's rarity
     std::function<bool()> covered;               // true while a match covers the menus; none: never
+    const CoinsAnimated* flyers = nullptr;       // coins still flying to the top bar
 };
 
 class UIManagerMenus final : public Behaviour, public SearchDisplay, public MenuWindows {

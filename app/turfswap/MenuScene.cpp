@@ -46,7 +46,7 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
                      PlatformRandom& random, CampaignScene& campaign, DayClock* clock,
                      RewardedAdverts* adverts)
     : campaign_(campaign),
-      flyers_(campaign.Match().Coins()),
+      flyers_(engine, campaign.Match().Coins(), random),
       swiper_(MenuSwiperServices{.notifications = campaign.BadgeController()}),
       navigation_(engine,
                   NavigationServices{
@@ -58,7 +58,7 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
                                                .clock = clock ? *clock : clock_,
                                                .navigation = navigation_,
                                                .coins = flyers_,
-                                               .flyers = landed_,
+                                               .flyers = flyers_,
                                                .towns = MatchScene::ReadTowns(paths, log)}),
       shop_(engine,
             ShopServices{.store = store,
@@ -99,6 +99,7 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
           parts.menus = &menus_;
           parts.navigation = &navigation_;
           parts.progress = &progress_;
+          parts.flyers = &flyers_;
       })) {
     // The bar shows once the menus open.
     navigation_.Show(false);
@@ -149,6 +150,7 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
         // A campaign level plays with the campaign window chosen and its map closed.
         .covered = [this,
                     &map] { return menus_.currentWindow == UIManagerMenus::kCampaign && !map.IsOpen(); },
+        .flyers = &flyers_,
     };
 }
 

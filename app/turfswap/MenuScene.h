@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/turfswap/SceneWiring.h"
+#include "meta/CoinsAnimated.h"
 #include "meta/Customizer.h"
 #include "meta/CustomizerScreen.h"
 #include "meta/MenuSwiper.h"
@@ -48,6 +49,7 @@ public:
     ShopManager& Shop() { return shop_; }
     WheelManager& Wheel() { return wheel_; }
     Navigation& Bar() { return navigation_; }
+    CoinsAnimated& Flyers() { return flyers_; }
     OnlineProgress& Progress() { return progress_; }
     MenuSwiper& Swiper() { return swiper_; }
     Customizer& Dressing() { return customizer_; }
@@ -70,12 +72,11 @@ private:
     void ShowDeals(Engine& engine, bool on);
 
     CampaignScene& campaign_;
-    PaidCoinFlyers flyers_;
+    CoinsAnimated flyers_;
     PluggedDayClock clock_;
     NoAdverts noAdverts_;
     MenuSwiper swiper_;
     Navigation navigation_;
-    LandedFlyers landed_;
     OnlineProgress progress_;
     ShopManager shop_;
     WheelManager wheel_;

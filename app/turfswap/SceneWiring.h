@@ -25,6 +25,7 @@ class BoardMatch;
 class BoardSetup;
 class BoardTutorial;
 class BoardView;
+class CoinsAnimated;
 class Customizer;
 class DebugLog;
 class Grid;
@@ -70,6 +71,7 @@ struct SceneParts {
     UIManagerMenus* menus = nullptr;         // UIManagerMenus::instance, the menus' windows
     Navigation* navigation = nullptr;        // Navigation::instance, the menus' bar; the match's menus
     OnlineProgress* progress = nullptr;      // OnlineProgress::instance, the towns and the daily bar
+    CoinsAnimated* flyers = nullptr;         // CoinsAnimated::instance, the menus' reward flyers
 };
 
 class SceneWiring {

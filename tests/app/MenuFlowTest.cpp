@@ -13,6 +13,7 @@
 #include "app/turfswap/MenuScene.h"
 #include "meta/AdventureProgress.h"
 #include "meta/Notification.h"
+#include "meta/ShopList.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/store/SessionStore.h"
@@ -313,6 +314,30 @@ TEST_F(MenuFlow, TheMapOpeningTheWheelOpensItsSlotOnTheBarAtOnce) {
     EXPECT_EQ(Menus().currentWindow, UIManagerMenus::kWheel);
 }
 
+TEST_F(MenuFlow, AFlyerSleepsItsWaitThenLandsAndOneInTheAirLandsWhenTheMenusGo) {
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    CoinsAnimated& flyers = menus->Flyers();
+    int landed = 0;
+    flyers.SpawnFlyer(1, {0, 0}, RewardFlyers::kTicket, 0.5f, [&landed] { ++landed; });
+    EXPECT_EQ(flyers.InAir(RewardFlyers::kTicket), 1);
+    Frames(20);  // a third of a second: still asleep, unseen
+    EXPECT_EQ(landed, 0);
+    SceneObject* flyer = nullptr;
+    for (const auto& child : engine->Find("Flyers")->Children())
+        if (child->activeSelf && !child->Destroyed()) flyer = child.get();
+    ASSERT_NE(flyer, nullptr);
+    EXPECT_EQ(flyer->scale.x, 0.0f);
+    Frames(150);
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(flyers.InAir(RewardFlyers::kTicket), 0);
+    EXPECT_EQ(flyers.Count(), 0u);
+
+    // Tickets still flying when the game leaves the menus are paid all the same.
+    flyers.Spawn(RewardFlyers::kTicket, 3, 0, {0, 0}, [&landed] { ++landed; });
+    menus.reset();
+    EXPECT_EQ(landed, 4);
+}
+
 TEST_F(MenuFlow, AnOnlineWinsRewardsArePaidOnceAsHomeOpens) {
     store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
     // What the end screen leaves after an online win.
@@ -321,9 +346,15 @@ TEST_F(MenuFlow, AnOnlineWinsRewardsArePaidOnceAsHomeOpens) {
     store.SetInt(Prefs::OnlineRewardsTrophys, 2);
     const int32_t coins = store.GetInt(Prefs::coins);
     Menus().MatchLeft();
-    Frames(30);
+    Frames(2);
     EXPECT_TRUE(Shown("Home"));
+    // The coins are stored at once; the top bar counts them as their flyers land.
     EXPECT_EQ(store.GetInt(Prefs::coins), coins + Prefs::coinsFromOnlineWin);
+    EXPECT_EQ(menus->Flyers().CoinsInAir(), Prefs::coinsFromOnlineWin);
+    EXPECT_EQ(Text("TopBar/Coins/Count"), ShopList::PriceText(coins));
+    Frames(180);
+    EXPECT_EQ(menus->Flyers().Count(), 0u) << "every flyer landed and went";
+    EXPECT_EQ(Text("TopBar/Coins/Count"), ShopList::PriceText(coins + Prefs::coinsFromOnlineWin));
     EXPECT_EQ(store.GetInt(Prefs::progs), 3);
     EXPECT_EQ(Text("Home/Progress/Daily/Bar/Count"), "3/10");
     Menus().ActivateWindowByIndex(UIManagerMenus::kShop);

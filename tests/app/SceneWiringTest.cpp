@@ -28,28 +28,18 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 21> Pieces(const SceneParts& p) {
-    return {{{"board", p.board},
-             {"generator", p.generator},
-             {"layouts", p.layouts},
-             {"wallet", p.wallet},
-             {"bot", p.bot},
-             {"manager", p.manager},
-             {"guide", p.guide},
-             {"view", p.view},
-             {"match", p.match},
-             {"tutorial", p.tutorial},
-             {"setup", p.setup},
-             {"levels", p.levels},
-             {"loader", p.loader},
-             {"log", p.log},
-             {"random", p.random},
-             {"notifications", p.notifications},
-             {"wheel", p.wheel},
-             {"shop", p.shop},
-             {"menus", p.menus},
-             {"navigation", p.navigation},
-             {"progress", p.progress}}};
+std::array<std::pair<const char*, const void*>, 22> Pieces(const SceneParts& p) {
+    return {{{"board", p.board},       {"generator", p.generator},
+             {"layouts", p.layouts},   {"wallet", p.wallet},
+             {"bot", p.bot},           {"manager", p.manager},
+             {"guide", p.guide},       {"view", p.view},
+             {"match", p.match},       {"tutorial", p.tutorial},
+             {"setup", p.setup},       {"levels", p.levels},
+             {"loader", p.loader},     {"log", p.log},
+             {"random", p.random},     {"notifications", p.notifications},
+             {"wheel", p.wheel},       {"shop", p.shop},
+             {"menus", p.menus},       {"navigation", p.navigation},
+             {"progress", p.progress}, {"flyers", p.flyers}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
@@ -140,6 +130,7 @@ TEST(SceneWiring, NullPiecesAreNoInstanceAndTheDoNothingDefaults) {
         EXPECT_EQ(now.shop, nullptr);
         EXPECT_EQ(now.menus, nullptr);
         EXPECT_EQ(now.progress, nullptr);
+        EXPECT_EQ(now.flyers, nullptr);
         EXPECT_EQ(now.levels, nullptr);
         EXPECT_EQ(now.loader, nullptr);
         EXPECT_EQ(now.notifications, nullptr);
