@@ -99,6 +99,10 @@ public:
     // is lost, doubled after every failed try up to the most.
     static constexpr float reconnectSeconds = 1.0f;
     static constexpr float reconnectMostSeconds = 8.0f;
+    // Analytics events go to the backend in batches of at most this many, one batch as soon
+    // as that many wait, else every so many seconds.
+    static constexpr int32_t analyticsBatch = 20;
+    static constexpr float analyticsFlushSeconds = 30.0f;
     static constexpr int32_t coinsInFlyer = 25;  // coins carried by one flying coin
     static constexpr int32_t coinsFromOnlineWin = 50;
     static constexpr int32_t coinsFromOnlineLose = 10;

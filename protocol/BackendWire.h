@@ -3,6 +3,7 @@
 #include "protocol/FieldSpec.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace turfswap {
 
@@ -35,6 +36,8 @@ struct BackendWire {
         static constexpr const char* kGetLeaderboardAroundPlayer = "GetLeaderboardAroundPlayer";
         static constexpr const char* kGetLeaderboard = "GetLeaderboard";
         static constexpr const char* kExecuteCloudFunction = "ExecuteCloudFunction";
+        // The game's progression events, batched; each stored once however often it comes.
+        static constexpr const char* kWriteEvents = "WriteEvents";
     };
 
     // Member names of requests and replies.
@@ -81,7 +84,34 @@ struct BackendWire {
         static constexpr const char* kGridSize = "gridSize";
         static constexpr const char* kSwapped = "swapped";
         static constexpr const char* kMoves = "moves";
+        // WriteEvents: {install, events: [{seq, name, value, status}]} -> {stored}. An event is
+        // one install's seq-th; the backend keeps one of each (player, install, seq).
+        static constexpr const char* kInstall = "install";
+        static constexpr const char* kEvents = "events";
+        static constexpr const char* kSequence = "seq";
+        static constexpr const char* kName = "name";
+        static constexpr const char* kValue = "value";
+        static constexpr const char* kStatus = "status";
+        static constexpr const char* kStored = "stored";  // how many of the batch were new
     };
+
+    // The status of a progression event: a level started, a level lost, a step completed.
+    struct EventStatus {
+        static constexpr const char* kStart = "start";
+        static constexpr const char* kFail = "fail";
+        static constexpr const char* kComplete = "complete";
+        // The status an event of this name carries.
+        static constexpr const char* Of(std::string_view name) {
+            if (name == "StartLevel") return kStart;
+            if (name == "FailLevel") return kFail;
+            return kComplete;
+        }
+        static constexpr bool Known(std::string_view status) {
+            return status == kStart || status == kFail || status == kComplete;
+        }
+    };
+    // The name a progression step (the tutorial's steps, a level's first win) is sent under.
+    static constexpr const char* kProgressionEvent = "DefaultProgressionPipe";
 
     // The cloud functions ("functionName").
     struct Function {
@@ -129,6 +159,18 @@ struct BackendWire {
     static constexpr IntField kFillerGridSize{Key::kGridSize, 1, 64, 0};
     static constexpr BoolField kFillerSwapped{Key::kSwapped, false};
     static constexpr std::size_t kMaxFillerMoves = 2000;
+    // An event batch: the install's id (random hex the game makes once), and per event its
+    // number in the install, its name and value; at most the setting "event-batch" events.
+    static constexpr TextField kInstallId{Key::kInstall, 8, 64};
+    static constexpr IntField kEventSequence{Key::kSequence, 0, INT64_MAX, -1};  // -1: missing
+    static constexpr TextField kEventName{Key::kName, 1, kMaxName};
+    static constexpr IntField kEventValue{Key::kValue, INT32_MIN, INT32_MAX, 0};
+    static constexpr TextField kEventStatus{Key::kStatus, 1, 16};
+    // True when a text is an install's id: lower-case hex digits, as long as kInstallId allows.
+    static constexpr bool IsInstallId(std::string_view id) {
+        return id.size() >= kInstallId.minLen && id.size() <= kInstallId.maxLen &&
+               id.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    }
 
     // The errors.
     static constexpr BackendErrorKind kInvalidParams{400, "InvalidParams"};

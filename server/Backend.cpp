@@ -88,7 +88,9 @@ Backend::Backend(const ServerSettings& settings, std::unique_ptr<Storage> storag
       createLimit_(static_cast<double>(settings.Int("create-rate")) / kSecondsPerHour,
                    static_cast<double>(settings.Int("create-burst"))),
       cloudLimit_(static_cast<double>(settings.Int("cloud-rate")),
-                  static_cast<double>(settings.Int("cloud-burst"))) {
+                  static_cast<double>(settings.Int("cloud-burst"))),
+      eventLimit_(static_cast<double>(settings.Int("event-rate")) / kSecondsPerMinute,
+                  static_cast<double>(settings.Int("event-burst"))) {
     storage_->SetTitleValue(Wire::kTitleVersion, settings.Text("title-version"));
     storage_->ForEachRating([this](std::int64_t row, int elo) { board_.Set(row, elo); });
     spdlog::info("backend: {} storage, schema {}, {} ranked players", storage_->Kind(),
@@ -168,7 +170,8 @@ BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
             player = SessionPlayer(authorization.substr(kBearer.size()));
         bool known = path == Path(Call::kGetRoomToken) || path == Path(Call::kExecuteCloudFunction) ||
                      path == Path(Call::kUpdateDisplayName) || path == Path(Call::kUpdateAvatarUrl) ||
-                     path == Path(Call::kGetLeaderboardAroundPlayer) || path == Path(Call::kGetLeaderboard);
+                     path == Path(Call::kGetLeaderboardAroundPlayer) || path == Path(Call::kGetLeaderboard) ||
+                     path == Path(Call::kWriteEvents);
         if (!known) return Error(Wire::kNotFound, "no such call: " + path);
         if (!player)
             return Error(Wire::kNotAuthenticated, "a valid session ticket is required; log in first");
@@ -180,6 +183,12 @@ BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
         if (path == Path(Call::kUpdateAvatarUrl)) return AvatarUrl(*me, req);
         if (path == Path(Call::kGetLeaderboardAroundPlayer)) return LeaderboardAround(*me, req);
         if (path == Path(Call::kGetLeaderboard)) return LeaderboardTop(req);
+        if (path == Path(Call::kWriteEvents)) {
+            if (auto wait = eventLimit_.WaitMs(me->playerId, NowMs()); wait > 0)
+                return TooMany("too many event batches; try again in a moment", wait);
+            eventLimit_.Spend(me->playerId, NowMs());
+            return WriteEvents(*me, req);
+        }
         if (auto wait = cloudLimit_.WaitMs(me->playerId, NowMs()); wait > 0)
             return TooMany("too many cloud calls; try again in a moment", wait);
         cloudLimit_.Spend(me->playerId, NowMs());

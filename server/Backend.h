@@ -99,6 +99,8 @@ private:
     BackendReply RuleCheck(const GameRecord& game);
     BackendReply GameDiagnostics(const std::string& function, const Account& me, const Json& args);
     BackendReply Entries(const std::vector<Leaderboard::Entry>& entries);
+    // WriteEvents (BackendEvents.cpp).
+    BackendReply WriteEvents(const Account& me, const Json& req);
     std::int64_t NowMs() const;
 
     const ServerSettings& settings_;
@@ -110,6 +112,7 @@ private:
     RateLimiter addressLoginLimit_;  // per address
     RateLimiter createLimit_;        // new accounts per address
     RateLimiter cloudLimit_;         // per player
+    RateLimiter eventLimit_;         // event batches per player
     const TileFormats* layouts_ = nullptr;
     // The rooms' boards as they decided their matches, for "requestRuleCheck"; the oldest
     // go first past kKeptBoards.

@@ -80,6 +80,12 @@ struct PostgresStorage::Impl {
         conn.prepare("claim_game",
                      "UPDATE games SET winner = $1, declared_by = $2 WHERE id_game = $3 AND winner = 0");
         conn.prepare("store_moves", "UPDATE games SET moves = $1 WHERE id_game = $2");
+        conn.prepare(
+            "store_event",
+            "INSERT INTO events (player_id, install_id, seq, name, value, status, received_at)"
+            " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (player_id, install_id, seq) DO NOTHING");
+        conn.prepare("player_events",
+                     "SELECT seq, name, value, status FROM events WHERE player_id = $1 ORDER BY id");
     }
 };
 
@@ -222,6 +228,26 @@ bool PostgresStorage::ClaimGame(const std::string& idGame, int winner, const std
 
 void PostgresStorage::StoreMoves(const std::string& idGame, const std::string& moves) {
     impl_->Exec("store_moves", moves, idGame);
+}
+
+int PostgresStorage::StoreEvents(const std::string& playerId, const std::string& install,
+                                 const std::vector<EventRecord>& events, std::int64_t now) {
+    int stored = 0;
+    InTransaction([&] {
+        for (const auto& e : events)
+            stored += static_cast<int>(
+                impl_->Exec("store_event", playerId, install, e.seq, e.name, e.value, e.status, now)
+                    .affected_rows());
+    });
+    return stored;
+}
+
+std::vector<EventRecord> PostgresStorage::PlayerEvents(const std::string& playerId) {
+    std::vector<EventRecord> out;
+    for (const auto& row : impl_->Exec("player_events", playerId))
+        out.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<int>(),
+                       row[3].as<std::string>()});
+    return out;
 }
 
 }  // namespace turfswap::server

@@ -35,6 +35,9 @@ public:
     std::optional<GameRecord> GetGame(const std::string& idGame) override;
     bool ClaimGame(const std::string& idGame, int winner, const std::string& declaredBy) override;
     void StoreMoves(const std::string& idGame, const std::string& moves) override;
+    int StoreEvents(const std::string& playerId, const std::string& install,
+                    const std::vector<EventRecord>& events, std::int64_t now) override;
+    std::vector<EventRecord> PlayerEvents(const std::string& playerId) override;
 
 private:
     struct Impl;

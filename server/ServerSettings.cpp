@@ -90,6 +90,11 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
         {"filler-move-ms", K::Int, "500", 0, 60000, false,
          "ms at least that every move of a filler match takes to play: a filler result that comes "
          "sooner after the player's last one is refused"},
+        {"event-batch", K::Int, "100", 1, 10000, false,
+         "most analytics events one WriteEvents call may carry"},
+        {"event-rate", K::Int, "30", 1, 100000, false, "WriteEvents calls per minute allowed for one player"},
+        {"event-burst", K::Int, "10", 1, 100000, false,
+         "WriteEvents calls one player may make at once before the rate applies"},
         {"echo", K::Int, "0", 0, 1, false,
          "1: also serve a bare WebSocket echo on /echo (for load measurements)"},
         {"log-level", K::Text, "info", 1, 16, false, "how much the server logs",

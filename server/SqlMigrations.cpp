@@ -27,6 +27,18 @@ const char* const kSteps[] = {
     " winner INTEGER NOT NULL DEFAULT 0,"
     " declared_by TEXT NOT NULL DEFAULT '',"
     " moves TEXT NOT NULL DEFAULT '');",
+
+    // The game's progression events; one row per (player, install, seq) however often it came.
+    "CREATE TABLE events ("
+    " id @ID,"
+    " player_id TEXT NOT NULL,"
+    " install_id TEXT NOT NULL,"
+    " seq @BIG NOT NULL,"
+    " name TEXT NOT NULL,"
+    " value INTEGER NOT NULL,"
+    " status TEXT NOT NULL,"
+    " received_at @BIG NOT NULL,"
+    " UNIQUE (player_id, install_id, seq));",
 };
 
 void Replace(std::string& s, const std::string& from, const std::string& to) {

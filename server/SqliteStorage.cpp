@@ -278,4 +278,38 @@ void SqliteStorage::StoreMoves(const std::string& idGame, const std::string& mov
     q.exec();
 }
 
+int SqliteStorage::StoreEvents(const std::string& playerId, const std::string& install,
+                               const std::vector<EventRecord>& events, std::int64_t now) {
+    int stored = 0;
+    InTransaction([&] {
+        SQLite::Statement q(
+            impl_->db,
+            "INSERT INTO events (player_id, install_id, seq, name, value, status, received_at)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (player_id, install_id, seq) DO NOTHING");
+        for (const auto& e : events) {
+            q.reset();
+            q.bind(1, playerId);
+            q.bind(2, install);
+            q.bind(3, static_cast<std::int64_t>(e.seq));
+            q.bind(4, e.name);
+            q.bind(5, e.value);
+            q.bind(6, e.status);
+            q.bind(7, static_cast<std::int64_t>(now));
+            stored += q.exec();
+        }
+    });
+    return stored;
+}
+
+std::vector<EventRecord> SqliteStorage::PlayerEvents(const std::string& playerId) {
+    SQLite::Statement q(impl_->db,
+                        "SELECT seq, name, value, status FROM events WHERE player_id = ? ORDER BY id");
+    q.bind(1, playerId);
+    std::vector<EventRecord> out;
+    while (q.executeStep())
+        out.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getInt(),
+                       q.getColumn(3).getString()});
+    return out;
+}
+
 }  // namespace turfswap::server

@@ -34,6 +34,15 @@ struct GameRecord {
     std::string moves;       // the relayed move messages, ";"-separated
 };
 
+// One progression event of an install, as the game numbered it.
+struct EventRecord {
+    std::int64_t seq = 0;
+    std::string name;
+    int value = 0;
+    std::string status;  // BackendWire::EventStatus
+    bool operator==(const EventRecord&) const = default;
+};
+
 // Outcome of a display-name change.
 enum class NameResult { Ok, Taken, NoAccount };
 
@@ -87,6 +96,13 @@ public:
     virtual bool ClaimGame(const std::string& idGame, int winner, const std::string& declaredBy) = 0;
     // Stores the move log of a game.
     virtual void StoreMoves(const std::string& idGame, const std::string& moves) = 0;
+
+    // Stores the events of a player's install that it does not hold yet, in the order given;
+    // returns how many were new.
+    virtual int StoreEvents(const std::string& playerId, const std::string& install,
+                            const std::vector<EventRecord>& events, std::int64_t now) = 0;
+    // Every event of a player, in the order they were stored.
+    virtual std::vector<EventRecord> PlayerEvents(const std::string& playerId) = 0;
 
 protected:
     // The player id of a new account: eight random bytes in hex.

@@ -14,6 +14,7 @@
 #include "app/paths/GamePaths.h"
 #include "app/turfswap/SceneWiring.h"
 #include "match/AnalyticsLog.h"
+#include "match/AnalyticsPlug.h"
 #include "match/MatchLog.h"
 #include "match/MatchRoom.h"
 #include "match/MatchSetup.h"
@@ -104,6 +105,8 @@ public:
     Tutorial& Guide() { return tutorial_; }
     TutorialOverlay& GuideScreen() { return tutorialScreen_; }
     TipManager& Tips() { return tips_; }
+    // The match's analytics: the debug log until the online side plugs its sender in.
+    AnalyticsPlug& AnalyticsOutlet() { return analytics_; }
     // The computer's frame loop, to read what its slices take.
     const EngineFrameScheduler& Scheduler() const { return scheduler_; }
     // The character, wear and emote catalogues; a catalogue with problems is refused
@@ -136,7 +139,8 @@ private:
     EngineFrameScheduler scheduler_;
     MatchRoom standInRoom_;
     MatchRoom& room_;
-    AnalyticsLog analytics_;
+    AnalyticsLog analyticsLog_;
+    AnalyticsPlug analytics_;  // the log, or the online side's sender
     Wallet wallet_;
     AdventureProgress progress_;
     TownLadder towns_;

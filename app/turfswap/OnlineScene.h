@@ -14,6 +14,7 @@
 #pragma once
 
 #include "match/FillerRecord.h"
+#include "meta/AnalyticsSender.h"
 #include "meta/CloudCalls.h"
 #include "meta/ConnectionHandler.h"
 #include "meta/LeaderBoards.h"
@@ -93,6 +94,7 @@ public:
     CloudCalls& Cloud() { return cloud_; }
     RoomClient& Room() { return room_; }
     BackendClient& Backend() { return backend_; }
+    AnalyticsSender& Sender() { return analytics_; }
     RpsDemoConnect& Matchmaking() { return matchmaking_; }
     MatchFoundPopup& Countdown() { return popup_; }
     MatchResults& Results() { return results_; }
@@ -151,6 +153,8 @@ private:
     bool gaveUp_ = false;
     NetLoop loop_{1};
     BackendClient backend_;
+    // The match's analytics while the online side is there: kept on disk, sent in batches.
+    AnalyticsSender analytics_;
     RoomClient room_;
     CloudCalls cloud_;
     LeaderBoards boards_;

@@ -253,4 +253,25 @@ void BackendClient::GetLeaderboard(const std::string& statistic, int startPositi
                 onEntries, onError);
 }
 
+Json BackendClient::EventsBody(const std::string& install, const std::vector<ProgressEvent>& events) {
+    Json list = Json::array();
+    for (const auto& e : events)
+        list.push_back({{Key::kSequence, e.seq},
+                        {Key::kName, e.name},
+                        {Key::kValue, e.value},
+                        {Key::kStatus, e.status}});
+    return {{Key::kInstall, install}, {Key::kEvents, list}};
+}
+
+void BackendClient::WriteEvents(const std::string& install, const std::vector<ProgressEvent>& events,
+                                Ok<int> onStored, Fail onError) {
+    Call<int>(
+        Wire::Call::kWriteEvents, EventsBody(install, events),
+        [](ReplyReader& r) {
+            r.Require(Key::kStored);
+            return r.SmallInt(Key::kStored);
+        },
+        std::move(onStored), onError);
+}
+
 }  // namespace turfswap

@@ -60,6 +60,16 @@ struct FillerMatch {
     std::vector<std::optional<std::array<int, 4>>> moves;
 };
 
+// A progression event as the game numbers it: its install's seq-th, with its
+// name, value and status (BackendWire::EventStatus).
+struct ProgressEvent {
+    std::int64_t seq = 0;
+    std::string name;
+    std::int32_t value = 0;
+    std::string status;
+    bool operator==(const ProgressEvent&) const = default;
+};
+
 // The game's adapter of our game backend: custom-id login with account
 // creation, the room-service token, title data, cloud functions, display
 // name and avatar address, leaderboards. Requests go out on the NetLoop one
@@ -116,6 +126,13 @@ public:
     // Up to `maxResults` entries of a statistic from `startPosition` on.
     void GetLeaderboard(const std::string& statistic, int startPosition, int maxResults,
                         Ok<std::vector<LeaderboardEntry>> onEntries, Fail onError);
+
+    // Sends progression events of this install in order; the reply is how many the backend
+    // did not hold yet (a batch sent twice is stored once).
+    void WriteEvents(const std::string& install, const std::vector<ProgressEvent>& events, Ok<int> onStored,
+                     Fail onError);
+    // The request body of WriteEvents.
+    static nlohmann::json EventsBody(const std::string& install, const std::vector<ProgressEvent>& events);
 
     bool IsLoggedIn() const { return !session_.empty(); }
     const std::string& PlayerId() const { return playerId_; }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 using namespace turfswap::server;
@@ -297,6 +298,138 @@ TEST_P(BackendTest, RateLimitsLoginsPerDeviceAndCloudCallsPerPlayer) {
     EXPECT_EQ(Cloud(session, "getOwnRecords", Json::object()).body["error"], "TooManyRequests");
     now_ += 1000;  // one second refills `cloud-rate` calls
     for (int i = 0; i < settings_.Int("cloud-rate"); ++i) EXPECT_EQ(Records(session), "1200/0/0");
+}
+
+// The analytics events: each event of an install stored once however often its batch comes,
+// only for a signed-in player, and a malformed batch refused whole.
+constexpr const char* kInstall = "0123456789abcdef0123456789abcdef";
+
+Json AnEvent(std::int64_t seq, const std::string& name, int value, const std::string& status) {
+    return {{"seq", seq}, {"name", name}, {"value", value}, {"status", status}};
+}
+Json Batch(const Json& events, const std::string& install = kInstall) {
+    return {{"install", install}, {"events", events}};
+}
+
+TEST_P(BackendTest, EachEventOfAnInstallIsStoredOnceInOrder) {
+    auto [id, session] = Login("dev-events");
+    const Json first = Json::array({AnEvent(0, "StartLevel", 3, "start"), AnEvent(1, "FailLevel", 3, "fail"),
+                                    AnEvent(2, "DefaultProgressionPipe", 7, "complete")});
+    auto r = Call("WriteEvents", Batch(first), session);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body["stored"], 3);
+    EXPECT_EQ(Call("WriteEvents", Batch(first), session).body["stored"], 0) << "the same batch again";
+    // A batch sent again with one more event after it: only the new one counts.
+    const Json overlap = Json::array(
+        {AnEvent(2, "DefaultProgressionPipe", 7, "complete"), AnEvent(3, "OnlineQueued", 0, "complete")});
+    EXPECT_EQ(Call("WriteEvents", Batch(overlap), session).body["stored"], 1);
+    const std::vector<EventRecord> want = {
+        {0, "StartLevel", 3, "start"},
+        {1, "FailLevel", 3, "fail"},
+        {2, "DefaultProgressionPipe", 7, "complete"},
+        {3, "OnlineQueued", 0, "complete"},
+    };
+    EXPECT_EQ(backend_->Store().PlayerEvents(id), want);
+
+    // Numbers are the install's own: another install, or another player, starts anew.
+    EXPECT_EQ(Call("WriteEvents",
+                   Batch(Json::array({AnEvent(0, "StartLevel", -1, "start")}), "feedfeedfeedfeed"), session)
+                  .body["stored"],
+              1);
+    auto [other, otherSession] = Login("dev-events-2");
+    EXPECT_EQ(Call("WriteEvents", Batch(first), otherSession).body["stored"], 3);
+    EXPECT_EQ(backend_->Store().PlayerEvents(id).size(), 5u);
+    EXPECT_EQ(backend_->Store().PlayerEvents(other).size(), 3u);
+}
+
+TEST_P(BackendTest, OnlyASignedInPlayerWritesEvents) {
+    const Json batch = Batch(Json::array({AnEvent(0, "StartLevel", 1, "start")}));
+    for (const std::string session : {"", "not-a-ticket", "session.abc.99999999999.00"}) {
+        auto r = Call("WriteEvents", batch, session);
+        EXPECT_EQ(r.status, 401) << session;
+        EXPECT_EQ(r.body["error"], "NotAuthenticated") << session;
+    }
+    // A room-service token is not a session.
+    auto [id, session] = Login("dev-token");
+    auto token = Json::parse(backend_->Handle("/api/GetRoomToken", "{}", "Bearer " + session).body)["token"];
+    EXPECT_EQ(Call("WriteEvents", batch, token.get<std::string>()).status, 401);
+    EXPECT_TRUE(backend_->Store().PlayerEvents(id).empty());
+}
+
+// Every malformed batch is refused whole with a reason naming what is wrong; nothing of it is kept.
+TEST_P(BackendTest, MalformedEventBatchesAreRefusedWhole) {
+    ASSERT_FALSE(settings_.Set("event-batch", "4"));  // read at every call
+    auto [id, session] = Login("dev-bad");
+    const Json good = AnEvent(0, "StartLevel", 1, "start");
+    auto with = [&](const char* key, const Json& value) {
+        Json e = good;
+        e[key] = value;
+        return Batch(Json::array({AnEvent(5, "StartLevel", 1, "start"), e}));
+    };
+    auto without = [&](const char* key) {
+        Json e = good;
+        e.erase(key);
+        return Batch(Json::array({e}));
+    };
+    struct Case {
+        std::string what;
+        std::string body;    // the raw body
+        std::string reason;  // a piece of the refusal's message
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"install\":", "not valid JSON"},
+        {"not an object", "[1,2]", "JSON object"},
+        {"no install", Json{{"events", Json::array({good})}}.dump(), "install"},
+        {"install too short", Batch(Json::array({good}), "abc").dump(), "install"},
+        {"install not hex", Batch(Json::array({good}), "0123456789ABCDEF").dump(), "hexadecimal"},
+        {"install not text", Json{{"install", 7}, {"events", Json::array({good})}}.dump(), "install"},
+        {"no events", Json{{"install", kInstall}}.dump(), "events"},
+        {"events not a list", Batch(Json::object()).dump(), "events"},
+        {"no event at all", Batch(Json::array()).dump(), "at least one"},
+        {"more than event-batch", Batch(Json::array({good, good, good, good, good})).dump(), "at most 4"},
+        {"an event not an object", Batch(Json::array({good, 3})).dump(), "events[1]"},
+        {"no seq", without("seq").dump(), "seq"},
+        {"negative seq", with("seq", -2).dump(), "seq"},
+        {"seq not a number", with("seq", "1").dump(), "seq"},
+        {"no name", without("name").dump(), "name"},
+        {"empty name", with("name", "").dump(), "name"},
+        {"name too long", with("name", std::string(65, 'x')).dump(), "name"},
+        {"name with a control character", with("name", "Start\nLevel").dump(), "name"},
+        {"value not whole", with("value", 1.5).dump(), "value"},
+        {"value past 32 bits", with("value", 1LL << 40).dump(), "value"},
+        {"no status", without("status").dump(), "status"},
+        {"unknown status", with("status", "won").dump(), "status"},
+    };
+    for (const auto& c : cases) {
+        now_ += 60'000;  // a refused batch spends a call too; each case comes with a full bucket
+        auto r = backend_->Handle("/api/WriteEvents", c.body, "Bearer " + session);
+        EXPECT_EQ(r.status, 400) << c.what << ": " << r.body;
+        auto body = Json::parse(r.body, nullptr, false);
+        ASSERT_TRUE(body.is_object()) << c.what;
+        EXPECT_NE(body.value("errorMessage", "").find(c.reason), std::string::npos)
+            << c.what << ": " << r.body;
+    }
+    EXPECT_TRUE(backend_->Store().PlayerEvents(id).empty()) << "a refused batch keeps none of its events";
+}
+
+TEST_P(BackendTest, EventBatchesPerPlayerAreRateLimited) {
+    auto [id, session] = Login("dev-rate");
+    int allowed = 0;
+    for (int i = 0; i < 100; ++i) {
+        auto r =
+            Call("WriteEvents", Batch(Json::array({AnEvent(i, "OnlineQueued", i, "complete")})), session);
+        if (r.status != 200) {
+            EXPECT_EQ(r.body["error"], "TooManyRequests");
+            break;
+        }
+        ++allowed;
+    }
+    EXPECT_EQ(allowed, settings_.Int("event-burst"));
+    now_ += 60'000 / settings_.Int("event-rate") + 1;
+    EXPECT_EQ(
+        Call("WriteEvents", Batch(Json::array({AnEvent(99, "OnlineQueued", 0, "complete")})), session).status,
+        200);
+    EXPECT_EQ(backend_->Store().PlayerEvents(id).size(), static_cast<std::size_t>(allowed + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values("sqlite", "postgres"),
