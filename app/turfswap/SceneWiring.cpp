@@ -1,6 +1,7 @@
 #include "app/turfswap/SceneWiring.h"
 
 #include "match/MoveManager.h"
+#include "meta/Advertisements.h"
 #include "meta/Customizer.h"
 #include "meta/Navigation.h"
 #include "meta/Notifications.h"
@@ -52,6 +53,7 @@ SceneParts SceneWiring::Current() {
         .menus = UIManagerMenus::instance,
         .navigation = Navigation::instance,
         .progress = OnlineProgress::instance,
+        .adverts = Advertisements::instance,
     };
 }
 
@@ -71,6 +73,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Navigation::instance = parts.navigation;
     MoveManager::SetMenus(parts.navigation);
     OnlineProgress::instance = parts.progress;
+    Advertisements::instance = parts.adverts;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

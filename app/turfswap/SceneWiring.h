@@ -20,6 +20,7 @@
 
 namespace turfswap {
 
+class Advertisements;
 class BotPlayer;
 class BoardMatch;
 class BoardSetup;
@@ -70,6 +71,7 @@ struct SceneParts {
     UIManagerMenus* menus = nullptr;         // UIManagerMenus::instance, the menus' windows
     Navigation* navigation = nullptr;        // Navigation::instance, the menus' bar; the match's menus
     OnlineProgress* progress = nullptr;      // OnlineProgress::instance, the towns and the daily bar
+    Advertisements* adverts = nullptr;       // Advertisements::instance, the rewarded adverts
 };
 
 class SceneWiring {

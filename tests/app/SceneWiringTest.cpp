@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 21> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 22> Pieces(const SceneParts& p) {
     return {{{"board", p.board},
              {"generator", p.generator},
              {"layouts", p.layouts},
@@ -49,7 +49,8 @@ std::array<std::pair<const char*, const void*>, 21> Pieces(const SceneParts& p) 
              {"shop", p.shop},
              {"menus", p.menus},
              {"navigation", p.navigation},
-             {"progress", p.progress}}};
+             {"progress", p.progress},
+             {"adverts", p.adverts}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
