@@ -23,6 +23,11 @@ Advertisements::~Advertisements() {
 
 void Advertisements::ShowRewardedAd() {
     if (Adshowing()) return;
+    // Nothing to show: the search stays as it is.
+    if (!s_.service.Initialized() || !s_.service.Ready(Prefs::rewardedType)) {
+        s_.log.Log("Advertisements: no advert ready");
+        return;
+    }
     if (search_.searching && search_.searching()) {
         if (search_.disconnect) search_.disconnect();
         queueAfter = true;

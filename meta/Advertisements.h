@@ -75,7 +75,8 @@ public:
 
     void SetSearch(AdvertSearch search) { search_ = std::move(search); }
 
-    // Leaves an online search if one is under way, then shows the rewarded placement.
+    // Shows the rewarded placement, leaving an online search under way first; nothing while no
+    // advert is ready.
     void ShowRewardedAd();
     bool Adshowing() const;
     // The service's answer for the advert shown.

@@ -187,7 +187,17 @@ TEST_F(AdvertFlow, ASearchLeftForTheAdvertStartsAgainOnlyOnceItHasPaid) {
         EXPECT_EQ(resumed, c.resumed);
         EXPECT_FALSE(menus->Adverts().queueAfter);
     }
+    // No advert ready: the search is not left.
+    service.ready = false;
+    searching = true;
+    left = 0;
+    menus->Adverts().ShowRewardedAd();
+    EXPECT_EQ(left, 0);
+    EXPECT_FALSE(service.showing);
+    EXPECT_FALSE(menus->Adverts().queueAfter);
+    service.ready = true;
     // Not searching: nothing is left or resumed.
+    searching = false;
     left = resumed = 0;
     menus->Adverts().ShowRewardedAd();
     service.Answer(AdvertResult::Finished);
