@@ -7,6 +7,7 @@
 #include "app/turfswap/MenuScene.h"
 #include "match/UIManager.h"
 #include "match/WinScript.h"
+#include "meta/AdPopup.h"
 #include "meta/AdventurePopup.h"
 #include "meta/Adventures.h"
 #include "meta/CampaignData.h"
@@ -17,6 +18,7 @@
 #include "meta/InitGame.h"
 #include "meta/LeaderBoardPanel.h"
 #include "meta/Loading.h"
+#include "meta/LocalAdverts.h"
 #include "meta/MatchFoundPopup.h"
 #include "meta/MetaKinds.h"
 #include "meta/Navigation.h"
@@ -153,6 +155,8 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     for (const auto& slot : CustomizerScreen::SlotDeclarations()) check.Declare(slot);
     check.Declare(Navigation::Declaration());
     check.Declare(OnlineProgress::Declaration());
+    check.Declare(LocalAdverts::Declaration());
+    check.Declare(AdPopup::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
@@ -234,6 +238,12 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Add("navigation", [paths] {
         std::vector<std::string> problems;
         NavigationLook::ReadFile(paths.assets, problems);
+        ThrowProblems(problems);
+    });
+    // The desktop stand-in video's length.
+    check.Add("advert", [paths] {
+        std::vector<std::string> problems;
+        LocalAdverts::ReadFile(paths.assets, problems);
         ThrowProblems(problems);
     });
     // The towns of online play: each name, picture and online match backgrounds.

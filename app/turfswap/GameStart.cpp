@@ -147,6 +147,19 @@ void GameStart::GoOnline() {
                                                 *campaign_, &menus_->Menus());
         // The wheel's days on the room service's clock once the connection has one.
         menus_->Clock().Plug([this]() -> DayClock* { return online_ ? online_->Handler() : nullptr; });
+        // An advert watched while searching leaves the room and searches again once it has paid.
+        menus_->Adverts().SetSearch(AdvertSearch{
+            .searching =
+                [this] {
+                    return online_ &&
+                           (online_->Matchmaking().inQueue() || online_->Matchmaking().CreatingRoom());
+                },
+            .disconnect = [this] { return online_ && online_->Matchmaking().Disconnect(); },
+            .resume =
+                [this] {
+                    if (online_) online_->Matchmaking().ResumeSearch();
+                },
+        });
     } catch (const std::runtime_error& e) {
         log_.LogError(std::string("Online: ") + e.what());
     }

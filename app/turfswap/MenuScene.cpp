@@ -43,8 +43,7 @@ ShopSettings MenuScene::ReadSettings(const GamePaths& paths, std::vector<std::st
 }
 
 MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
-                     PlatformRandom& random, CampaignScene& campaign, DayClock* clock,
-                     RewardedAdverts* adverts)
+                     PlatformRandom& random, CampaignScene& campaign, DayClock* clock, AdvertService* adverts)
     : campaign_(campaign),
       flyers_(engine, campaign.Match().Coins(), random),
       swiper_(MenuSwiperServices{.notifications = campaign.BadgeController()}),
@@ -60,6 +59,11 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
                                                .coins = flyers_,
                                                .flyers = flyers_,
                                                .towns = MatchScene::ReadTowns(paths, log)}),
+      localAdverts_(engine),
+      adverts_(engine, AdvertisementsServices{.service = adverts ? *adverts : localAdverts_,
+                                              .wallet = campaign.Match().Coins(),
+                                              .flyers = flyers_,
+                                              .log = log}),
       shop_(engine,
             ShopServices{.store = store,
                          .log = log,
@@ -75,12 +79,13 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
                            .wallet = campaign.Match().Coins(),
                            .random = random,
                            .clock = clock ? *clock : clock_,
-                           .adverts = adverts ? *adverts : noAdverts_,
+                           .adverts = adverts_,
                            .badges = campaign.BadgeController(),
                            .navigation = navigation_,
                            .flyers = flyers_,
                            .tuning = Logged(engine, "wheel",
                                             [&](auto& problems) { return ReadTuning(paths, problems); })}),
+      adPopup_(engine, store, adverts_),
       customizer_(CustomizerServices{.store = store,
                                      .log = log,
                                      .characters = campaign.Match().Characters(),
@@ -100,10 +105,13 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
           parts.navigation = &navigation_;
           parts.progress = &progress_;
           parts.flyers = &flyers_;
+          parts.adverts = &adverts_;
       })) {
+    // The tickets of an advert fly from the wheel's advert button.
+    adverts_.button = &wheel_.advertButton->Owner();
     // The bar shows once the menus open.
     navigation_.Show(false);
-    for (SceneObject* popup : {menus_.profileCanvas, shop_.popup, shop_.newItemPopup})
+    for (SceneObject* popup : {menus_.profileCanvas, shop_.popup, shop_.newItemPopup, adPopup_.popup})
         if (popup) popups_.push_back(swiper_.Register(*popup));
     // The menu screen's own badges answer to the campaign's badge controller.
     if (Scene* scene = engine.SceneOf(*menus_.menuCanvas))

@@ -1,15 +1,18 @@
 // The menus next to the campaign: the "menu" screen loaded once with its
 // windows (the shop, the reward wheel, home and the customizer), the campaign's map as the campaign window,
 // and the menus' controller switching between them. The wallet, the badges and the characters are the
-// campaign's match scene's; the day clock and the adverts are plugged in (the computer's clock and no adverts
-// by default). A match on the campaign's match scene covers the menus; the online side brings them back at
-// the home window when its match is left.
+// campaign's match scene's; the day clock and the advertising service are plugged in (the computer's clock
+// and the local stand-in video by default). A match on the campaign's match scene covers the menus; the
+// online side brings them back at the home window when its match is left.
 #pragma once
 
 #include "app/turfswap/SceneWiring.h"
+#include "meta/AdPopup.h"
+#include "meta/Advertisements.h"
 #include "meta/CoinsAnimated.h"
 #include "meta/Customizer.h"
 #include "meta/CustomizerScreen.h"
+#include "meta/LocalAdverts.h"
 #include "meta/MenuSwiper.h"
 #include "meta/MetaOutlets.h"
 #include "meta/Navigation.h"
@@ -41,7 +44,7 @@ public:
     // shown until `Start` or `ActivateWindowByIndex`.
     MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
               PlatformRandom& random, CampaignScene& campaign, DayClock* clock = nullptr,
-              RewardedAdverts* adverts = nullptr);
+              AdvertService* adverts = nullptr);
     MenuScene(const MenuScene&) = delete;
     MenuScene& operator=(const MenuScene&) = delete;
 
@@ -54,6 +57,9 @@ public:
     MenuSwiper& Swiper() { return swiper_; }
     Customizer& Dressing() { return customizer_; }
     CustomizerScreen& DressingScreen() { return customizerScreen_; }
+    Advertisements& Adverts() { return adverts_; }
+    AdPopup& AdvertPopup() { return adPopup_; }
+    LocalAdverts& LocalVideo() { return localAdverts_; }
     // The menus' day clock when none was given: the online side's once plugged, the system's before.
     PluggedDayClock& Clock() { return clock_; }
 
@@ -74,12 +80,14 @@ private:
     CampaignScene& campaign_;
     CoinsAnimated flyers_;
     PluggedDayClock clock_;
-    NoAdverts noAdverts_;
     MenuSwiper swiper_;
     Navigation navigation_;
     OnlineProgress progress_;
+    LocalAdverts localAdverts_;
+    Advertisements adverts_;
     ShopManager shop_;
     WheelManager wheel_;
+    AdPopup adPopup_;
     Customizer customizer_;
     CustomizerScreen customizerScreen_;
     UIManagerMenus menus_;

@@ -1,6 +1,7 @@
 #include "app/turfswap/SceneWiring.h"
 
 #include "match/MoveManager.h"
+#include "meta/Advertisements.h"
 #include "meta/CoinsAnimated.h"
 #include "meta/Customizer.h"
 #include "meta/Navigation.h"
@@ -54,6 +55,7 @@ SceneParts SceneWiring::Current() {
         .navigation = Navigation::instance,
         .progress = OnlineProgress::instance,
         .flyers = CoinsAnimated::instance,
+        .adverts = Advertisements::instance,
     };
 }
 
@@ -74,6 +76,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     MoveManager::SetMenus(parts.navigation);
     OnlineProgress::instance = parts.progress;
     CoinsAnimated::instance = parts.flyers;
+    Advertisements::instance = parts.adverts;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -20,6 +20,7 @@
 
 namespace turfswap {
 
+class Advertisements;
 class BotPlayer;
 class BoardMatch;
 class BoardSetup;
@@ -72,6 +73,7 @@ struct SceneParts {
     Navigation* navigation = nullptr;        // Navigation::instance, the menus' bar; the match's menus
     OnlineProgress* progress = nullptr;      // OnlineProgress::instance, the towns and the daily bar
     CoinsAnimated* flyers = nullptr;         // CoinsAnimated::instance, the menus' reward flyers
+    Advertisements* adverts = nullptr;       // Advertisements::instance, the rewarded adverts
 };
 
 class SceneWiring {

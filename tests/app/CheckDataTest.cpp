@@ -196,6 +196,19 @@ TEST_F(CheckData, BadNavigationTuningAndASlotWithoutItsPadlockAreNamed) {
         EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
 }
 
+TEST_F(CheckData, ABadAdvertLengthAndAMissingCheckBoxTickAreNamed) {
+    const auto screen = assets() / "screens" / "menu" / "advert.json";
+    Break(screen, "\"seconds\": 5", "\"seconds\": -2");
+    Break(screen, "\"name\": \"Image\", \"active\": false", "\"name\": \"Tick\", \"active\": false");
+    const ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             screen.string() + ": object \"Advert\".values.seconds: must be a number of seconds above 0",
+             std::string("\"AdPopup/Box/ShowAgain/Image/Image\""),
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 TEST_F(CheckData, ATownWithAMissingPictureAndAMissingProgressObjectAreNamed) {
     const auto towns = assets() / "towns.json";
     Break(towns, "\"town_pebble.svg\"", "\"town_gone.svg\"");

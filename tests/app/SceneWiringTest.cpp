@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 22> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 23> Pieces(const SceneParts& p) {
     return {{{"board", p.board},       {"generator", p.generator},
              {"layouts", p.layouts},   {"wallet", p.wallet},
              {"bot", p.bot},           {"manager", p.manager},
@@ -39,7 +39,8 @@ std::array<std::pair<const char*, const void*>, 22> Pieces(const SceneParts& p) 
              {"random", p.random},     {"notifications", p.notifications},
              {"wheel", p.wheel},       {"shop", p.shop},
              {"menus", p.menus},       {"navigation", p.navigation},
-             {"progress", p.progress}, {"flyers", p.flyers}}};
+             {"progress", p.progress}, {"adverts", p.adverts},
+             {"flyers", p.flyers}}};
 }
 
 void ExpectWired(const SceneParts& expected) {
