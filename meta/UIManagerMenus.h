@@ -54,6 +54,7 @@ struct UIManagerMenusServices {
     std::function<void(bool)> sound;             // the game's sound on or off; none: only stored
     std::vector<std::string> rarityBackgrounds;  // the picture's background by the character's rarity
     std::function<bool()> covered;               // true while a match covers the menus; none: never
+    std::function<void()> music;                 // the menu music in place of the match's; none: silent
 };
 
 class UIManagerMenus final : public Behaviour, public SearchDisplay, public MenuWindows {

@@ -39,6 +39,8 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/Controls.h"
+#include "view/SoundControl.h"
+#include "view/SoundPlayer.h"
 #include "view/TipManager.h"
 #include "view/Tutorial.h"
 #include "view/TutorialOverlay.h"
@@ -104,6 +106,7 @@ public:
     Tutorial& Guide() { return tutorial_; }
     TutorialOverlay& GuideScreen() { return tutorialScreen_; }
     TipManager& Tips() { return tips_; }
+    SoundControl& Sounds() { return sounds_; }
     // The computer's frame loop, to read what its slices take.
     const EngineFrameScheduler& Scheduler() const { return scheduler_; }
     // The character, wear and emote catalogues; a catalogue with problems is refused
@@ -145,6 +148,8 @@ private:
     BlockManager blocks_;
     Controls controls_;
     ViewOutlets outlets_;
+    SoundControl sounds_;
+    SoundPlayer soundPlayer_;
     UIManager ui_;
     TutorialOverlay tutorialScreen_;
     TipManager tips_;

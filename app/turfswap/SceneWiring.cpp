@@ -16,6 +16,7 @@
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
+#include "view/SoundControl.h"
 #include "view/Tutorial.h"
 
 namespace turfswap {
@@ -52,6 +53,7 @@ SceneParts SceneWiring::Current() {
         .menus = UIManagerMenus::instance,
         .navigation = Navigation::instance,
         .progress = OnlineProgress::instance,
+        .sounds = SoundControl::instance,
     };
 }
 
@@ -71,6 +73,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     Navigation::instance = parts.navigation;
     MoveManager::SetMenus(parts.navigation);
     OnlineProgress::instance = parts.progress;
+    SoundControl::instance = parts.sounds;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

@@ -39,6 +39,7 @@ class RandomGenerator;
 class TileFormats;
 class Tutorial;
 class ShopManager;
+class SoundControl;
 class UIManagerMenus;
 class Wallet;
 class WheelManager;
@@ -70,6 +71,7 @@ struct SceneParts {
     UIManagerMenus* menus = nullptr;         // UIManagerMenus::instance, the menus' windows
     Navigation* navigation = nullptr;        // Navigation::instance, the menus' bar; the match's menus
     OnlineProgress* progress = nullptr;      // OnlineProgress::instance, the towns and the daily bar
+    SoundControl* sounds = nullptr;          // SoundControl::instance, the game's sounds and music
 };
 
 class SceneWiring {
