@@ -189,6 +189,7 @@ void UIManager::GameStarted() {
     SetActive(matchScreen, true);
     SetActive(winCanvas, false);
     SetActive(earlyGameCounterObj, true);
+    if (s_.sounds) s_.sounds->GameMusic();
     // The bars hug the board as built, whatever its size.
     const std::array<float, 2> extent = s_.view.BoardExtent();
     const float middle = (extent[0] + extent[1]) / 2;

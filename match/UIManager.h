@@ -18,6 +18,7 @@
 #include "match/EmoteBubbles.h"
 #include "match/MatchCharacters.h"
 #include "match/MatchScreen.h"
+#include "match/MatchSounds.h"
 #include "platform/core/Color.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Registration.h"
@@ -51,6 +52,7 @@ struct UIManagerServices {
     MatchCharacters* characters = nullptr;  // dresses the two slots; none leaves them undressed
     MatchCampaign* campaign = nullptr;      // the map's backgrounds, the way back to it; none: no backgrounds
     MatchTowns* towns = nullptr;            // an online match's backgrounds; none: no backgrounds
+    MatchSounds* sounds = nullptr;          // the punch's sound, the match music; none: silent
 };
 
 class UIManager final : public MatchScreen, public Behaviour {

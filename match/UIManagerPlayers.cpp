@@ -159,7 +159,7 @@ void UIManager::CharacterHurt(bool slot) {
 
 void UIManager::CharacterPunch(int32_t slot) {
     React(slot, "punch");
-    engine_.Audio().Play("hit", 1);
+    if (s_.sounds) s_.sounds->PlayNamed("hit");
 }
 
 void UIManager::CharacterAttack(int32_t slot) {

@@ -141,7 +141,7 @@ void WinScript::SetUpWinScreen(bool won) {
 
     ResetWinCanvas();
     didWin = won;
-    engine_.Audio().Play(won ? "win" : "lose", 1);
+    if (s_.sounds) s_.sounds->PlayNamed(won ? "Win" : "Lose");
     ShowBanner(won);
     StartConfetti(won);
     const bool online = match && match->isOnline;

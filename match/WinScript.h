@@ -18,6 +18,7 @@
 #pragma once
 
 #include "match/MatchCharacters.h"
+#include "match/MatchSounds.h"
 #include "match/OnlineProgression.h"
 #include "platform/core/Color.h"
 #include "platform/engine/Behaviour.h"
@@ -48,6 +49,7 @@ struct WinScriptServices {
     OnlineProgression* progression = nullptr;  // none until the towns exist: no trophy change
     MatchCharacters* characters = nullptr;     // dresses the own character; none leaves it undressed
     MatchCampaign* campaign = nullptr;  // the map's coins per win and the way back to it; none: winReward
+    MatchSounds* sounds = nullptr;      // the win and the lose sound; none: silent
 };
 
 class WinScript final : public Behaviour {

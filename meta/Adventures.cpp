@@ -10,6 +10,7 @@
 #include "platform/engine/TextLabel.h"
 #include "profile/Prefs.h"
 #include "rules/Grid.h"
+#include "view/SoundControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,8 @@ void Adventures::FindMaps() {
 
 bool Adventures::Open() {
     screen->activeSelf = true;
+    // The map is a menu window: the way back from a level hears the menus' music again.
+    if (SoundControl* sounds = SoundControl::instance) sounds->MenuMusic();
     ViewTurnedOn();
     PopCity(currentPos, true);
     // The player looks at the campaign's window: its badges one step down show.

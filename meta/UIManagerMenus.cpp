@@ -143,6 +143,7 @@ void UIManagerMenus::MenuActivated() {
         connectingSection->Children()[1]->activeSelf = true;
     }
     ShowWallet(true);
+    if (s_.music) s_.music();
     ShowNavigation(true);
 }
 

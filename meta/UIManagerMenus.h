@@ -56,6 +56,7 @@ struct UIManagerMenusServices {
     std::vector<std::string> rarityBackgrounds;  // the picture's background by the character's rarity
     std::function<bool()> covered;               // true while a match covers the menus; none: never
     const CoinsAnimated* flyers = nullptr;       // coins still flying to the top bar
+    std::function<void()> music;                 // the menu music in place of the match's; none: silent
 };
 
 class UIManagerMenus final : public Behaviour, public SearchDisplay, public MenuWindows {

@@ -12,6 +12,7 @@
 #include "platform/engine/TextLabel.h"
 #include "profile/Prefs.h"
 #include "profile/Wallet.h"
+#include "view/SoundControl.h"
 
 #include <algorithm>
 #include <charconv>
@@ -332,7 +333,7 @@ void WheelManager::Update(Engine& engine) {
         spinTime += dt;
         ActiveWheel().rotation -= dt * s * constantAngle;
         const int32_t under = GetResult();
-        if (under != wonner) engine.Audio().Play(kTickSound);
+        if (under != wonner) SoundControl::Play(&SoundControl::FortuneTick);
         wonner = under;
         if (speed < 0) SpinEnded();
     }

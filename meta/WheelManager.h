@@ -58,7 +58,6 @@ public:
     static inline WheelManager* instance = nullptr;
     static constexpr float constantAngle = 10;  // degrees turned per unit of speed per second
     static constexpr float kStakeScale = 1.4f;  // the stake's box swells to this on a change
-    static constexpr const char* kTickSound = "wheel_tick";
 
     // Bound from the screen.
     SceneObject* window = nullptr;         // the wheel screen

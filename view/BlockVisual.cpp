@@ -7,6 +7,7 @@
 #include "rules/Grid.h"
 #include "view/BlockManager.h"
 #include "view/BoardLook.h"
+#include "view/SoundControl.h"
 #include "view/VisualQueue.h"
 
 #include <cmath>
@@ -83,7 +84,7 @@ void BlockVisual::SituationUpdated(const BlockData& record, Vec2 position) {
     // A block turned special during play waits small for the pieces of its combo.
     if (record.specialType > 0 && specialType == 0 && spawnTime > 1) {
         scaleAdd = kBecomingSpecial;
-        view_.GetEngine().Audio().Play("special", 1);
+        SoundControl::Play(&SoundControl::special);
     }
     if (record.exploded) view_.BlastWave(object_.WorldPosition());
     StartEffects(record);
@@ -131,7 +132,6 @@ bool FlyersOff() {
 void BlockVisual::StartEffects(const BlockData& record) {
     BoardEffects& effects = view_.Effects();
     const bool flyers = !FlyersOff();
-    AudioSystem& audio = view_.GetEngine().Audio();
     const Vec2 at = object_.WorldPosition();
     // The block's looks before this record: what exploded.
     const std::string sprite = Sprite();
@@ -154,13 +154,13 @@ void BlockVisual::StartEffects(const BlockData& record) {
     }
     if (special == kSpecialLineBomb) {
         effects.SpawnBlaster(at, isHorizontal ? 0 : 1);
-        audio.Play("LineExplosion", 1);
+        SoundControl::Play(&SoundControl::LineExplosion);
     } else if (special == kSpecialSquareBomb) {
         effects.SpawnSquareExplosion(at);
-        audio.Play("Bomb", 1);
+        SoundControl::Play(&SoundControl::Bomb);
     } else if (special == kSpecialColorBlock) {
         effects.SpawnFiveLaser(at, colorType);
-        audio.Play("AllColors", 1);
+        SoundControl::Play(&SoundControl::AllColors);
     }
     effects.SpawnExplosion(*this, sprite, nullptr, true);
 }

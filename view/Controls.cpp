@@ -6,6 +6,7 @@
 #include "rules/Grid.h"
 #include "view/BlockManager.h"
 #include "view/BlockVisual.h"
+#include "view/SoundControl.h"
 #include "view/VisualQueue.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ void Controls::FixedUpdate(Engine& engine) {
     Preview(engine.Clock().UnscaledDeltaTime(), dragged);
     const float reach = kSwipeShare * Grid::viewLayout.gridStep;
     if (std::fabs(mousePos.x - downMousePos.x) > reach || std::fabs(mousePos.y - downMousePos.y) > reach)
-        Swipe(engine, dragged);
+        Swipe(dragged);
 }
 
 void Controls::Preview(float dt, float& dragged) {
@@ -129,7 +130,7 @@ void Controls::Preview(float dt, float& dragged) {
     dragged = (downBlockPos - object.position).Length() / Grid::viewLayout.gridStep;
 }
 
-void Controls::Swipe(Engine& engine, float dragged) {
+void Controls::Swipe(float dragged) {
     downBlock = nullptr;
     upGridPos = Grid::GetGridCoordinates({mousePos.x, mousePos.y, 0}, false);
     if (BlockVisual* nearest = view_.GetNearestBlock(mousePos))
@@ -144,7 +145,7 @@ void Controls::Swipe(Engine& engine, float dragged) {
     } else if (std::fabs(mouseDelta.x) < std::fabs(mouseDelta.y)) {
         board->MakeMove(x, y, x, mouseDelta.y > 0 ? y + 1 : y - 1);
     }
-    engine.Audio().Play("fastSwipe", 1);
+    SoundControl::Play(&SoundControl::fastSwipe);
 }
 
 }  // namespace turfswap

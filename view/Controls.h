@@ -54,7 +54,7 @@ private:
     // The pressed block, while the view still has it.
     BlockVisual* PressedBlock();
     void Preview(float dt, float& dragged);
-    void Swipe(Engine& engine, float dragged);
+    void Swipe(float dragged);
 
     Engine& engine_;
     BlockManager& view_;

@@ -8,6 +8,7 @@
 #include "profile/Prefs.h"
 #include "rules/Grid.h"
 #include "view/BlockManager.h"
+#include "view/SoundControl.h"
 #include "view/VisualQueue.h"
 
 #include <cmath>
@@ -136,20 +137,19 @@ void PlaybackDriver::React(const TileCount& before, const TileCount& after, int3
         }
         return;
     }
-    AudioSystem& audio = v.GetEngine().Audio();
     if (before[1] < after[1]) {
         if (screen) {
             screen->CharacterAttack(1);
             screen->CharacterNudge(0);
         }
-        audio.Play("Score", 1);
+        SoundControl::Play(&SoundControl::Score);
     }
     if (before[0] < after[0]) {
         if (screen) {
             screen->CharacterAttack(0);
             screen->CharacterNudge(1);
         }
-        audio.Play("Score", 1);
+        SoundControl::Play(&SoundControl::Score);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "view/BlockManager.h"
 #include "view/Controls.h"
+#include "view/SoundControl.h"
 #include "view/VisualQueue.h"
 
 namespace turfswap {
@@ -60,7 +61,7 @@ void ViewOutlets::SpawnSoloFinger(const std::array<int32_t, 4>& move, bool helpe
 }
 
 void ViewOutlets::PlaySwipeSound() {
-    engine_.Audio().Play("swipe", 1);
+    SoundControl::Play(&SoundControl::swipe);
 }
 
 // ---- MatchView ----

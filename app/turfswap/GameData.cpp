@@ -38,6 +38,8 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/BoardLook.h"
+#include "view/SoundControl.h"
+#include "view/SoundPlayer.h"
 #include "view/TipManager.h"
 #include "view/TutorialOverlay.h"
 
@@ -54,6 +56,35 @@ void ThrowProblems(const std::vector<std::string>& problems) {
     std::string all;
     for (const std::string& p : problems) all += (all.empty() ? "" : "\n") + p;
     if (!all.empty()) throw std::runtime_error(all);
+}
+
+// The game's sound sources against the recipes: each names an effect, the two music
+// sources a music loop. An unreadable screen file is the screens' check to report.
+std::vector<std::string> SoundSourceProblems(const soundgen::RecipeBook& book,
+                                             const std::filesystem::path& file) {
+    std::vector<std::string> problems;
+    const std::optional<std::string> text = ReadDataFile(file);
+    const nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) return problems;
+    const nlohmann::json& objects = doc["objects"];
+    for (size_t o = 0; o < objects.size(); ++o) {
+        if (!objects[o].is_object() || objects[o].value("name", "") != "Sounds") continue;
+        const nlohmann::json children = objects[o].value("children", nlohmann::json::array());
+        for (size_t c = 0; c < children.size(); ++c) {
+            const nlohmann::json& source = children[c];
+            if (!source.is_object() || !source.contains("sound") || !source["sound"].is_object()) continue;
+            const std::string name = source.value("name", "");
+            const std::string clip = source["sound"].value("clip", "");
+            const bool music = name == "music" || name == "menuMusic";
+            const bool made = std::any_of(book.recipes.begin(), book.recipes.end(),
+                                          [&](const auto& r) { return r.name == clip && r.music == music; });
+            if (!made)
+                problems.push_back(file.string() + ": objects[" + std::to_string(o) + "].children[" +
+                                   std::to_string(c) + "].sound.clip: \"" + clip + "\" is no " +
+                                   (music ? "music loop" : "effect") + " of the sound recipes");
+        }
+    }
+    return problems;
 }
 }  // namespace
 
@@ -137,6 +168,8 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(BlockManager::Declaration());
     check.Declare(TutorialOverlay::Declaration());
     check.Declare(TipManager::Declaration());
+    check.Declare(SoundControl::Declaration());
+    check.Declare(SoundPlayer::Declaration());
     check.Declare(GameLoader::Declaration());
     check.Declare(WebOpener::Declaration());
     check.Declare(MatchFoundPopup::Declaration());
@@ -253,7 +286,10 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
         ThrowProblems(problems);
     });
     std::filesystem::path recipes = paths.assets / "sounds" / "sounds.json";
-    check.Add("sounds", [recipes] { soundgen::LoadRecipes(recipes); });
+    const std::filesystem::path soundScreen = screens / "match" / "sounds.json";
+    check.Add("sounds", [recipes, soundScreen] {
+        ThrowProblems(SoundSourceProblems(soundgen::LoadRecipes(recipes), soundScreen));
+    });
     // The board's start layouts: every problem of a file, each with its line.
     std::vector<std::filesystem::path> layouts;
     if (std::filesystem::is_directory(paths.assets / "layouts"))

@@ -3,6 +3,7 @@
 #include "app/paths/DataFiles.h"
 #include "app/turfswap/GameData.h"
 
+#include "profile/Prefs.h"
 #include "rules/Services.h"
 
 #include <stdexcept>
@@ -81,10 +82,12 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       blocks_(engine, queue_),
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
-      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_, &progress_, &towns_}),
+      sounds_(engine),
+      soundPlayer_(engine, sounds_),
+      ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_, &progress_, &towns_, &sounds_}),
       tutorialScreen_(engine),
       tips_(engine, random, tutorialData_.tips),
-      end_(engine, WinScriptServices{outlets_, store, &towns_, &characters_, &progress_}),
+      end_(engine, WinScriptServices{outlets_, store, &towns_, &characters_, &progress_, &sounds_}),
       turnHelper_(engine),
       saves_(store, manager_, log),
       bot_(BotServices{log, random, store, scheduler_, manager_, outlets_, campaign_}, Tuning(options)),
@@ -109,7 +112,10 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
                          .levels = &campaign_,
                          .loader = &saves_,
                          .log = &log,
-                         .random = &random}) {
+                         .random = &random,
+                         .sounds = &sounds_}) {
+    // The player's sound switch holds from the start, menus or not.
+    sounds_.ToggleSound(store.GetInt(Prefs::AudioMuted) == 0);
     blocks_.screen = &ui_;
     setup_.SetTutorial(&tutorial_);
     manager_.SetCampaign(&progress_);

@@ -40,6 +40,8 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/Controls.h"
+#include "view/SoundControl.h"
+#include "view/SoundPlayer.h"
 #include "view/TipManager.h"
 #include "view/Tutorial.h"
 #include "view/TutorialOverlay.h"
@@ -107,6 +109,7 @@ public:
     TipManager& Tips() { return tips_; }
     // The match's analytics: the debug log until the online side plugs its sender in.
     AnalyticsPlug& AnalyticsOutlet() { return analytics_; }
+    SoundControl& Sounds() { return sounds_; }
     // The computer's frame loop, to read what its slices take.
     const EngineFrameScheduler& Scheduler() const { return scheduler_; }
     // The character, wear and emote catalogues; a catalogue with problems is refused
@@ -149,6 +152,8 @@ private:
     BlockManager blocks_;
     Controls controls_;
     ViewOutlets outlets_;
+    SoundControl sounds_;
+    SoundPlayer soundPlayer_;
     UIManager ui_;
     TutorialOverlay tutorialScreen_;
     TipManager tips_;

@@ -153,12 +153,13 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
         .showNavigation = [this](bool on) { navigation_.Show(on); },
         .navigationLoading = nullptr,
         .speedMode = [this](bool on) { campaign_.Match().View().ToggleSpeedMode(on); },
-        .sound = [&engine](bool on) { engine.Audio().SetListenerVolume(on ? 1.0f : 0.0f); },
+        .sound = [this](bool on) { campaign_.Match().Sounds().ToggleSound(on); },
         .rarityBackgrounds = shop_.Settings().rarityBackgrounds,
         // A campaign level plays with the campaign window chosen and its map closed.
         .covered = [this,
                     &map] { return menus_.currentWindow == UIManagerMenus::kCampaign && !map.IsOpen(); },
         .flyers = &flyers_,
+        .music = [this] { campaign_.Match().Sounds().MenuMusic(); },
     };
 }
 

@@ -18,6 +18,7 @@
 #include "rules/RandomGenerator.h"
 #include "rules/Services.h"
 #include "rules/TileFormats.h"
+#include "view/SoundControl.h"
 #include "view/Tutorial.h"
 
 namespace turfswap {
@@ -56,6 +57,7 @@ SceneParts SceneWiring::Current() {
         .progress = OnlineProgress::instance,
         .flyers = CoinsAnimated::instance,
         .adverts = Advertisements::instance,
+        .sounds = SoundControl::instance,
     };
 }
 
@@ -77,6 +79,7 @@ void SceneWiring::Apply(const SceneParts& parts) {
     OnlineProgress::instance = parts.progress;
     CoinsAnimated::instance = parts.flyers;
     Advertisements::instance = parts.adverts;
+    SoundControl::instance = parts.sounds;
     Grid::SetOutlets(parts.view, parts.match, parts.tutorial);
     Grid::SetSetupOutlet(parts.setup);
     CustomRules::SetOutlets(parts.levels, parts.loader);

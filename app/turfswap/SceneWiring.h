@@ -41,6 +41,7 @@ class RandomGenerator;
 class TileFormats;
 class Tutorial;
 class ShopManager;
+class SoundControl;
 class UIManagerMenus;
 class Wallet;
 class WheelManager;
@@ -74,6 +75,7 @@ struct SceneParts {
     OnlineProgress* progress = nullptr;      // OnlineProgress::instance, the towns and the daily bar
     CoinsAnimated* flyers = nullptr;         // CoinsAnimated::instance, the menus' reward flyers
     Advertisements* adverts = nullptr;       // Advertisements::instance, the rewarded adverts
+    SoundControl* sounds = nullptr;          // SoundControl::instance, the game's sounds and music
 };
 
 class SceneWiring {

@@ -37,6 +37,8 @@ bool AudioSystem::Open(std::function<void(const std::string&)> log) {
         channels = 0;
     }
     frameChannels_ = channels;
+    rate_ = freq;
+    channels_.assign(kChannels, 0);
     open_ = true;
     SetListenerVolume(volume_);
     return true;
@@ -96,19 +98,43 @@ Mix_Chunk* AudioSystem::Pitched(const std::string& sound, float pitch) {
     return chunk;
 }
 
-bool AudioSystem::Play(const std::string& sound, float pitch, float volume) {
-    if (!open_) return false;
+long AudioSystem::Start(const std::string& sound, float pitch, float volume) {
+    if (!open_) return 0;
     if (!chunks_.count(sound)) {
         if (log_) log_("No sound named \"" + sound + "\"");
-        return false;
+        return 0;
     }
+    const float level = std::clamp(volume * volume_, 0.0f, 1.0f);
+    if (level <= 0) return 0;
     Mix_Chunk* chunk = Pitched(sound, pitch);
     int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel < 0) return false;
-    Mix_Volume(channel,
-               static_cast<int>(std::lround(std::clamp(volume * volume_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (channel < 0) return 0;
+    Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
     ++played_;
-    return true;
+    if (static_cast<size_t>(channel) < channels_.size()) channels_[static_cast<size_t>(channel)] = played_;
+    return played_;
+}
+
+void AudioSystem::Stop(long voice) {
+    if (!open_ || voice <= 0) return;
+    for (size_t channel = 0; channel < channels_.size(); ++channel) {
+        if (channels_[channel] != voice) continue;
+        if (Mix_Playing(static_cast<int>(channel))) Mix_HaltChannel(static_cast<int>(channel));
+        channels_[channel] = 0;
+        return;
+    }
+}
+
+double AudioSystem::Length(const std::string& sound, float pitch) const {
+    auto it = chunks_.find(sound);
+    if (it == chunks_.end() || rate_ <= 0 || pitch <= 0) return 0;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const int bytes = (SDL_AUDIO_BITSIZE(format) / 8) * std::max(channels, 1);
+    if (bytes <= 0) return 0;
+    const double frames = static_cast<double>(it->second->alen) / bytes;
+    return frames / rate_ / std::clamp(pitch, kMinPitch, kMaxPitch);
 }
 
 bool AudioSystem::PlayMusic(const std::string& music) {
@@ -120,10 +146,13 @@ bool AudioSystem::PlayMusic(const std::string& music) {
         if (log_) log_("Music " + file.string() + " cannot be loaded: " + Mix_GetError());
         return false;
     }
-    return Mix_PlayMusic(music_, -1) == 0;
+    if (Mix_PlayMusic(music_, -1) != 0) return false;
+    musicName_ = music;
+    return true;
 }
 
 void AudioSystem::StopMusic() {
+    musicName_.clear();
     if (!music_) return;
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
@@ -139,6 +168,7 @@ void AudioSystem::Close() {
     if (!open_) return;
     StopMusic();
     Mix_HaltChannel(-1);
+    channels_.clear();
     for (auto& [k, c] : pitched_) Mix_FreeChunk(c);
     for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
     pitched_.clear();

@@ -91,6 +91,33 @@ TEST_F(CheckData, EveryFaultOfAScreenIsNamedWithItsFileAndEntry) {
     EXPECT_NE(result.err.find("problems in the data files"), std::string::npos) << result.err;
 }
 
+TEST_F(CheckData, TheSoundRecipesAndTheSoundsTheGamePlaysAreChecked) {
+    const auto recipes = assets() / "sounds" / "sounds.json";
+    const auto sounds = assets() / "screens" / "match" / "sounds.json";
+    // A recipe the synthesiser cannot make.
+    const std::string recipesText = ReadText(recipes);
+    Break(recipes, "\"wave\": \"square\", \"from\": 1800", "\"wave\": \"kazoo\", \"from\": 1800");
+    ProcessResult result = Check();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(recipes.string() + ": effect \"wheel_tick\".parts[0].wave: must be sine"),
+              std::string::npos)
+        << result.err;
+
+    // Sounds the recipes do not make: an effect gone, and an effect where a loop belongs.
+    std::ofstream(recipes, std::ios::binary | std::ios::trunc) << recipesText;
+    Break(sounds, "\"clip\": \"Flag\"", "\"clip\": \"Flagg\"");
+    Break(sounds, "\"clip\": \"menu_loop\"", "\"clip\": \"win\"");
+    result = Check();
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& line : {
+             sounds.string() +
+                 ": objects[0].children[9].sound.clip: \"Flagg\" is no effect of the sound recipes",
+             sounds.string() +
+                 ": objects[0].children[2].sound.clip: \"win\" is no music loop of the sound recipes",
+         })
+        EXPECT_NE(result.err.find(line), std::string::npos) << "missing " << line << "\n" << result.err;
+}
+
 TEST_F(CheckData, BadCampaignRecordsAndMissingMatchTextsAreNamed) {
     const auto meadow = assets() / "levels" / "map_meadow.json";
     const auto beach = assets() / "levels" / "map_beach.json";

@@ -7,7 +7,9 @@
 // until the map is back. Through the real screens: an item bought in the shop
 // leaves it, costs its price once, and its badge leads from the navigation
 // bar to the customizer's tray, where wearing it clears the badge; an online
-// win's pending rewards are paid as the home window opens, once.
+// win's pending rewards are paid as the home window opens, once. The sound
+// switch kept in the store holds in a new game (nothing heard), and the music
+// is the menus' while they are open and the match's while one plays.
 #include "app/turfswap/CampaignScene.h"
 #include "app/turfswap/GameData.h"
 #include "app/turfswap/MenuScene.h"
@@ -15,6 +17,7 @@
 #include "meta/Notification.h"
 #include "meta/ShopList.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/SoundSource.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/store/SessionStore.h"
 #include "profile/Prefs.h"
@@ -57,6 +60,11 @@ protected:
         store.SetInt(Prefs::TutorialDone, 1);
         store.SetString(Prefs::OwnNickName, "Juniper");
         wiring = std::make_unique<SceneWiring>(SceneParts{.log = &log, .random = &random});
+        Open(true);
+    }
+    void TearDown() override { Close(); }
+    // A game on the store: the engine with its sounds, the campaign and, when asked, the menus.
+    void Open(bool withMenus) {
         EngineSettings settings = EngineSettings::Load(kAssets / "engine.json");
         settings.windowWidth = 180;
         settings.windowHeight = 320;
@@ -65,14 +73,17 @@ protected:
         kinds = AddGameKinds(engine->Components());
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
+        engine->Audio().LoadFolder(TURFSWAP_TEST_SOUNDS_DIR);
         const GamePaths paths{.assets = kAssets, .sounds = {}};
         campaign = std::make_unique<CampaignScene>(*engine, paths, store, log, random,
                                                    MatchSceneOptions{.autoplay = true}, false);
-        menus = std::make_unique<MenuScene>(*engine, paths, store, log, random, *campaign);
+        if (withMenus) menus = std::make_unique<MenuScene>(*engine, paths, store, log, random, *campaign);
     }
-    void TearDown() override {
+    void Close() {
         menus.reset();
         campaign.reset();
+        kinds.clear();
+        engine.reset();
     }
     UIManagerMenus& Menus() { return menus->Menus(); }
     bool Shown(const char* path) {
@@ -173,7 +184,7 @@ TEST_F(MenuFlow, SettingsToggleInTheStoreAndBackWithTheirMarks) {
     Menus().ToggleSound();
     EXPECT_EQ(engine->Audio().ListenerVolume(), 0.0f);
     Menus().ToggleSound();
-    EXPECT_EQ(engine->Audio().ListenerVolume(), 1.0f);
+    EXPECT_EQ(engine->Audio().ListenerVolume(), SoundControl::kOnVolume);
 }
 
 TEST_F(MenuFlow, ThePlayButtonWaitsForTheConnectionAndTheSearchCountsItsTime) {
@@ -362,6 +373,64 @@ TEST_F(MenuFlow, AnOnlineWinsRewardsArePaidOnceAsHomeOpens) {
     Frames(2);
     EXPECT_EQ(store.GetInt(Prefs::coins), coins + Prefs::coinsFromOnlineWin);
     EXPECT_EQ(store.GetInt(Prefs::progs), 3);
+}
+
+TEST_F(MenuFlow, TheMutedSwitchHoldsInANewGameOnTheSameStore) {
+    if (!engine->Audio().IsOpen()) GTEST_SKIP() << "no sound device";
+    store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
+    Menus().Start();
+    Frames(1);
+    EXPECT_EQ(engine->Audio().ListenerVolume(), SoundControl::kOnVolume);
+    Menus().ToggleSound();
+    EXPECT_EQ(store.GetInt(Prefs::AudioMuted), 1);
+    EXPECT_EQ(engine->Audio().ListenerVolume(), 0.0f);
+
+    // A new game with its menus, then a bare match scene (no menus): both start silent.
+    for (bool withMenus : {true, false}) {
+        Close();
+        Open(withMenus);
+        if (menus) Menus().Start();
+        Frames(1);
+        EXPECT_EQ(engine->Audio().ListenerVolume(), 0.0f) << withMenus;
+        const long before = engine->Audio().Played();
+        campaign->Match().Sounds().PlayNamed("Win");
+        SoundControl::Play(&SoundControl::FortuneTick);
+        EXPECT_EQ(engine->Audio().Played(), before) << "nothing heard";
+    }
+
+    // Switched on again in the menus, the sounds are heard.
+    Close();
+    Open(true);
+    Menus().ToggleSound();
+    EXPECT_EQ(store.GetInt(Prefs::AudioMuted), 0);
+    EXPECT_EQ(engine->Audio().ListenerVolume(), SoundControl::kOnVolume);
+    const long before = engine->Audio().Played();
+    campaign->Match().Sounds().PlayNamed("Win");
+    EXPECT_EQ(engine->Audio().Played(), before + 1);
+}
+
+TEST_F(MenuFlow, TheMusicIsTheMenusWhileTheyAreOpenAndTheMatchsWhileOnePlays) {
+    if (!engine->Audio().IsOpen()) GTEST_SKIP() << "no sound device";
+    store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
+    const std::string menuLoop = campaign->Match().Sounds().menuMusic->clip,
+                      matchLoop = campaign->Match().Sounds().music->clip;
+    ASSERT_NE(menuLoop, matchLoop);
+    Menus().Start();
+    Frames(1);
+    EXPECT_EQ(engine->Audio().Music(), menuLoop);
+
+    ASSERT_TRUE(campaign->Match().StartLevel(0));
+    for (int i = 0; i < 120 && !campaign->Match().Manager().gameStarted; ++i) Frames(1);
+    ASSERT_TRUE(campaign->Match().Manager().gameStarted);
+    EXPECT_EQ(engine->Audio().Music(), matchLoop);
+
+    // Leaving the level goes back to the map, a menu window.
+    ASSERT_TRUE(engine->CallOperation("UIManager.Leave"));
+    Frames(2);
+    EXPECT_TRUE(campaign->Map().IsOpen());
+    EXPECT_EQ(engine->Audio().Music(), menuLoop);
+    Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+    EXPECT_EQ(engine->Audio().Music(), menuLoop);
 }
 
 }  // namespace

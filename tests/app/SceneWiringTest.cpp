@@ -28,7 +28,7 @@ namespace turfswap::test {
 namespace {
 
 // Every piece of a wiring by name, so that a failure names the piece.
-std::array<std::pair<const char*, const void*>, 23> Pieces(const SceneParts& p) {
+std::array<std::pair<const char*, const void*>, 25> Pieces(const SceneParts& p) {
     return {{{"board", p.board},       {"generator", p.generator},
              {"layouts", p.layouts},   {"wallet", p.wallet},
              {"bot", p.bot},           {"manager", p.manager},
@@ -40,7 +40,8 @@ std::array<std::pair<const char*, const void*>, 23> Pieces(const SceneParts& p) 
              {"wheel", p.wheel},       {"shop", p.shop},
              {"menus", p.menus},       {"navigation", p.navigation},
              {"progress", p.progress}, {"adverts", p.adverts},
-             {"flyers", p.flyers}}};
+             {"flyers", p.flyers},     {"customizer", p.customizer},
+             {"sounds", p.sounds}}};
 }
 
 void ExpectWired(const SceneParts& expected) {

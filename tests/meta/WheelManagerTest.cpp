@@ -15,6 +15,7 @@
 #include "profile/Wallet.h"
 #include "tests/meta/StartFixture.h"
 #include "tests/support/FakeRandom.h"
+#include "view/SoundControl.h"
 
 namespace turfswap::test {
 namespace {
@@ -325,6 +326,10 @@ TEST_F(WheelManagerTest, TheAdvertButtonIsGreyWithoutAnAdvertAndAnAdvertKeepsThe
 
 TEST_F(WheelManagerTest, TheTickSoundsWhenTheSegmentUnderThePointerChanges) {
     engine->Audio().LoadFolder(TURFSWAP_TEST_SOUNDS_DIR);
+    // The game's sounds live on the match screen, beside the menus.
+    engine->LoadSceneAdditive("match");
+    SoundControl sounds(*engine);
+    ASSERT_EQ(SoundControl::instance, &sounds);
     store.SetInt(Prefs::tickets, 1);
     wheel->Open();
     random.floats = {0};

@@ -11,6 +11,7 @@
 #include "tests/match/MoveManagerFakes.h"
 #include "view/BlockManager.h"
 #include "view/Controls.h"
+#include "view/SoundControl.h"
 #include "view/ViewOutlets.h"
 #include "view/VisualQueue.h"
 
@@ -83,6 +84,7 @@ protected:
         std::string error;
         ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
         engine->LoadScene("match");
+        sounds = std::make_unique<SoundControl>(*engine);
         queue = std::make_unique<VisualQueue>(*board, log);
         view = std::make_unique<BlockManager>(*engine, *queue);
         view->screen = &screen;
@@ -93,10 +95,12 @@ protected:
         Rewire([&](SceneParts& parts) {
             parts.view = outlets.get();
             parts.match = manager.get();
+            parts.sounds = sounds.get();
         });
     }
     void TearDown() override {
         Rewire([](SceneParts& parts) {
+            parts.sounds = nullptr;
             parts.view = nullptr;
             parts.match = nullptr;
         });
@@ -105,6 +109,7 @@ protected:
         controls.reset();
         view.reset();
         queue.reset();
+        sounds.reset();
         engine.reset();
         Grid::viewLayout = GridViewLayout{};
         SavedGameTest::TearDown();
@@ -174,6 +179,7 @@ protected:
     RecordingScreen screen;
     ViewRoom room;
     RecordingAnalytics analytics;
+    std::unique_ptr<SoundControl> sounds;
     std::unique_ptr<VisualQueue> queue;
     std::unique_ptr<BlockManager> view;
     std::unique_ptr<Controls> controls;

@@ -104,6 +104,34 @@ TEST(Audio, SoundSourcesPlayFromTheScene) {
     EXPECT_EQ(h.engine->Audio().Played(), 2);
 }
 
+TEST(Audio, ASourceKnowsWhetherItsLastPlaySoundsAndAMutedListenerHearsNothing) {
+    HeadlessEngine h;
+    AudioSystem& audio = h.engine->Audio();
+    if (!audio.IsOpen()) GTEST_SKIP() << "no audio driver";
+    audio.LoadFolder(TURFSWAP_TEST_SOUNDS_DIR);
+    h.Load(Screen(R"([{"name": "Chime", "sound": {"clip": "score"}}])"));
+    auto* chime = h.engine->Find("Chime")->Get<SoundSource>();
+    const double length = audio.Length("score");
+    ASSERT_GT(length, 0.1);
+    EXPECT_NEAR(audio.Length("score", 2), length / 2, 1e-3);
+    EXPECT_EQ(audio.Length("kazoo"), 0);
+
+    EXPECT_FALSE(chime->Playing(*h.engine));
+    EXPECT_TRUE(chime->Play(*h.engine));
+    EXPECT_TRUE(chime->Playing(*h.engine));
+    chime->Stop(*h.engine);
+    EXPECT_FALSE(chime->Playing(*h.engine));
+    chime->Play(*h.engine);
+    h.Step(static_cast<int>(length * 60) + 2);
+    EXPECT_FALSE(chime->Playing(*h.engine)) << "played out on the frame clock";
+
+    audio.SetListenerVolume(0);
+    const long before = audio.Played();
+    EXPECT_FALSE(chime->Play(*h.engine));
+    EXPECT_EQ(audio.Played(), before) << "nothing starts at volume 0";
+    EXPECT_TRUE(chime->Playing(*h.engine)) << "the request still runs its length";
+}
+
 }  // namespace
 }  // namespace turfswap::test
 #endif
