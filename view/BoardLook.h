@@ -7,6 +7,7 @@
 // that is not in the art folder fails with the file and the entry.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/core/Color.h"
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace turfswap {
+
+class Scene;
+class SceneLoader;
 
 // One player's set of special sprites.
 struct SpecialSprites {
@@ -48,13 +52,11 @@ struct BoardLook {
     // Index of the tile colours: 0 grey, 1 player 1, 2 player 2.
     static constexpr size_t kTileColorCount = 3;
 
-    std::vector<Color> teamColors;   // one per tile code
-    std::string tileSprite;          // the tile's image
-    float explAnimSpeed = 1;         // speed of the block pieces
-    float extraWaitBetweenExpl = 0;  // pause before each transition, seconds
-    float upOffset = 0;              // vertical offset of the board before scaling
-    // The world height of the board's middle, whatever its size (unset: from upOffset alone).
-    std::optional<float> middleY;
+    std::vector<Color> teamColors;           // one per tile code
+    std::string tileSprite;                  // the tile's image
+    float explAnimSpeed = 1;                 // speed of the block pieces
+    float extraWaitBetweenExpl = 0;          // pause before each transition, seconds
+    float upOffset = 0;                      // vertical offset of the board before scaling
     std::array<Color, 2> glowColors;         // glow of the local player's specials, of the opponent's
     std::array<std::string, 5> typeSprites;  // per block colour
     SpecialSprites p1;                       // the local player's specials
@@ -68,6 +70,10 @@ struct BoardLook {
     // Loads the match screen below `assets` and reads its board's values: the
     // data check of the board. Throws DataError with the file and the entry.
     static void Check(const std::filesystem::path& assets);
+    // Loads the match screen below `assets` as the data check reads it (every problem of the
+    // rest of the screen is the screen check's) and hands it to `check` with its loader.
+    static void CheckMatchScreen(const std::filesystem::path& assets,
+                                 const std::function<void(Scene& screen, const SceneLoader& loader)>& check);
 };
 
 }  // namespace turfswap
