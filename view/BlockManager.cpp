@@ -116,6 +116,8 @@ void BlockManager::LoadUpGameVisuals() {
     layout.upOffset = look_.upOffset * m;
     const float rise = layout.squeeze * layout.gridStep * (static_cast<float>(Grid::heigth) * 0.5f - 0.5f) -
                        layout.gridWorldWidth * 0.5f;
+    // The camera puts the board where it belongs on screen; in the world its middle stays at one height.
+    if (look_.middleY) layout.upOffset = *look_.middleY - rise;
     m *= kDesignColumns / static_cast<float>(Grid::width);
     scaleMultiplier = m;
 

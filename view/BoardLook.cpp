@@ -59,11 +59,12 @@ Curve ReadCurve(const JsonReader& curves, const char* key) {
 BoardLook BoardLook::Read(const nlohmann::json& values, const std::string& file, const std::string& entry,
                           const std::filesystem::path& artDir) {
     const JsonReader r(file, entry, values);
-    r.ExpectKeys({"teamColors", "tileSprite", "explAnimSpeed", "extraWaitBetweenExpl", "upOffset",
+    r.ExpectKeys({"teamColors", "tileSprite", "explAnimSpeed", "extraWaitBetweenExpl", "upOffset", "middleY",
                   "glowColors", "typeSprites", "p1ColorBombSprites", "p1SquareBombSprites",
                   "p1LineBombSprites", "p1GlowSprites", "p2ColorBombSprites", "p2SquareBombSprites",
                   "p2LineBombSprites", "p2GlowSprites", "curves"});
     BoardLook look;
+    if (r.Has("middleY")) look.middleY = r.Number("middleY", 0);
     const JsonReader colors = Needed(r, "teamColors");
     if (!colors.Value().is_array() || colors.Value().size() < kTileColorCount)
         colors.Fail("must list a colour for each tile code: grey, player 1, player 2");

@@ -52,11 +52,14 @@ struct BoardLook {
     // Index of the tile colours: 0 grey, 1 player 1, 2 player 2.
     static constexpr size_t kTileColorCount = 3;
 
-    std::vector<Color> teamColors;           // one per tile code
-    std::string tileSprite;                  // the tile's image
-    float explAnimSpeed = 1;                 // speed of the block pieces
-    float extraWaitBetweenExpl = 0;          // pause before each transition, seconds
-    float upOffset = 0;                      // vertical offset of the board before scaling
+    std::vector<Color> teamColors;   // one per tile code
+    std::string tileSprite;          // the tile's image
+    float explAnimSpeed = 1;         // speed of the block pieces
+    float extraWaitBetweenExpl = 0;  // pause before each transition, seconds
+    float upOffset = 0;              // vertical offset of the board before scaling
+    // The world height of the board's middle, whatever its size (unset: from upOffset alone), so
+    // that the world objects made around the board (the turn's fade) fit every board.
+    std::optional<float> middleY;
     std::array<Color, 2> glowColors;         // glow of the local player's specials, of the opponent's
     std::array<std::string, 5> typeSprites;  // per block colour
     SpecialSprites p1;                       // the local player's specials

@@ -68,7 +68,8 @@ void UIScaler::ScaleUI(float m, const SceneObject& firstTile, const SceneObject&
     const Vec2 h2 = lastTile.size;
     const Vec2 bottomLeft = firstTile.position + Vec2{-h1.x / 2, -h1.y / 2} * m;
     const Vec2 topRight = lastTile.position + Vec2{h2.x / 2, h2.y / 2} * m;
-    // The cells already stand upOffset high, so the background goes to the middle they give.
+    // The cells already stand upOffset high, so the background goes to the middle they give
+    // and the lower anchor hangs from the board's bottom edge without it.
     const Vec2 centre = middle;
     const float width = topRight.x - bottomLeft.x;
     const float height = topRight.y - bottomLeft.y + m * (h2.y / -6) * layout.squeeze;
@@ -76,7 +77,8 @@ void UIScaler::ScaleUI(float m, const SceneObject& firstTile, const SceneObject&
     ResizeSprite(width, height, *gridBg);
     extent_ = {centre.y - height / 2, centre.y + height / 2};
 
-    lowerAnchorY_ = centre.y - height / 2 - (m * h2.x / kLowerAnchorGap - layout.upOffset);
+    // A tile's width over 1.3 below the board, wherever the board stands in the world.
+    lowerAnchorY_ = centre.y - height / 2 - m * h2.x / kLowerAnchorGap;
     botUiAnchor->position = {centre.x, lowerAnchorY_};
 
     // The mask's rectangle is centred on its object, so it stands low by half its reach and
