@@ -3,7 +3,6 @@
 #include "match/MatchScreen.h"
 #include "match/MoveManager.h"
 #include "platform/engine/DataError.h"
-#include "platform/engine/RectMask.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "rules/Grid.h"
 #include "rules/SavedGameText.h"
@@ -37,8 +36,6 @@ constexpr float kSpawnSpread = 2.2f;
 // A finger's hand sits off the cell centre by these fractions of a step.
 constexpr Vec2 kFingerOffset{0.2f, -0.47f};
 constexpr Vec2 kHintAcrossOffset{-0.33f, 0};
-// The mask's lower edge of what it hides stands this far above the board.
-constexpr float kMaskAboveBoard = 0.05f;
 
 // The file that places the board, for clear errors.
 std::string BoardFile(Engine& engine) {
@@ -49,15 +46,14 @@ std::string BoardFile(Engine& engine) {
 const ScreenBindings<BlockManager>& BlockManager::Declaration() {
     static const ScreenBindings<BlockManager> declaration = [] {
         ScreenBindings<BlockManager> d("BlockManager", "match");
-        d.Bind(BoardLook::kBoardPath, &BlockManager::board_)
-            .Bind("World/BoardMask", &BlockManager::mask_)
-            .Bind("World/BoardBg", &BlockManager::background_);
+        d.Bind(BoardLook::kBoardPath, &BlockManager::board_);
         return d;
     }();
     return declaration;
 }
 
-BlockManager::BlockManager(Engine& engine, VisualQueue& queue) : engine_(engine), queue_(queue) {
+BlockManager::BlockManager(Engine& engine, VisualQueue& queue)
+    : engine_(engine), queue_(queue), scaler_(engine) {
     if (!instance) instance = this;
     const ScreenBindings<BlockManager>& declaration = Declaration();
     declaration.Resolve(engine, *this);
@@ -118,9 +114,9 @@ void BlockManager::LoadUpGameVisuals() {
     // The board set-up sets the side offset before every build; the up offset comes from the data.
     layout.sideOffset *= m;
     layout.upOffset = look_.upOffset * m;
-    // Until the screen fitter exists, a board of any size can be centred on one height.
     const float rise = layout.squeeze * layout.gridStep * (static_cast<float>(Grid::heigth) * 0.5f - 0.5f) -
                        layout.gridWorldWidth * 0.5f;
+    // The camera puts the board where it belongs on screen; in the world its middle stays at one height.
     if (look_.middleY) layout.upOffset = *look_.middleY - rise;
     m *= kDesignColumns / static_cast<float>(Grid::width);
     scaleMultiplier = m;
@@ -134,7 +130,11 @@ void BlockManager::LoadUpGameVisuals() {
 
     const Vec2 middle{0, layout.upOffset + rise};
     engine_.Log("Board middle " + std::to_string(middle.x) + ", " + std::to_string(middle.y));
-    FitBoard(middle);
+    if (!tileRenderers.empty() && tileRenderers.front() && tileRenderers.back()) {
+        scaler_.ScaleUI(scaleMultiplier, tileRenderers.front()->Owner(), tileRenderers.back()->Owner(),
+                        middle);
+        boardExtent = scaler_.BoardExtent();
+    }
     tileHalf = tileRenderers.empty() ? 0 : tileRenderers.front()->Owner().size.x * 0.5f;
 }
 
@@ -193,33 +193,6 @@ void BlockManager::BuildTiles(Scene& scene) {
     }
 }
 
-void BlockManager::FitBoard(Vec2 middle) {
-    if (tileRenderers.empty() || !tileRenderers.front() || !tileRenderers.back()) return;
-    const SceneObject& first = tileRenderers.front()->Owner();
-    const SceneObject& last = tileRenderers.back()->Owner();
-    const float m = scaleMultiplier;
-    const Vec2 bottomLeft = first.WorldPosition() + Vec2{-first.size.x / 2, -first.size.y / 2} * m;
-    const Vec2 topRight = last.WorldPosition() + Vec2{last.size.x / 2, last.size.y / 2} * m;
-    const Vec2 centre = middle;
-    const float width = topRight.x - bottomLeft.x;
-    const float height = topRight.y - bottomLeft.y + m * (last.size.y / -6) * Grid::viewLayout.squeeze;
-    boardExtent = {centre.y - height / 2, centre.y + height / 2};
-    if (background_) {
-        background_->position = centre;
-        const Vec2 size = background_->size;
-        if (size.x > 0 && size.y > 0) background_->scale = {width / size.x, height / size.y};
-    }
-    // The mask hides blocks above the board's top edge, the ones about to fall in. Its
-    // rectangle is centred on it, so it stands low and its children stand back up by as much.
-    const float reach = 4 * engine_.GetCamera().EffectiveSize();
-    const float maskCentre = centre.y + height / 2 + kMaskAboveBoard - reach / 2;
-    SceneObject& mask = mask_->Owner();
-    mask.position = {0, maskCentre};
-    mask.size = {reach, reach};
-    board_->position = {0, -maskCentre};
-    if (tileParent) tileParent->position = {0, -maskCentre};
-}
-
 void BlockManager::SetUpVisualEvent() {
     tickListeners_.clear();
     for (auto& visual : blockVisuals) tickListeners_.push_back(visual.get());
@@ -260,6 +233,7 @@ void BlockManager::CleanViewObjects() {
 
 void BlockManager::RemoveViewObjects() {
     Scene& scene = BoardScene();
+    scaler_.Release();
     CleanAnimTiles();
     std::vector<SceneObject*> children;
     for (auto& child : board_->Children()) children.push_back(child.get());

@@ -22,6 +22,7 @@
 #include "view/PlaybackDriver.h"
 #include "view/SoloFinger.h"
 #include "view/TileOverlay.h"
+#include "view/UIScaler.h"
 
 #include <array>
 #include <memory>
@@ -32,7 +33,6 @@
 namespace turfswap {
 
 class MatchScreen;
-class RectMask;
 class Scene;
 class SpriteRenderer;
 class VisualQueue;
@@ -178,6 +178,8 @@ public:
     VisualQueue& Queue() { return queue_; }
     const BoardLook& Look() const { return look_; }
     SceneObject& ViewObject() { return *board_; }
+    // The fitter of the screen around the board.
+    UIScaler& Scaler() { return scaler_; }
     // The local player's number (1 while no match controller exists).
     int32_t OwnPlayer() const;
 
@@ -189,9 +191,6 @@ private:
     void RemoveViewObjects();
     void BuildBlocks(Scene& scene);
     void BuildTiles(Scene& scene);
-    // Sizes the background to the tiles around the board's middle and puts the mask's
-    // edge just above the board.
-    void FitBoard(Vec2 middle);
     void SpawnOverlays(int32_t x, int32_t y, int32_t code, const std::vector<int32_t>& before,
                        const std::vector<int32_t>& current);
     void AddOverlay(int32_t x, int32_t y, int32_t kind, Color color);
@@ -208,8 +207,7 @@ private:
 
     // Bound from the screen by Declaration().
     SceneObject* board_ = nullptr;
-    RectMask* mask_ = nullptr;  // hides blocks above the board
-    SceneObject* background_ = nullptr;
+    UIScaler scaler_;  // fits the screen around the board as built
 
     // Last, so they are released first.
     std::vector<Registration> resultCalls_;

@@ -64,6 +64,7 @@ BoardLook BoardLook::Read(const nlohmann::json& values, const std::string& file,
                   "p1LineBombSprites", "p1GlowSprites", "p2ColorBombSprites", "p2SquareBombSprites",
                   "p2LineBombSprites", "p2GlowSprites", "curves"});
     BoardLook look;
+    if (r.Has("middleY")) look.middleY = r.Number("middleY", 0);
     const JsonReader colors = Needed(r, "teamColors");
     if (!colors.Value().is_array() || colors.Value().size() < kTileColorCount)
         colors.Fail("must list a colour for each tile code: grey, player 1, player 2");
@@ -74,7 +75,6 @@ BoardLook BoardLook::Read(const nlohmann::json& values, const std::string& file,
     look.extraWaitBetweenExpl = r.Number("extraWaitBetweenExpl", look.extraWaitBetweenExpl);
     if (look.extraWaitBetweenExpl < 0) r.At("extraWaitBetweenExpl").Fail("must not be negative");
     look.upOffset = r.Number("upOffset", look.upOffset);
-    if (r.Has("middleY")) look.middleY = r.Number("middleY", 0);
     const JsonReader glows = Needed(r, "glowColors");
     if (!glows.Value().is_array() || glows.Value().size() != 2)
         glows.Fail("must list two colours: the local player's, the opponent's");
@@ -97,18 +97,24 @@ BoardLook BoardLook::Read(const nlohmann::json& values, const std::string& file,
     return look;
 }
 
-void BoardLook::Check(const std::filesystem::path& assets) {
+void BoardLook::CheckMatchScreen(const std::filesystem::path& assets,
+                                 const std::function<void(Scene& screen, const SceneLoader& loader)>& check) {
     const EngineSettings settings = EngineSettings::Load(assets / "engine.json");
     TextTable texts;
     texts.LoadFolder(assets / "texts");
     SceneLoader loader(settings, texts, assets / "art");
-    // The rest of the screen is the screen check's; here only the board counts.
     loader.CollectProblems();
     const std::unique_ptr<Scene> scene = loader.LoadFile(assets / "screens" / "match.json");
-    SceneObject* board = scene->Find(kBoardPath);
-    if (!board) return;  // the board view's declaration reports a missing board
-    Read(board->values, loader.FileOf(kBoardPath), std::string("object \"") + kBoardPath + "\".values",
-         assets / "art");
+    check(*scene, loader);
+}
+
+void BoardLook::Check(const std::filesystem::path& assets) {
+    CheckMatchScreen(assets, [&assets](Scene& screen, const SceneLoader& loader) {
+        SceneObject* board = screen.Find(kBoardPath);
+        if (!board) return;  // the board view's declaration reports a missing board
+        Read(board->values, loader.FileOf(kBoardPath), std::string("object \"") + kBoardPath + "\".values",
+             assets / "art");
+    });
 }
 
 }  // namespace turfswap

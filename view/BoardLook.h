@@ -7,6 +7,7 @@
 // that is not in the art folder fails with the file and the entry.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/core/Color.h"
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace turfswap {
+
+class Scene;
+class SceneLoader;
 
 // One player's set of special sprites.
 struct SpecialSprites {
@@ -53,7 +57,8 @@ struct BoardLook {
     float explAnimSpeed = 1;         // speed of the block pieces
     float extraWaitBetweenExpl = 0;  // pause before each transition, seconds
     float upOffset = 0;              // vertical offset of the board before scaling
-    // The world height of the board's middle, whatever its size (unset: from upOffset alone).
+    // The world height of the board's middle, whatever its size (unset: from upOffset alone), so
+    // that the world objects made around the board (the turn's fade) fit every board.
     std::optional<float> middleY;
     std::array<Color, 2> glowColors;         // glow of the local player's specials, of the opponent's
     std::array<std::string, 5> typeSprites;  // per block colour
@@ -68,6 +73,10 @@ struct BoardLook {
     // Loads the match screen below `assets` and reads its board's values: the
     // data check of the board. Throws DataError with the file and the entry.
     static void Check(const std::filesystem::path& assets);
+    // Loads the match screen below `assets` as the data check reads it (every problem of the
+    // rest of the screen is the screen check's) and hands it to `check` with its loader.
+    static void CheckMatchScreen(const std::filesystem::path& assets,
+                                 const std::function<void(Scene& screen, const SceneLoader& loader)>& check);
 };
 
 }  // namespace turfswap

@@ -42,6 +42,7 @@
 #include "view/SoundPlayer.h"
 #include "view/TipManager.h"
 #include "view/TutorialOverlay.h"
+#include "view/UIScaler.h"
 
 #include <algorithm>
 #include <fstream>
@@ -166,6 +167,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(UIManager::Declaration());
     check.Declare(WinScript::Declaration());
     check.Declare(BlockManager::Declaration());
+    check.Declare(UIScaler::Declaration());
     check.Declare(TutorialOverlay::Declaration());
     check.Declare(TipManager::Declaration());
     check.Declare(SoundControl::Declaration());
@@ -191,6 +193,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(LocalAdverts::Declaration());
     check.Declare(AdPopup::Declaration());
     check.Add("board", [assets = paths.assets] { BoardLook::Check(assets); });
+    check.Add("side scales", [assets = paths.assets] { UIScaler::Check(assets); });
     // The texts the match screen, the end screen and the tutorial show from code.
     const std::filesystem::path texts = paths.assets / "texts";
     const std::filesystem::path tutorial = paths.assets / "levels" / "tutorial.json";

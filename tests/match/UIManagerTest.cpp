@@ -262,7 +262,7 @@ TEST_F(UIManagerTest, BoardDarkensWhileTheOpponentMoves) {
     EXPECT_NEAR(fade->color.a, 0, 1e-3f);
     // A second match start keeps the one overlay.
     ui->GameStarted();
-    EXPECT_EQ(ui->boardWorld->Children().size(), 6u);  // shade, three marks, the emotes, the overlay
+    EXPECT_EQ(ui->boardWorld->Children().size(), 7u);  // shade, four marks, the emotes, the overlay
 }
 
 TEST_F(UIManagerTest, NoticeOverTheBoardFadesAfterAMoment) {
