@@ -42,10 +42,17 @@ CoinsAnimated::CoinsAnimated(Engine& engine, Wallet& wallet, PlatformRandom& ran
 }
 
 CoinsAnimated::~CoinsAnimated() {
-    // What is still in the air lands now: its rewards are paid, not lost.
-    for (Flyer& flyer : flyers_)
-        if (flyer.landed) flyer.landed();
+    LandAll();
     if (instance == this) instance = nullptr;
+}
+
+void CoinsAnimated::LandAll() {
+    // What is still in the air lands now: its rewards are paid, not lost.
+    while (!flyers_.empty()) {
+        Flyer flyer = std::move(flyers_.front());
+        flyers_.pop_front();
+        Land(flyer);
+    }
 }
 
 void CoinsAnimated::SpawnFlyer(int32_t amount, Vec2 start, int32_t type, float wait,

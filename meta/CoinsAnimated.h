@@ -68,6 +68,9 @@ public:
 
     // Flyers in the air now.
     size_t Count() const { return flyers_.size(); }
+    // Lands every flyer still in the air at once, paying what each carries; the owner calls it
+    // while those who are paid still exist (the destructor lands what is left).
+    void LandAll();
 
     void Update(Engine& engine) override;
 

@@ -163,6 +163,10 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
     };
 }
 
+MenuScene::~MenuScene() {
+    flyers_.LandAll();
+}
+
 void MenuScene::ShowDeals(Engine& engine, bool on) {
     dealClicks_.clear();
     SceneObject& deals = *shop_.menuSuperDeals;

@@ -45,6 +45,8 @@ public:
     MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& store, DebugLog& log,
               PlatformRandom& random, CampaignScene& campaign, DayClock* clock = nullptr,
               AdvertService* adverts = nullptr);
+    // Lands the flyers still in the air while what they pay still exists.
+    ~MenuScene();
     MenuScene(const MenuScene&) = delete;
     MenuScene& operator=(const MenuScene&) = delete;
 
