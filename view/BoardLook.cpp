@@ -1,5 +1,7 @@
 #include "view/BoardLook.h"
 
+#include "view/EffectLook.h"
+
 #include "platform/engine/EngineSettings.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/Scene.h"
@@ -9,8 +11,6 @@
 #include <cstddef>
 
 namespace turfswap {
-
-namespace {
 
 // An image of the art folder, checked as a sprite's image is.
 std::string ArtImage(const JsonReader& r, const std::filesystem::path& artDir) {
@@ -23,10 +23,12 @@ std::string ArtImage(const JsonReader& r, const std::filesystem::path& artDir) {
     return image;
 }
 
-const JsonReader Needed(const JsonReader& r, const char* key) {
+JsonReader Needed(const JsonReader& r, const char* key) {
     if (!r.Has(key)) r.Fail(std::string("needs \"") + key + "\"");
     return r.At(key);
 }
+
+namespace {
 
 // A list of exactly N images.
 template <size_t N>
@@ -106,9 +108,13 @@ void BoardLook::Check(const std::filesystem::path& assets) {
     loader.CollectProblems();
     const std::unique_ptr<Scene> scene = loader.LoadFile(assets / "screens" / "match.json");
     SceneObject* board = scene->Find(kBoardPath);
-    if (!board) return;  // the board view's declaration reports a missing board
-    Read(board->values, loader.FileOf(kBoardPath), std::string("object \"") + kBoardPath + "\".values",
-         assets / "art");
+    if (board)  // else the board view's declaration reports a missing board
+        Read(board->values, loader.FileOf(kBoardPath), std::string("object \"") + kBoardPath + "\".values",
+             assets / "art");
+    SceneObject* effects = scene->Find(EffectLook::kEffectsPath);
+    if (effects)  // else the effects' declaration reports a missing parent
+        EffectLook::Read(effects->values, loader.FileOf(EffectLook::kEffectsPath),
+                         std::string("object \"") + EffectLook::kEffectsPath + "\".values", assets / "art");
 }
 
 }  // namespace turfswap

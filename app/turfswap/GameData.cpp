@@ -36,6 +36,7 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/BoardLook.h"
+#include "view/ScreenEffects.h"
 #include "view/TipManager.h"
 #include "view/TutorialOverlay.h"
 
@@ -133,6 +134,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(UIManager::Declaration());
     check.Declare(WinScript::Declaration());
     check.Declare(BlockManager::Declaration());
+    check.Declare(ScreenEffects::Declaration());
     check.Declare(TutorialOverlay::Declaration());
     check.Declare(TipManager::Declaration());
     check.Declare(GameLoader::Declaration());

@@ -78,6 +78,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       towns_(store, log, ReadTowns(paths, log)),
       queue_(board_, log),
       blocks_(engine, queue_),
+      effects_(engine, blocks_),
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
       ui_(engine, UIManagerServices{outlets_, campaign_, store, &characters_, &progress_, &towns_}),
@@ -110,6 +111,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
                          .log = &log,
                          .random = &random}) {
     blocks_.screen = &ui_;
+    blocks_.SetEffects(&effects_);
     setup_.SetTutorial(&tutorial_);
     manager_.SetCampaign(&progress_);
     setup_.SetCampaign(&progress_);
