@@ -1,6 +1,7 @@
 #include "view/ExplodeEffect.h"
 
 #include "platform/engine/SceneObject.h"
+#include "view/EffectSteps.h"
 #include "view/BlockVisual.h"
 
 namespace turfswap {
@@ -33,11 +34,12 @@ ExplodeEffect::Step ExplodeEffect::Update(const Frame& frame) {
         startPos = startPos + Vec2{-kDrift * dt, kDrift * dt};
         const float t = explodeTime / kFlightEnd;
         object_.SetWorldPosition(Lerp(startPos, targetBlock->Object().WorldPosition(), t));
-        object_.scale = startScale * (1 + explodeCurve.Evaluate(t));
+        object_.scale = startScale * StepSize(1 + explodeCurve.Evaluate(t));
         if (explodeTime > kFlightEnd) return Step::Arrived;
     } else {
         object_.SetWorldPosition(object_.WorldPosition() + velocity * (dt * kThrow));
-        object_.rotation += torque * dt * kSpin;
+        turned_ += torque * dt * kSpin;
+        object_.rotation = StepAngle(turned_);
     }
     velocity.y -= kGravity * dt;
     if (explodeTime > kLife) return Step::Gone;

@@ -55,6 +55,7 @@ public:
 
 private:
     SceneObject& object_;
+    float turned_ = 0;  // the spin so far; the picture shows it in steps
 };
 
 }  // namespace turfswap

@@ -3,6 +3,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/TrailRenderer.h"
 #include "view/BoardEffects.h"
+#include "view/EffectSteps.h"
 
 namespace turfswap {
 
@@ -29,9 +30,9 @@ bool Flyer::Update(float dt) {
     // the end grows with the same time: it swings out and comes back in.
     startPos = startPos + swingerVector * (liveTime * kSwingOut * dt);
     object_.SetWorldPosition(Lerp(startPos, endPos, Clamp01(liveTime)));
-    object_.rotation = kTurn * swingCurve.Evaluate(liveTime);
+    object_.rotation = StepAngle(kTurn * swingCurve.Evaluate(liveTime));
     const float size = sizeCurve.Evaluate(liveTime);
-    object_.scale = defScale * size;
+    object_.scale = defScale * StepSize(size);
     if (trail_) {
         trail_->Owner().rotation = -object_.rotation;
         trail_->startWidth = kTrailWidth * size;

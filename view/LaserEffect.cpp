@@ -2,14 +2,21 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace turfswap {
 
 LaserEffect::LaserEffect(SceneObject& object, std::vector<Vec2> targets, float life, float singlesAt)
-    : targetPositions(std::move(targets)), object_(object), life_(life), singlesAt_(singlesAt) {}
+    : targetPositions(std::move(targets)),
+      object_(object),
+      burst_(object.Get<SpriteRenderer>()),
+      life_(life),
+      singlesAt_(singlesAt) {}
 
 void LaserEffect::SpawnSingles(Scene& scene) {
     singlesSpawned = true;
@@ -28,6 +35,7 @@ void LaserEffect::SpawnSingles(Scene& scene) {
 
 bool LaserEffect::Update(Scene& scene, float dt) {
     liveTime += dt;
+    if (burst_) burst_->color.a = 1 - Clamp01(liveTime / kBurstFade);
     if (!singlesSpawned && liveTime >= singlesAt_) SpawnSingles(scene);
     if (singlesSpawned && animTime < 1) {
         animTime = std::min(animTime + kShotSpeed * dt, 1.0f);

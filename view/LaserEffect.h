@@ -12,10 +12,12 @@ namespace turfswap {
 
 class Scene;
 class SceneObject;
+class SpriteRenderer;
 
 class LaserEffect {
 public:
     static constexpr float kShotSpeed = 3.75f;  // shot progress per second
+    static constexpr float kBurstFade = 0.6f;   // seconds the burst at the block takes to fade
 
     // `object` is the laser at its block; the beams are copies of `beamTemplate`.
     LaserEffect(SceneObject& object, std::vector<Vec2> targets, float life, float singlesAt);
@@ -35,6 +37,7 @@ public:
 
 private:
     SceneObject& object_;
+    SpriteRenderer* burst_;  // the laser's own picture
     float life_;
     float singlesAt_;
     std::vector<Vec2> beamScale_;  // each beam's scale as made (its height is kept)

@@ -9,6 +9,7 @@
 #include "rules/Grid.h"
 #include "view/BlockManager.h"
 #include "view/BlockVisual.h"
+#include "view/EffectSteps.h"
 #include "view/VisualQueue.h"
 
 #include <cmath>
@@ -300,7 +301,7 @@ void ScreenEffects::Update(Engine& engine) {
         if (pulse.object->Destroyed()) return true;
         pulse.time += dt * pulse.speed / pulse.look->life;
         const float t = Clamp01(pulse.time);
-        pulse.object->scale = pulse.scale * pulse.look->size.Evaluate(t);
+        pulse.object->scale = pulse.scale * StepSize(pulse.look->size.Evaluate(t));
         const float alpha = pulse.look->alpha.Evaluate(t);
         for (SpriteRenderer* sprite : pulse.sprites) sprite->color.a = alpha;
         if (pulse.time < 1) return false;

@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
+#include <cmath>
+
 namespace turfswap {
 
 Shaker* Shaker::instance = nullptr;
@@ -27,7 +29,7 @@ void Shaker::Update(float dt) {
         offsetVector =
             Vec2{Engine::PerlinNoise(startPoint.x + along, 0), Engine::PerlinNoise(0, startPoint.y + along)} *
             shakeTime;
-        const float grow = 1 + kGrow * offsetVector.Length();
+        const float grow = 1 + std::round(kGrow * offsetVector.Length() / kGrowStep) * kGrowStep;
         object_.scale = {grow, grow};
         object_.position = rest_ + offsetVector * kReach;
     } else {

@@ -15,6 +15,8 @@ public:
 
     static constexpr float kShakeDone = 0.01f;
     static constexpr float kGrow = 0.065f;
+    // The board grows in steps of this much: every new size redraws all of its pictures.
+    static constexpr float kGrowStep = 0.02f;
     static constexpr float kReach = 0.22f;
     static constexpr float kNoiseRange = 100;
 

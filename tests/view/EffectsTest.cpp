@@ -199,7 +199,7 @@ TEST_F(EffectsTest, ShakeZeroOnlyPicksANewNoiseStartAndAShakeSettlesBack) {
     EXPECT_NEAR(shaker.shakeTime, 0.96f, 1e-5f);
     Step(2);
     EXPECT_NE(world.position, rest);
-    EXPECT_GT(world.scale.x, 1);
+    EXPECT_GE(world.scale.x, 1);
     Step(120);
     EXPECT_EQ(world.position, rest);
     EXPECT_EQ(world.scale, (Vec2{1, 1}));
