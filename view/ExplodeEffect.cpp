@@ -1,8 +1,8 @@
 #include "view/ExplodeEffect.h"
 
 #include "platform/engine/SceneObject.h"
-#include "view/EffectSteps.h"
 #include "view/BlockVisual.h"
+#include "view/EffectSteps.h"
 
 namespace turfswap {
 
@@ -43,6 +43,8 @@ ExplodeEffect::Step ExplodeEffect::Update(const Frame& frame) {
     }
     velocity.y -= kGravity * dt;
     if (explodeTime > kLife) return Step::Gone;
+    // A thrown piece that fell out of sight is done: it would only be drawn off screen.
+    if (!targetBlock && velocity.y < 0 && object_.WorldPosition().y < frame.floor) return Step::Gone;
     return step;
 }
 

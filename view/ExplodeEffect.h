@@ -28,6 +28,7 @@ public:
         float dt = 0;         // unscaled frame time
         bool paused = false;  // the board holds for a special's blast
         float speed = 1;      // the board's piece speed
+        float floor = -1e9f;  // world height below which a falling piece is out of sight
     };
     // What a frame asks of the layer.
     enum class Step { Flying, Flash, Arrived, Gone };

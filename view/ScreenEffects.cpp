@@ -266,7 +266,9 @@ void ScreenEffects::FlashBlocks() {
 
 void ScreenEffects::Update(Engine& engine) {
     const float dt = engine.Clock().UnscaledDeltaTime();
-    const ExplodeEffect::Frame frame{dt, view_.pauseExpAnims(), view_.Look().explAnimSpeed};
+    // Out of sight: a block's height below the screen's bottom edge.
+    const float floor = engine.GetCamera().ViewportToWorld({0, 0}).y - 1;
+    const ExplodeEffect::Frame frame{dt, view_.pauseExpAnims(), view_.Look().explAnimSpeed, floor};
     std::erase_if(pieces_, [&](const std::unique_ptr<ExplodeEffect>& piece) {
         SceneObject& object = piece->Object();
         if (object.Destroyed()) return true;

@@ -123,6 +123,22 @@ TEST_F(EffectsTest, APieceFliesIntoItsSpecialAndIsThrownOnceTheSpecialIsGone) {
     }
 }
 
+TEST_F(EffectsTest, AThrownPieceGoesOnceItHasFallenOutOfSight) {
+    StartBoard();
+    effects->SpawnExplosion(At(2, 2), At(2, 2).Sprite(), nullptr, false);
+    const float bottom = engine->GetCamera().ViewportToWorld({0, 0}).y;
+    float lowest = 0;
+    int frames = 0;
+    while (effects->Pieces() > 0 && frames < 1000) {
+        lowest = effects->PieceList()[0]->Object().WorldPosition().y;
+        Step();
+        ++frames;
+    }
+    const int life = static_cast<int>(ExplodeEffect::kLife / view->Look().explAnimSpeed / kFrame);
+    EXPECT_LT(frames, life) << "gone before its time is up";
+    EXPECT_LT(lowest, bottom) << "but only below the screen";
+}
+
 TEST_F(EffectsTest, ASpecialsPiecesWaitOutTheBoardsPauseThenFlySlower) {
     StartBoard();
     effects->SpawnExplosion(At(1, 1), At(1, 1).Sprite(), nullptr, true);
