@@ -62,6 +62,11 @@ public:
     virtual void CharacterPunch(int32_t slot) { (void)slot; }
     virtual void CharacterAttack(int32_t slot) { (void)slot; }
     virtual void CharacterNudge(int32_t slot) { (void)slot; }
+    // A flyer landed: on the colouring counter (a block or a grey tile), on the local
+    // player's count, on the opponent's.
+    virtual void BumpCounter() {}
+    virtual void BumpOwnScore() {}
+    virtual void BumpOtherScore() {}
     // The hand art of the opponent's character for its swipe finger; empty for the plain finger.
     virtual std::string OpponentHandSprite() const { return {}; }
 };

@@ -139,9 +139,9 @@ public:
     // The rule header and the rule lines of a campaign level.
     std::array<std::string, 2> GetRuleText(int32_t adventure) const;
     // A flying tile has landed: the colouring group, the left or the right counter bumps.
-    void BumpCounter();
-    void BumpOwnScore();
-    void BumpOtherScore();
+    void BumpCounter() override;
+    void BumpOwnScore() override;
+    void BumpOtherScore() override;
 
     // The per-frame work.
     void Update(Engine& engine) override;

@@ -228,6 +228,7 @@ void BlockManager::CleanBlocks() {
 
 void BlockManager::CleanViewObjects() {
     winHitDone = false;
+    effects_->Clear();
     RemoveViewObjects();
 }
 

@@ -44,6 +44,8 @@ public:
     virtual void Lightning(BlockVisual& block) { (void)block; }
     // Shakes the screen by a number of steps (0: no shake).
     virtual void Shake(int32_t magnitude) { (void)magnitude; }
+    // The view is cleared: every effect still on screen goes at once.
+    virtual void Clear() {}
 };
 
 }  // namespace turfswap

@@ -1,5 +1,7 @@
 #include "view/BoardLook.h"
 
+#include "view/EffectLook.h"
+
 #include "platform/engine/EngineSettings.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/Scene.h"
@@ -9,8 +11,6 @@
 #include <cstddef>
 
 namespace turfswap {
-
-namespace {
 
 // An image of the art folder, checked as a sprite's image is.
 std::string ArtImage(const JsonReader& r, const std::filesystem::path& artDir) {
@@ -23,10 +23,12 @@ std::string ArtImage(const JsonReader& r, const std::filesystem::path& artDir) {
     return image;
 }
 
-const JsonReader Needed(const JsonReader& r, const char* key) {
+JsonReader Needed(const JsonReader& r, const char* key) {
     if (!r.Has(key)) r.Fail(std::string("needs \"") + key + "\"");
     return r.At(key);
 }
+
+namespace {
 
 // A list of exactly N images.
 template <size_t N>
@@ -111,9 +113,13 @@ void BoardLook::CheckMatchScreen(const std::filesystem::path& assets,
 void BoardLook::Check(const std::filesystem::path& assets) {
     CheckMatchScreen(assets, [&assets](Scene& screen, const SceneLoader& loader) {
         SceneObject* board = screen.Find(kBoardPath);
-        if (!board) return;  // the board view's declaration reports a missing board
-        Read(board->values, loader.FileOf(kBoardPath), std::string("object \"") + kBoardPath + "\".values",
-             assets / "art");
+        if (board)  // else the board view's declaration reports a missing board
+            Read(board->values, loader.FileOf(kBoardPath), std::string("object \"") + kBoardPath + "\".values",
+                 assets / "art");
+        SceneObject* effects = screen.Find(EffectLook::kEffectsPath);
+        if (effects)  // else the effects' declaration reports a missing parent
+            EffectLook::Read(effects->values, loader.FileOf(EffectLook::kEffectsPath),
+                             std::string("object \"") + EffectLook::kEffectsPath + "\".values", assets / "art");
     });
 }
 

@@ -45,6 +45,12 @@ struct BlockCurves {
     Curve flySizeCurve;       // size of a flyer
 };
 
+class JsonReader;
+// An image of the art folder, checked as a sprite's image is (DataError naming the entry).
+std::string ArtImage(const JsonReader& r, const std::filesystem::path& artDir);
+// The entry `key` of an object, which must be there.
+JsonReader Needed(const JsonReader& r, const char* key);
+
 struct BoardLook {
     // The match screen's file that places the board, and the board's path in the screen.
     static constexpr const char* kFile = "screens/match/board.json";
@@ -70,8 +76,9 @@ struct BoardLook {
     // DataError naming `file` and the entry below `entry`.
     static BoardLook Read(const nlohmann::json& values, const std::string& file, const std::string& entry,
                           const std::filesystem::path& artDir);
-    // Loads the match screen below `assets` and reads its board's values: the
-    // data check of the board. Throws DataError with the file and the entry.
+    // Loads the match screen below `assets` and reads its board's values and its
+    // effects' (EffectLook): the data check of the board. Throws DataError with the
+    // file and the entry.
     static void Check(const std::filesystem::path& assets);
     // Loads the match screen below `assets` as the data check reads it (every problem of the
     // rest of the screen is the screen check's) and hands it to `check` with its loader.

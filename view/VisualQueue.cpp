@@ -87,6 +87,11 @@ std::vector<int32_t>& VisualQueue::GetVisualStateTiles() {
     return tileStateQueue_[CurrentIndex()];
 }
 
+StateBlocks VisualQueue::GetBeforeVisualStateBlocks() {
+    if (stateQueue_.empty()) return StateBlocks(live_);
+    return StateBlocks(stateQueue_.front());
+}
+
 std::vector<int32_t>& VisualQueue::GetBeforeVisualStateTiles() {
     if (tileStateQueue_.empty()) return live_.tileTypes;
     return tileStateQueue_.front();

@@ -71,6 +71,8 @@ public:
     StateBlocks GetVisualStateBlocks();
     // The tiles of the current visual state, or the live board's own tiles.
     std::vector<int32_t>& GetVisualStateTiles();
+    // The blocks of entry 0, or the live board's own cells.
+    StateBlocks GetBeforeVisualStateBlocks();
     // The tiles of entry 0, or the live board's own tiles.
     std::vector<int32_t>& GetBeforeVisualStateTiles();
     // Entries 0 and 1 hold the same colour in every cell (other fields are not compared).

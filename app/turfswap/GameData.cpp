@@ -40,6 +40,7 @@
 #include "view/BoardLook.h"
 #include "view/SoundControl.h"
 #include "view/SoundPlayer.h"
+#include "view/ScreenEffects.h"
 #include "view/TipManager.h"
 #include "view/TutorialOverlay.h"
 #include "view/UIScaler.h"
@@ -168,6 +169,7 @@ int CheckGameData(const GamePaths& paths, std::ostream& out, std::ostream& err) 
     check.Declare(WinScript::Declaration());
     check.Declare(BlockManager::Declaration());
     check.Declare(UIScaler::Declaration());
+    check.Declare(ScreenEffects::Declaration());
     check.Declare(TutorialOverlay::Declaration());
     check.Declare(TipManager::Declaration());
     check.Declare(SoundControl::Declaration());

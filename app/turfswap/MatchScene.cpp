@@ -80,6 +80,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
       towns_(store, log, ReadTowns(paths, log)),
       queue_(board_, log),
       blocks_(engine, queue_),
+      effects_(engine, blocks_),
       controls_(engine, blocks_, queue_),
       outlets_(engine, blocks_, queue_, controls_),
       sounds_(engine),
@@ -117,6 +118,7 @@ MatchScene::MatchScene(Engine& engine, const GamePaths& paths, KeyValueStore& st
     // The player's sound switch holds from the start, menus or not.
     sounds_.ToggleSound(store.GetInt(Prefs::AudioMuted) == 0);
     blocks_.screen = &ui_;
+    blocks_.SetEffects(&effects_);
     setup_.SetTutorial(&tutorial_);
     manager_.SetCampaign(&progress_);
     setup_.SetCampaign(&progress_);

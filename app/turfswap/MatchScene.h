@@ -3,7 +3,7 @@
 // board and its shared generator, the start layouts and the campaign's
 // levels, the towns of online play (the end screen's town progress, an online
 // match's backgrounds), the computer's frame loop on the engine, the state
-// queue, the board view and the input, the in-match interface, saved games, the match
+// queue, the board view with its effects and the input, the in-match interface, saved games, the match
 // controller, the computer opponent and the set-up steps; the room is the
 // online match's when one is given, else the stand-in of a client in no room; the scripted
 // tutorial with its layer, and the tip line of the end screen. The tutorial's
@@ -42,6 +42,7 @@
 #include "view/Controls.h"
 #include "view/SoundControl.h"
 #include "view/SoundPlayer.h"
+#include "view/ScreenEffects.h"
 #include "view/TipManager.h"
 #include "view/Tutorial.h"
 #include "view/TutorialOverlay.h"
@@ -91,6 +92,7 @@ public:
     MoveManager& Manager() { return manager_; }
     BotPlayer& Bot() { return bot_; }
     BlockManager& View() { return blocks_; }
+    ScreenEffects& Effects() { return effects_; }
     VisualQueue& Queue() { return queue_; }
     UIManager& Screen() { return ui_; }
     WinScript& End() { return end_; }
@@ -150,6 +152,7 @@ private:
     std::optional<MatchLog> matchLog_;
     VisualQueue queue_;
     BlockManager blocks_;
+    ScreenEffects effects_;
     Controls controls_;
     ViewOutlets outlets_;
     SoundControl sounds_;

@@ -6,7 +6,7 @@
 
 #include "platform/engine/SpriteRenderer.h"
 #include "view/BoardLook.h"
-#include "view/FlashEffects.h"
+#include "view/ScreenEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,19 +174,19 @@ TEST_F(BlockVisualTest, IdleRiggedBlocksWobbleAndHintedBlocksBumpForAsLongAsTheH
     EXPECT_EQ(plain.Object().scale, plain.defScale);
 }
 
-TEST_F(BlockVisualTest, BurstingBlocksFlashAndTheFlashesGo) {
-    FlashEffects flashes(*engine, *view);
-    view->SetEffects(&flashes);
+TEST_F(BlockVisualTest, BurstingBlocksAndSpecialsAskForTheirEffectsAndTheEffectsGo) {
+    ScreenEffects effects(*engine, *view);
+    view->SetEffects(&effects);
     BlockData burst = Record(2, 2);
     burst.exploded = true;
     At(2, 2).SituationUpdated(burst, BlockManager::CellPosition(2, 2, 0));
     burst = Record(3, 3);
     burst.specialExploded = kSpecialSquareBomb;
     At(3, 3).SituationUpdated(burst, BlockManager::CellPosition(3, 3, 0));
-    EXPECT_EQ(flashes.Showing(), 2u);
-    Step(static_cast<int>(FlashEffects::kSeconds / kFrame) + 2);
-    EXPECT_EQ(flashes.Showing(), 0u);
-    view->SetEffects(nullptr);
+    EXPECT_EQ(effects.Pieces(), 2u) << "a piece each, the special's besides its blast";
+    EXPECT_EQ(effects.Live(), 3u);
+    for (int frame = 0; frame < 600 && effects.Live() > 0; ++frame) Step();
+    EXPECT_EQ(effects.Live(), 0u);
 }
 
 TEST_F(BlockVisualTest, BlastWavesPushAwayOnScreenAndNeverFarInTotal) {

@@ -93,13 +93,7 @@ protected:
 };
 
 TEST_F(MatchFlowTest, SwipePlaysOutTheComputerAnswersBehindItsFingerAndTheTurnComesBack) {
-    board->SetUpBoard(7, 2024, 0);
-    manager->PreGameSetup(false);
-    view->LoadUpGameVisuals();
-    view->SetUpVisualEvent();
-    view->LinkVisualsToCurrentState(false);
-    view->SetSpawnAnims();
-    manager->StartTheGame();
+    StartSeededMatch(7, 2024);
     Step(60);
     const std::optional<Move> move = FirstAcceptedSwap(*board);
     ASSERT_TRUE(move);

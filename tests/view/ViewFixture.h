@@ -50,12 +50,16 @@ public:
     void CharacterPunch(int32_t slot) override { reactions.push_back("punch" + std::to_string(slot)); }
     void CharacterAttack(int32_t slot) override { reactions.push_back("attack" + std::to_string(slot)); }
     void CharacterNudge(int32_t slot) override { reactions.push_back("nudge" + std::to_string(slot)); }
+    void BumpCounter() override { bumps.emplace_back("counter"); }
+    void BumpOwnScore() override { bumps.emplace_back("own"); }
+    void BumpOtherScore() override { bumps.emplace_back("other"); }
 
     bool noticeShowing = false;
     int turnChanges = 0;
     std::vector<bool> results;
     std::vector<std::string> reactions;
     std::vector<std::pair<int32_t, bool>> lightnings;  // the colouring bar's strikes: side, specials
+    std::vector<std::string> bumps;                    // counters bumped by landing flyers
 };
 
 // A room whose membership, master role and turn manager a test sets.
@@ -123,6 +127,16 @@ protected:
         view->LoadUpGameVisuals();
         view->SetUpVisualEvent();
         view->LinkVisualsToCurrentState(false);
+        manager->StartTheGame();
+    }
+    // Deals a seeded board of `size` and starts an offline match on it with the opening pop-in.
+    void StartSeededMatch(int32_t size, int32_t seed) {
+        board->SetUpBoard(size, seed, 0);
+        manager->PreGameSetup(false);
+        view->LoadUpGameVisuals();
+        view->SetUpVisualEvent();
+        view->LinkVisualsToCurrentState(false);
+        view->SetSpawnAnims();
         manager->StartTheGame();
     }
     // Runs frames of the simulated clock; the match controller's clock and delayed calls go with them.
