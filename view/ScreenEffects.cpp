@@ -8,6 +8,7 @@
 #include "platform/engine/TrailRenderer.h"
 #include "rules/Grid.h"
 #include "view/BlockManager.h"
+#include "view/SoundControl.h"
 #include "view/BlockVisual.h"
 #include "view/EffectSteps.h"
 #include "view/VisualQueue.h"
@@ -232,12 +233,12 @@ void ScreenEffects::Land(const Flyer& flyer) {
         case kPlayer1TileFlyer:
             if (view_.ownTileFlyers > 0) --view_.ownTileFlyers;
             if (screen) screen->BumpOwnScore();
-            engine_.Audio().Play("ScoreCounter", 1);
+            SoundControl::Play(&SoundControl::ScoreCounter);
             break;
         default:
             if (view_.enemyTileFlyers > 0) --view_.enemyTileFlyers;
             if (screen) screen->BumpOtherScore();
-            engine_.Audio().Play("ScoreCounter", 1);
+            SoundControl::Play(&SoundControl::ScoreCounter);
             break;
     }
 }
