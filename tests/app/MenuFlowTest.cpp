@@ -10,9 +10,6 @@
 // win's pending rewards are paid as the home window opens, once. The sound
 // switch kept in the store holds in a new game (nothing heard), and the music
 // is the menus' while they are open and the match's while one plays.
-#include "app/turfswap/CampaignScene.h"
-#include "app/turfswap/GameData.h"
-#include "app/turfswap/MenuScene.h"
 #include "meta/AdventureProgress.h"
 #include "meta/Notification.h"
 #include "meta/ShopList.h"
@@ -21,6 +18,7 @@
 #include "platform/engine/TextLabel.h"
 #include "platform/store/SessionStore.h"
 #include "profile/Prefs.h"
+#include "tests/app/MenusGame.h"
 #include "tests/support/EngineInput.h"
 #include "tests/support/FakeRandom.h"
 #include "tests/support/RecordingLog.h"
@@ -36,7 +34,6 @@ namespace turfswap::test {
 namespace {
 
 const std::filesystem::path kAssets = TURFSWAP_TEST_ASSETS_DIR;
-constexpr float kFrame = 1.0f / 60;
 
 struct ScriptedSearch final : OnlinePlaySearch {
     bool signedIn = false;
@@ -50,40 +47,14 @@ struct ScriptedSearch final : OnlinePlaySearch {
     int32_t PlayersOnline() const override { return players; }
 };
 
-class MenuFlow : public ::testing::Test {
+class MenuFlow : public ::testing::Test, protected MenusGame {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Prefs::FirstTimeSetup(store);
-        store.SetInt(Prefs::TutorialDone, 1);
-        store.SetString(Prefs::OwnNickName, "Juniper");
-        wiring = std::make_unique<SceneWiring>(SceneParts{.log = &log, .random = &random});
-        Open(true);
-    }
+    void SetUp() override { Open(true); }
     void TearDown() override { Close(); }
     // A game on the store: the engine with its sounds, the campaign and, when asked, the menus.
     void Open(bool withMenus) {
-        EngineSettings settings = EngineSettings::Load(kAssets / "engine.json");
-        settings.windowWidth = 180;
-        settings.windowHeight = 320;
-        engine = std::make_unique<Engine>(settings, kAssets,
-                                          EngineServices{.log = &log, .random = &random, .store = &store});
-        kinds = AddGameKinds(engine->Components());
-        std::string error;
-        ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
-        engine->Audio().LoadFolder(TURFSWAP_TEST_SOUNDS_DIR);
-        const GamePaths paths{.assets = kAssets, .sounds = {}};
-        campaign = std::make_unique<CampaignScene>(*engine, paths, store, log, random,
-                                                   MatchSceneOptions{.autoplay = true}, false);
-        if (withMenus) menus = std::make_unique<MenuScene>(*engine, paths, store, log, random, *campaign);
-    }
-    void Close() {
-        menus.reset();
-        campaign.reset();
-        kinds.clear();
-        engine.reset();
+        MenusGame::Open(kAssets, 180, 320, MatchSceneOptions{.autoplay = true}, withMenus,
+                        TURFSWAP_TEST_SOUNDS_DIR);
     }
     UIManagerMenus& Menus() { return menus->Menus(); }
     bool Shown(const char* path) {
@@ -91,19 +62,7 @@ protected:
         EXPECT_NE(o, nullptr) << path;
         return o && o->ActiveInHierarchy();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Frame(kFrame);
-    }
     std::string Text(const char* path) { return engine->Find(path)->Get<TextLabel>()->text; }
-
-    RecordingLog log;
-    SeededRandom random{5};
-    SessionStore store;
-    std::unique_ptr<SceneWiring> wiring;
-    std::unique_ptr<Engine> engine;
-    std::vector<Registration> kinds;
-    std::unique_ptr<CampaignScene> campaign;
-    std::unique_ptr<MenuScene> menus;
 };
 
 TEST_F(MenuFlow, TheStartLandsOnTheMapWhileHomeIsLockedAndOnHomeOnceOpen) {

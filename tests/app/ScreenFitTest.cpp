@@ -5,14 +5,9 @@
 // home window's top bar, cards, play button and navigation bar; a window
 // resized while a match plays re-fits in the next frame. Each case leaves a
 // picture of what it checked in the test's temporary folder.
-#include "app/turfswap/CampaignScene.h"
-#include "app/turfswap/GameData.h"
-#include "app/turfswap/MenuScene.h"
 #include "platform/engine/SpriteRenderer.h"
-#include "platform/store/SessionStore.h"
 #include "profile/Prefs.h"
-#include "tests/support/FakeRandom.h"
-#include "tests/support/RecordingLog.h"
+#include "tests/app/MenusGame.h"
 #include "view/UIScaler.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +22,6 @@ namespace turfswap::test {
 namespace {
 
 const std::filesystem::path kAssets = TURFSWAP_TEST_ASSETS_DIR;
-constexpr float kFrame = 1.0f / 60;
 
 struct Shape {
     const char* name;
@@ -51,37 +45,13 @@ std::string Describe(const PixelRect& r) {
            std::to_string(r.h) + ")";
 }
 
-class ScreenFit : public ::testing::TestWithParam<Shape> {
+class ScreenFit : public ::testing::TestWithParam<Shape>, protected MenusGame {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Prefs::FirstTimeSetup(store);
-        store.SetInt(Prefs::TutorialDone, 1);
-        store.SetString(Prefs::OwnNickName, "Juniper");
         store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
-        wiring = std::make_unique<SceneWiring>(SceneParts{.log = &log, .random = &random});
-        EngineSettings settings = EngineSettings::Load(kAssets / "engine.json");
-        settings.windowWidth = GetParam().width;
-        settings.windowHeight = GetParam().height;
-        engine = std::make_unique<Engine>(settings, kAssets,
-                                          EngineServices{.log = &log, .random = &random, .store = &store});
-        kinds = AddGameKinds(engine->Components());
-        std::string error;
-        ASSERT_TRUE(engine->Start(DisplayMode::Headless, &error)) << error;
-        const GamePaths paths{.assets = kAssets, .sounds = {}};
-        campaign = std::make_unique<CampaignScene>(*engine, paths, store, log, random,
-                                                   MatchSceneOptions{.autoplay = false}, false);
-        menus = std::make_unique<MenuScene>(*engine, paths, store, log, random, *campaign);
+        Open(kAssets, GetParam().width, GetParam().height, MatchSceneOptions{.autoplay = false});
     }
-    void TearDown() override {
-        menus.reset();
-        campaign.reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Frame(kFrame);
-    }
+    void TearDown() override { Close(); }
     // Starts campaign level 3 (a board taller than wide) and runs until its pop-in is over.
     void PlayLevel() {
         ASSERT_TRUE(campaign->Match().StartLevel(3));
@@ -151,15 +121,6 @@ protected:
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(engine->Screenshot((folder / (what + "_" + GetParam().name + ".png")).string()));
     }
-
-    RecordingLog log;
-    SeededRandom random{5};
-    SessionStore store;
-    std::unique_ptr<SceneWiring> wiring;
-    std::unique_ptr<Engine> engine;
-    std::vector<Registration> kinds;
-    std::unique_ptr<CampaignScene> campaign;
-    std::unique_ptr<MenuScene> menus;
 };
 
 TEST_P(ScreenFit, TheMatchShowsTheWholeBoardAndItsInterfaceApart) {
