@@ -49,9 +49,31 @@ bool Animator::SetTrigger(Engine& engine, const std::string& trigger) {
     return Play(engine, it->second);
 }
 
-void Animator::FireEvents(Engine& engine, const AnimationClip& clip, float from, float to) {
-    for (const auto& e : clip.events)
-        if (e.time > from && e.time <= to) engine.CallOperation(e.operation);
+Animator::Hook Animator::OwnHook(std::string_view event) {
+    if (event == "Destroyer.Destroy" || event == "Disabler.Destroy" || event == "Explosion.Destroy")
+        return Hook::Destroy;
+    if (event == "Destroyer.Disable" || event == "Disabler.Disable") return Hook::Disable;
+    return Hook::None;
+}
+
+bool Animator::FireEvents(Engine& engine, const AnimationClip& clip, float from, float to) {
+    for (const auto& e : clip.events) {
+        if (e.time <= from || e.time > to) continue;
+        switch (OwnHook(e.operation)) {
+            case Hook::None:
+                engine.CallOperation(e.operation);
+                break;
+            case Hook::Destroy:
+                if (Scene* scene = engine.SceneOf(Owner())) scene->Destroy(Owner());
+                return false;
+            case Hook::Disable:
+                Owner().activeSelf = false;
+                return false;
+        }
+        // An operation may have taken the object away itself.
+        if (Owner().Destroyed()) return false;
+    }
+    return true;
 }
 
 void Animator::Update(Engine& engine) {
@@ -69,25 +91,31 @@ void Animator::Update(Engine& engine) {
         time_ += dt;
         dt = 0;
         if (time_ < clip->length) {
-            FireEvents(engine, *clip, from, time_);
+            if (!FireEvents(engine, *clip, from, time_)) return Stopped(engine);
             break;
         }
-        FireEvents(engine, *clip, from, clip->length);
+        if (!FireEvents(engine, *clip, from, clip->length)) return Stopped(engine);
         float over = time_ - clip->length;
         if (clip->loop && clip->length > 0) {
             time_ = 0;
-            FireEvents(engine, *clip, -1, 0);
+            if (!FireEvents(engine, *clip, -1, 0)) return Stopped(engine);
             dt = over;
         } else if (!clip->next.empty() && ClipOf(engine, Owner(), clip->next)) {
             current_ = clip->next;
             time_ = 0;
-            FireEvents(engine, *ClipOf(engine, Owner(), current_), -1, 0);
+            if (!FireEvents(engine, *ClipOf(engine, Owner(), current_), -1, 0)) return Stopped(engine);
             dt = over;
         } else {
             time_ = clip->length;
             finished_ = true;
         }
     }
+    if (const AnimationClip* clip = ClipOf(engine, Owner(), current_)) Sample(*clip);
+}
+
+void Animator::Stopped(Engine& engine) {
+    // A deactivated object still shows the pose it was left in; a destroyed one is gone.
+    if (Owner().Destroyed()) return;
     if (const AnimationClip* clip = ClipOf(engine, Owner(), current_)) Sample(*clip);
 }
 

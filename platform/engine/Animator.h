@@ -1,13 +1,15 @@
 // Plays the scene's animation clips on its object: one clip at a time, at a
 // playback speed, switched by name or by triggers ("close", "right") that the
 // data file maps to clips. Events of the playing clip call operations by name
-// as playback passes their times.
+// as playback passes their times; a few event names are hooks that act on the
+// animated object itself (OwnHook).
 #pragma once
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectPath.h"
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace turfswap {
@@ -16,6 +18,12 @@ struct AnimationClip;
 
 class Animator : public Component {
 public:
+    enum class Hook { None, Destroy, Disable };
+    // What an event name does to the animated object: "Destroyer.Destroy",
+    // "Disabler.Destroy" and "Explosion.Destroy" destroy it, "Destroyer.Disable"
+    // and "Disabler.Disable" deactivate it; any other name is an operation.
+    static Hook OwnHook(std::string_view event);
+
     std::string defaultClip;                      // played from the start
     std::map<std::string, std::string> triggers;  // trigger name -> clip name
     float speed = 1;                              // playback speed
@@ -35,7 +43,10 @@ public:
     void Update(Engine& engine) override;
 
 private:
-    void FireEvents(Engine& engine, const AnimationClip& clip, float from, float to);
+    // False once a hook took the object away (nothing more plays this frame).
+    bool FireEvents(Engine& engine, const AnimationClip& clip, float from, float to);
+    // The rest of a frame whose events took the object away or hid it.
+    void Stopped(Engine& engine);
     // Applies a clip at the current time to the objects its tracks animate.
     void Sample(const AnimationClip& clip);
     std::string current_;

@@ -1,7 +1,7 @@
 // The readers of the engine's own component kinds, one per key, kept in
 // small files by group: drawing (sprite, text, mask, particles, trail),
 // widgets (button, slider, input, dropdown, scroll) and playback (sound,
-// animator). ComponentRegistry::AddEngineKinds registers them.
+// animator, rotator). ComponentRegistry::AddEngineKinds registers them.
 #pragma once
 
 #include "platform/engine/ComponentRegistry.h"
@@ -22,5 +22,6 @@ void ReadScroll(SceneLoader& loader, const JsonReader& r, SceneObject& o);
 
 void ReadSound(SceneLoader& loader, const JsonReader& r, SceneObject& o);
 void ReadAnimator(SceneLoader& loader, const JsonReader& r, SceneObject& o);
+void ReadRotator(SceneLoader& loader, const JsonReader& r, SceneObject& o);
 
 }  // namespace turfswap

@@ -1,7 +1,8 @@
-// Readers of what plays over time: sound sources and animators. The clips an
+// Readers of what plays over time: sound sources, animators and spinners. The clips an
 // animator names are checked once the whole screen is read.
 #include "platform/engine/Animator.h"
 #include "platform/engine/ComponentReaders.h"
+#include "platform/engine/Rotator.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SoundSource.h"
 
@@ -36,6 +37,14 @@ void ReadAnimator(SceneLoader& loader, const JsonReader& r, SceneObject& o) {
     }
     c->speed = r.Number("speed", 1);
     c->unscaledTime = r.Bool("unscaled", false);
+    o.Add(std::move(c));
+}
+
+void ReadRotator(SceneLoader&, const JsonReader& r, SceneObject& o) {
+    r.ExpectKeys({"turnsPerSecond", "unscaled"});
+    auto c = std::make_unique<Rotator>();
+    c->turnsPerSecond = r.Number("turnsPerSecond", c->turnsPerSecond);
+    c->unscaledTime = r.Bool("unscaled", true);
     o.Add(std::move(c));
 }
 

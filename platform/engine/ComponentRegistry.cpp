@@ -23,6 +23,7 @@ void ComponentRegistry::AddEngineKinds() {
     AddPermanent("trail", ReadTrail);
     AddPermanent("sound", ReadSound);
     AddPermanent("animator", ReadAnimator);
+    AddPermanent("rotator", ReadRotator);
 }
 
 Registration ComponentRegistry::Add(std::string key, ComponentReader reader) {

@@ -2,6 +2,8 @@
 // names a screen uses.
 #include "platform/engine/SceneLoader.h"
 
+#include "platform/engine/Animator.h"
+
 #include <algorithm>
 
 namespace turfswap {
@@ -81,7 +83,9 @@ AnimationClip SceneLoader::ReadClip(const JsonReader& r, const std::string& name
                 e.Fail("must be [time, operation]");
             AnimationEvent ev{e.At(size_t{0}).AsNumber(), e.Value()[1].get<std::string>()};
             if (ev.time < 0 || ev.time > clip.length) e.Fail("time must lie within the clip's length");
-            NoteOperation(e.At(size_t{1}), ev.operation);
+            // The animator's own hooks need no controller to declare them.
+            if (Animator::OwnHook(ev.operation) == Animator::Hook::None)
+                NoteOperation(e.At(size_t{1}), ev.operation);
             clip.events.push_back(ev);
         }
     }

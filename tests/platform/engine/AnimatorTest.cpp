@@ -1,9 +1,11 @@
 // Animators on a headless engine: keyframes interpolate, events call their
 // operation once as playback passes them, loops wrap, "next" chains clips,
-// triggers switch clips and speed scales playback.
+// triggers switch clips and speed scales playback; the own-object hooks
+// destroy or hide the animated object and end its events; a rotator spins.
 #include "tests/platform/engine/EngineTestSupport.h"
 
 #include "platform/engine/Animator.h"
+#include "platform/engine/Rotator.h"
 #include "platform/engine/SpriteRenderer.h"
 
 namespace turfswap::test {
@@ -81,6 +83,45 @@ TEST_F(AnimatorTest, SpeedScalesPlayback) {
     animator->speed = 0;
     Run(1);
     EXPECT_EQ(halves, 1);
+}
+
+TEST(AnimatorHooks, ActOnTheirOwnObjectAndEndItsEvents) {
+    struct Case {
+        const char* hook;
+        bool destroyed;
+    };
+    for (const Case c :
+         {Case{"Destroyer.Destroy", true}, Case{"Disabler.Destroy", true}, Case{"Explosion.Destroy", true},
+          Case{"Destroyer.Disable", false}, Case{"Disabler.Disable", false}}) {
+        HeadlessEngine h;
+        int after = 0;
+        Registration later = h.engine->AddOperation("T.After", [&] { ++after; });
+        h.Load(Screen(R"([{"name": "Burst", "animator": {"default": "Pop"}}, {"name": "Other"}])",
+                      std::string(R"("animations": {"Pop": {"length": 1, "events": [[0.3, ")") + c.hook +
+                          R"("], [0.3, "T.After"], [0.6, "T.After"]]}},)"));
+        SceneObject* burst = h.engine->Find("Burst");
+        h.Step(60);
+        EXPECT_EQ(after, 0) << c.hook;  // nothing of the clip fires after the hook
+        EXPECT_EQ(h.engine->Find("Burst") == nullptr, c.destroyed) << c.hook;
+        if (!c.destroyed) {
+            EXPECT_FALSE(burst->activeSelf) << c.hook;
+        }
+        EXPECT_NE(h.engine->Find("Other"), nullptr) << c.hook;
+    }
+}
+
+TEST(Rotator, TurnsClockwiseAtItsRateOnRealTime) {
+    HeadlessEngine h;
+    h.Load(Screen(
+        R"([{"name": "Wait", "rotator": {}}, {"name": "Fast", "rotator": {"turnsPerSecond": 1, "unscaled": false}}])"));
+    h.engine->Clock().timeScale = 0;
+    h.Step(30);                                                // half a second of frames
+    EXPECT_NEAR(h.engine->Find("Wait")->rotation, -72, 0.5f);  // 144 degrees a second
+    EXPECT_EQ(h.engine->Find("Fast")->rotation, 0);            // game time stands still
+    h.engine->Clock().timeScale = 1;
+    h.Step(150);
+    EXPECT_GT(h.engine->Find("Wait")->rotation, -360);  // kept within one turn
+    EXPECT_LT(h.engine->Find("Fast")->rotation, 0);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(ComponentRegistry, RefusesTakenKeysAndTheObjectsOwnKeys) {
     registry.AddEngineKinds();
     EXPECT_EQ(registry.Keys(),
               (std::vector<std::string>{"sprite", "text", "button", "slider", "input", "dropdown", "scroll",
-                                        "mask", "particles", "trail", "sound", "animator"}));
+                                        "mask", "particles", "trail", "sound", "animator", "rotator"}));
     for (const char* key : {"sprite", "children", "prefab", "rect", ""})
         EXPECT_THROW(static_cast<void>(registry.Add(key, ReadGlow)), std::logic_error) << key;
 }

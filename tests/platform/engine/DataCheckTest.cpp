@@ -184,6 +184,10 @@ TEST_F(DeclarationCheckTest, NamesEachProblemWithFileAndEntry) {
          {},
          {g + "animation \"Pop\".events[0][1]: names the operation \"T.Popped\", which no screen controller "
               "declares"}},
+        {"an animation event naming one of the animator's own hooks",
+         Declaration("gallery", {"T.Popped"}),
+         {{"\"T.Popped\"", "\"Explosion.Destroy\""}},
+         {}},
         {"a template naming an undeclared operation",
          Declaration("gallery", {"T.Row"}),
          {},
