@@ -1,6 +1,7 @@
 #include "view/ScreenEffects.h"
 
 #include "match/MatchScreen.h"
+#include "match/MoveManager.h"
 #include "platform/engine/DataError.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -8,9 +9,9 @@
 #include "platform/engine/TrailRenderer.h"
 #include "rules/Grid.h"
 #include "view/BlockManager.h"
-#include "view/SoundControl.h"
 #include "view/BlockVisual.h"
 #include "view/EffectSteps.h"
+#include "view/SoundControl.h"
 #include "view/VisualQueue.h"
 
 #include <cmath>
@@ -53,7 +54,8 @@ const ScreenBindings<ScreenEffects>& ScreenEffects::Declaration() {
             .Bind("World", &ScreenEffects::world_)
             .Bind("Canvas/Hud/Top/Colouring", &ScreenEffects::earlyCounter_)
             .Bind("Canvas/Hud/Top/LeftBadge/Count", &ScreenEffects::leftCounter_)
-            .Bind("Canvas/Hud/Top/RightBadge/Count", &ScreenEffects::rightCounter_);
+            .Bind("Canvas/Hud/Top/RightBadge/Count", &ScreenEffects::rightCounter_)
+            .Operation("Disabler.Flash", &ScreenEffects::FlashHook);
         return d;
     }();
     return declaration;
@@ -71,6 +73,7 @@ ScreenEffects::ScreenEffects(Engine& engine, BlockManager& view) : engine_(engin
             throw DataError(file, "templates", std::string("needs \"") + name + "\"");
     shaker_.emplace(*world_);
     behaviour_ = engine.AddBehaviour(*this);
+    operations_ = Declaration().Register(engine, *this);
 }
 
 ScreenEffects::~ScreenEffects() {
@@ -263,6 +266,11 @@ void ScreenEffects::FlashBlocks() {
         const float down = ownTurn ? top - at.y : at.y - origin.y;
         block->whiteFlash = (at.x - origin.x) * kWaveStep + 1 + down * kWaveStep;
     }
+}
+
+void ScreenEffects::FlashHook() {
+    const MoveManager* match = MoveManager::instance;
+    if (match && match->gameStarted && !match->gameOver) FlashBlocks();
 }
 
 void ScreenEffects::Update(Engine& engine) {

@@ -67,6 +67,8 @@ public:
     // The white flash wave over the blocks: from the top left on the local player's turn,
     // from the bottom left otherwise.
     void FlashBlocks();
+    // The turn lights' animation runs the wave, while a match is on and not over.
+    void FlashHook();
     // Removes the oldest block flyer from the count.
     void DeleteFlyer();
 
@@ -121,6 +123,7 @@ private:
     std::optional<Shaker> shaker_;
 
     Registration behaviour_;
+    std::vector<Registration> operations_;
 };
 
 }  // namespace turfswap
