@@ -1,6 +1,6 @@
 // The analytics service as the match sees it: named events with a value and
-// progression events. The adverts-and-analytics work sends them on; until
-// then the game writes them to the debug log.
+// progression events. The game logs and keeps them in the data folder's
+// waiting events (meta/EventQueue) until the online side sends them.
 #pragma once
 
 #include <cstdint>

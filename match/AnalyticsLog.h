@@ -1,5 +1,5 @@
-// The analytics stand-in of a build without an analytics service: every event
-// goes to the debug log as "analytics <name> <value>".
+// The analytics events' debug log lines: every event goes to the debug log as
+// "analytics <name> <value>" (the waiting events' queue writes them so).
 #pragma once
 
 #include "match/Analytics.h"

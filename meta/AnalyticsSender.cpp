@@ -1,5 +1,6 @@
 #include "meta/AnalyticsSender.h"
 
+#include "meta/EventQueue.h"
 #include "platform/net/BackendClient.h"
 #include "protocol/BackendWire.h"
 #include "rules/Services.h"
@@ -8,26 +9,14 @@
 
 namespace turfswap {
 
-AnalyticsSender::AnalyticsSender(BackendClient& backend, const std::filesystem::path& dataFolder,
-                                 DebugLog& log)
-    : backend_(backend), log_(log), lines_(log), queue_(dataFolder / kFile, log) {
+AnalyticsSender::AnalyticsSender(BackendClient& backend, EventQueue& queue, DebugLog& log)
+    : backend_(backend),
+      queue_(queue),
+      log_(log),
+      seen_(queue.NextSequence()),
+      due_(!queue.Pending().empty()) {
     if (!queue_.Pending().empty())
         log_.Log("analytics: " + std::to_string(queue_.Pending().size()) + " events wait to be sent");
-}
-
-void AnalyticsSender::Event(std::string_view name, int32_t value) {
-    lines_.Event(name, value);
-    Add(name, value, BackendWire::EventStatus::Of(name));
-}
-
-void AnalyticsSender::Progression(int32_t step) {
-    lines_.Progression(step);
-    Add(BackendWire::kProgressionEvent, step, BackendWire::EventStatus::kComplete);
-}
-
-void AnalyticsSender::Add(std::string_view name, int32_t value, std::string_view status) {
-    queue_.Add(name, value, status);
-    if (queue_.Pending().size() >= Batch()) Flush();
 }
 
 std::size_t AnalyticsSender::Batch() const {
@@ -36,9 +25,15 @@ std::size_t AnalyticsSender::Batch() const {
 
 void AnalyticsSender::Update(float dt) {
     sinceFlush_ += dt;
-    if (sinceFlush_ < flushSeconds) return;
+    // A full batch goes as soon as it has come, what waits from before as soon as someone is
+    // signed in; after a try the rest waits for the interval (no try each frame while the
+    // server is down).
+    if (queue_.NextSequence() != seen_ && queue_.Pending().size() >= Batch()) due_ = true;
+    seen_ = queue_.NextSequence();
+    if (!due_ && sinceFlush_ < flushSeconds) return;
     sinceFlush_ = 0;
     Flush();
+    due_ = !backend_.IsLoggedIn() && !queue_.Pending().empty();
 }
 
 void AnalyticsSender::Flush() {

@@ -43,8 +43,20 @@ bool ReadEvent(const Json& line, ProgressEvent& out) {
 }
 }  // namespace
 
-EventQueue::EventQueue(fs::path file, DebugLog& log) : file_(std::move(file)), log_(log) {
+EventQueue::EventQueue(fs::path file, DebugLog& log) : file_(std::move(file)), log_(log), lines_(log) {
     Read();
+}
+
+EventQueue::EventQueue(InMemory, DebugLog& log) : log_(log), lines_(log), install_(NewInstall()) {}
+
+void EventQueue::Event(std::string_view name, int32_t value) {
+    lines_.Event(name, value);
+    Add(name, value, BackendWire::EventStatus::Of(name));
+}
+
+void EventQueue::Progression(int32_t step) {
+    lines_.Progression(step);
+    Add(BackendWire::kProgressionEvent, step, BackendWire::EventStatus::kComplete);
 }
 
 std::string EventQueue::NewInstall() {
@@ -104,6 +116,7 @@ void EventQueue::Read() {
 }
 
 void EventQueue::Rewrite() {
+    if (!OnDisk()) return;
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     fs::path fresh = file_;
@@ -124,6 +137,7 @@ void EventQueue::Rewrite() {
 
 void EventQueue::Add(std::string_view name, std::int32_t value, std::string_view status) {
     pending_.push_back({next_++, std::string(name), value, std::string(status)});
+    if (!OnDisk()) return;
     std::error_code ec;
     if (!fs::exists(file_, ec)) return Rewrite();  // gone meanwhile: the header comes first again
     std::ofstream out(file_, std::ios::binary | std::ios::app);

@@ -5,7 +5,8 @@
 // match's backgrounds), the computer's frame loop on the engine, the state
 // queue, the board view with its effects and the input, the in-match interface, saved games, the match
 // controller, the computer opponent and the set-up steps; the room is the
-// online match's when one is given, else the stand-in of a client in no room; the scripted
+// online match's when one is given, else the stand-in of a client in no room; the analytics
+// are the data folder's waiting events when given, else kept in memory; the scripted
 // tutorial with its layer, and the tip line of the end screen. The tutorial's
 // and the match controller's per-frame work run from here, the tutorial's
 // first.
@@ -13,8 +14,6 @@
 
 #include "app/paths/GamePaths.h"
 #include "app/turfswap/SceneWiring.h"
-#include "match/AnalyticsLog.h"
-#include "match/AnalyticsPlug.h"
 #include "match/MatchLog.h"
 #include "match/MatchRoom.h"
 #include "match/MatchSetup.h"
@@ -29,6 +28,7 @@
 #include "meta/CharacterStore.h"
 #include "meta/ClothStore.h"
 #include "meta/EmoteStore.h"
+#include "meta/EventQueue.h"
 #include "meta/TownData.h"
 #include "meta/TownLadder.h"
 #include "opponent/BotPlayer.h"
@@ -40,9 +40,9 @@
 #include "rules/TileFormats.h"
 #include "view/BlockManager.h"
 #include "view/Controls.h"
+#include "view/ScreenEffects.h"
 #include "view/SoundControl.h"
 #include "view/SoundPlayer.h"
-#include "view/ScreenEffects.h"
 #include "view/TipManager.h"
 #include "view/Tutorial.h"
 #include "view/TutorialOverlay.h"
@@ -65,6 +65,10 @@ struct MatchSceneOptions {
     std::ostream* matchLog = nullptr;  // where the match log goes; none: no log
     bool quitAfterResult = false;      // the game ends once the result has been on screen a while
     MatchRoom* room = nullptr;         // the online side; none: a client in no room
+    // The data folder's waiting analytics events, which outlive the scene; none: the scene's
+    // events are kept in memory for this run only (no data folder, or a replay, whose past
+    // events were kept when they happened).
+    EventQueue* analytics = nullptr;
 };
 
 class MatchScene : public Behaviour {
@@ -109,8 +113,8 @@ public:
     Tutorial& Guide() { return tutorial_; }
     TutorialOverlay& GuideScreen() { return tutorialScreen_; }
     TipManager& Tips() { return tips_; }
-    // The match's analytics: the debug log until the online side plugs its sender in.
-    AnalyticsPlug& AnalyticsOutlet() { return analytics_; }
+    // The match's analytics: logged, and kept until the online side's sender takes them.
+    EventQueue& AnalyticsQueue() { return analytics_; }
     SoundControl& Sounds() { return sounds_; }
     // The computer's frame loop, to read what its slices take.
     const EngineFrameScheduler& Scheduler() const { return scheduler_; }
@@ -144,8 +148,8 @@ private:
     EngineFrameScheduler scheduler_;
     MatchRoom standInRoom_;
     MatchRoom& room_;
-    AnalyticsLog analyticsLog_;
-    AnalyticsPlug analytics_;  // the log, or the online side's sender
+    std::optional<EventQueue> memoryEvents_;  // with no queue given
+    EventQueue& analytics_;
     Wallet wallet_;
     AdventureProgress progress_;
     TownLadder towns_;

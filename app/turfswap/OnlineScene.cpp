@@ -104,7 +104,7 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
       displays_(&campaign.OnlinePanel(), menus),
       address_(Resolve(options, store)),
       backend_(loop_, address_.host, address_.port),
-      analytics_(backend_, options.dataFolder, log),
+      analytics_(backend_, campaign.Match().AnalyticsQueue(), log),
       room_(loop_, &matchmaking_),
       cloud_({backend_, store, log, random}),
       boards_({backend_, store, log, random,
@@ -141,7 +141,6 @@ OnlineScene::OnlineScene(Engine& engine, const OnlineOptions& options, KeyValueS
     results_.SetFiller(&filler_, [&manager = match.Manager()] { return manager.InFillerGame(); });
     match.Manager().SetEvents(&filler_);
     campaign.Room().Plug(&matchmaking_.Room());
-    match.AnalyticsOutlet().Plug(&analytics_);
     campaign.OnlinePanel().SetSearch(this);
     if (menus_) menus_->SetSearch(this);
     campaign.BoardPanel().SetBoards(&boards_);
@@ -191,7 +190,6 @@ OnlineScene::~OnlineScene() {
     }
     campaign_.BoardPanel().SetBoards(nullptr);
     campaign_.Room().Plug(nullptr);
-    campaign_.Match().AnalyticsOutlet().Plug(nullptr);
     campaign_.Match().Manager().SetEvents(logEvents_);
     if (room_.InRoom()) room_.LeaveRoom(false);
     if (overlay_.Live()) overlay_.SetProgress(nullptr);

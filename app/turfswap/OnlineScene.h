@@ -153,7 +153,7 @@ private:
     bool gaveUp_ = false;
     NetLoop loop_{1};
     BackendClient backend_;
-    // The match's analytics while the online side is there: kept on disk, sent in batches.
+    // Sends the match scene's waiting analytics events in batches.
     AnalyticsSender analytics_;
     RoomClient room_;
     CloudCalls cloud_;

@@ -19,6 +19,7 @@
 #include "app/turfswap/MenuScene.h"
 #include "app/turfswap/SceneWiring.h"
 
+#include "meta/EventQueue.h"
 #include "meta/InitGame.h"
 #include "platform/core/SeededPlatformRandom.h"
 #include "platform/core/SpdlogDebugLog.h"
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
         diskStore = SqliteStore::Open(DataFolder::StoreFile(profile.folder), log);
         store = diskStore.get();
     }
+    // The analytics events wait in the profile's file from the first frame on, whichever
+    // scene is up, until the online side sends them; with no data folder they are kept in
+    // memory for the run (the match scene's own queue).
+    std::optional<EventQueue> events;
+    if (diskStore) events.emplace(profile.folder / EventQueue::kFile, log);
+    EventQueue* analytics = events ? &*events : nullptr;
     // The stored settings get their defaults once, on the very first start: from the main
     // scene's start-up object, after the terms screen; at once when a match or the gallery
     // is opened straight away.
@@ -136,7 +143,8 @@ int main(int argc, char** argv) {
             if (options.online > 0) GameStart::SkipToOnline(*store, random);
             start = std::make_unique<GameStart>(
                 engine, paths, *store, log, random, pages,
-                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
+                MatchSceneOptions{
+                    .autoplay = options.autoplay, .matchLog = matchLog, .analytics = analytics});
             start->UseMatchTutorial();
             start->SetUnlockAll(options.unlockAll);
             // Online once the map is up: on the server named, else on one of the game's own (the
@@ -155,13 +163,15 @@ int main(int argc, char** argv) {
             // One menu window on the current profile, the campaign and its match scene beside it.
             campaign = std::make_unique<CampaignScene>(
                 engine, paths, *store, log, random,
-                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog}, false);
+                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog, .analytics = analytics},
+                false);
             if (options.unlockAll) MenuScene::UnlockAll(*store, campaign->Match().Progress());
             menus = std::make_unique<MenuScene>(engine, paths, *store, log, random, *campaign);
             menus->Menus().ActivateWindowByIndex(options.window);
         } else if (options.gallery) {
             gallery = std::make_unique<Gallery>(engine);
         } else if (!options.replay.empty()) {
+            // A replay's events were kept when its match was played: none is kept again.
             std::vector<MatchLog::Line> lines = MatchReplay::Load(options.replay);
             match = std::make_unique<MatchScene>(
                 engine, paths, *store, log, random,
@@ -169,8 +179,9 @@ int main(int argc, char** argv) {
                     .computer = false, .matchLog = matchLog, .quitAfterResult = options.headless});
             replay = std::make_unique<MatchReplay>(engine, *match, std::move(lines));
         } else if (options.tutorial) {
-            match = std::make_unique<MatchScene>(engine, paths, *store, log, random,
-                                                 MatchSceneOptions{.matchLog = matchLog});
+            match =
+                std::make_unique<MatchScene>(engine, paths, *store, log, random,
+                                             MatchSceneOptions{.matchLog = matchLog, .analytics = analytics});
             // What follows the tutorial hooks in here; a headless run ends with it.
             match->SetOnTutorialDone([&engine, headless = options.headless] {
                 if (headless) engine.Quit();
@@ -179,13 +190,15 @@ int main(int argc, char** argv) {
         } else if (options.map) {
             campaign = std::make_unique<CampaignScene>(
                 engine, paths, *store, log, random,
-                MatchSceneOptions{.autoplay = options.autoplay, .matchLog = matchLog});
+                MatchSceneOptions{
+                    .autoplay = options.autoplay, .matchLog = matchLog, .analytics = analytics});
         } else {
             match = std::make_unique<MatchScene>(
                 engine, paths, *store, log, random,
                 MatchSceneOptions{.autoplay = options.autoplay,
                                   .matchLog = matchLog,
-                                  .quitAfterResult = options.headless && options.autoplay});
+                                  .quitAfterResult = options.headless && options.autoplay,
+                                  .analytics = analytics});
             if (!match->StartLevel(options.level)) {
                 std::cerr << "turfswap: level " << options.level << " cannot start (see the log)\n";
                 return 1;

@@ -6,6 +6,7 @@
 
 #include "app/load/FreePort.h"
 #include "app/turfswap/GameStart.h"
+#include "meta/EventQueue.h"
 #include "meta/OnlinePlay.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/TextLabel.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -63,20 +65,25 @@ protected:
     }
     void TearDown() override {
         start_.reset();
+        events_.reset();
         engine.reset();
         Grid::viewLayout = GridViewLayout{};
         Grid::width = Grid::heigth = Grid::kDefaultSize;
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+    fs::path GameFolder() const { return dir_.path() / "game"; }
 
-    // The game up to its map, the computer playing the player's side of every match.
+    // The game up to its map, the computer playing the player's side of every match; its
+    // analytics events wait in the game's data folder.
     GameStart& Start(bool withServer = true) {
+        if (!events_) events_.emplace(GameFolder() / EventQueue::kFile, log);
         start_ = std::make_unique<GameStart>(*engine, GamePaths{.assets = Assets(), .sounds = {}}, store, log,
-                                             random, pages, MatchSceneOptions{.autoplay = true});
+                                             random, pages,
+                                             MatchSceneOptions{.autoplay = true, .analytics = &*events_});
         OnlineOptions online;
         if (withServer) online.server = Address();
         online.ownServer = false;
-        online.dataFolder = dir_.path() / "game";
+        online.dataFolder = GameFolder();
         online.headless = true;
         start_->SetOnline(online);
         for (int i = 0; i < 600 && start_->Current() != GameStart::Step::Map; ++i) Step();
@@ -113,6 +120,7 @@ protected:
     TempFolder dir_;
     std::uint16_t port_ = 0;
     std::unique_ptr<StartedProcess> server_;
+    std::optional<EventQueue> events_;
     std::unique_ptr<GameStart> start_;
 };
 

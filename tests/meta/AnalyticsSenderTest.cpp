@@ -1,9 +1,10 @@
-// The match's analytics on the online side, over a scripted backend
-// connection: events made while the server does not answer wait in the data
-// folder's file, outlive a restart of the game, and reach the backend once
-// each, in order, when it answers again; nothing goes out before sign-in; a
-// batch the backend refuses as malformed is dropped, other failures keep it;
-// a file torn by a crash or damaged loses only what is unreadable.
+// The match's analytics and their sender, over a scripted backend
+// connection: events made before any sender exists and while the server
+// does not answer wait in the data folder's file, outlive a restart of the
+// game, and reach the backend once each, in order, when it answers again;
+// nothing goes out before sign-in; a batch the backend refuses as malformed
+// is dropped, other failures keep it; a file torn by a crash or damaged
+// loses only what is unreadable; with no data folder nothing is written.
 #include "meta/AnalyticsSender.h"
 #include "meta/EventQueue.h"
 #include "platform/net/BackendClient.h"
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace turfswap::test {
@@ -47,11 +49,21 @@ struct SenderFixture : ::testing::Test {
         http->status = 200;
         http->body = R"({"stored":1})";
     }
+    // The data folder's queue, made once per run of the game; then the online side's sender on it.
+    EventQueue& Queue() {
+        if (!waiting) waiting.emplace(File(), log);
+        return *waiting;
+    }
     std::unique_ptr<AnalyticsSender> MakeSender() {
-        auto s = std::make_unique<AnalyticsSender>(backend, dir.path(), log);
+        auto s = std::make_unique<AnalyticsSender>(backend, Queue(), log);
         s->batchSize = 2;
         s->flushSeconds = 5;
         return s;
+    }
+    // The game ends: the sender goes, then the queue.
+    void Restart(std::unique_ptr<AnalyticsSender>& sender) {
+        sender.reset();
+        waiting.reset();
     }
     // Replies in until nothing more is asked.
     void Settle() {
@@ -77,42 +89,52 @@ struct SenderFixture : ::testing::Test {
             if (http->paths[i] == "/api/WriteEvents") out.push_back(Json::parse(http->bodies[i])["install"]);
         return out;
     }
-    std::filesystem::path File() const { return dir.path() / AnalyticsSender::kFile; }
+    std::filesystem::path File() const { return dir.path() / EventQueue::kFile; }
+
+    std::optional<EventQueue> waiting;
 };
 
 TEST_F(SenderFixture, EventsWaitOnDiskWhileTheServerIsDownAndArriveOnceInOrderAfterARestart) {
-    SignIn();
-    ServerDown();
     const std::vector<ProgressEvent> made = {{0, "StartLevel", 3, "start"},
                                              {1, "DefaultProgressionPipe", 7, "complete"},
-                                             {2, "FailLevel", 3, "fail"}};
-    {
-        auto sender = MakeSender();
-        sender->Event("StartLevel", 3);
-        sender->Progression(7);  // a full batch goes out at once, and fails
-        Settle();
-        sender->Event("FailLevel", 3);
-        sender->Update(5);  // the interval's try fails too
-        Settle();
-        EXPECT_FALSE(sender->Sending());
-        EXPECT_EQ(sender->Queue().Pending(), made);
-        // The debug log lines stay as they were.
-        EXPECT_TRUE(log.Has("analytics StartLevel 3"));
-        EXPECT_TRUE(log.Has("analytics progression 7"));
-        EXPECT_TRUE(log.Has("analytics FailLevel 3"));
-    }
-    const std::size_t triedWhileDown = http->paths.size();
-    EXPECT_GE(Sent(0).size(), 2u) << "it tried while the server was down";
+                                             {2, "FailLevel", 3, "fail"},
+                                             {3, "OnlineQueued", 1, "complete"}};
+    // Before any online side: the events are logged and kept on disk.
+    Queue().Event("StartLevel", 3);
+    Queue().Progression(7);
+    EXPECT_TRUE(log.Has("analytics StartLevel 3"));
+    EXPECT_TRUE(log.Has("analytics progression 7"));
+    waiting.reset();  // the game ends
     ASSERT_TRUE(std::filesystem::exists(File()));
 
+    SignIn();
+    ServerDown();
+    std::unique_ptr<AnalyticsSender> sender = MakeSender();
+    EXPECT_TRUE(log.Has("analytics: 2 events wait to be sent"));
+    sender->Update(0);  // what waits from an earlier run goes at once, and fails
+    Settle();
+    Queue().Event("FailLevel", 3);
+    Queue().Event("OnlineQueued", 1);
+    sender->Update(0);  // a new full batch: a try, which fails too
+    Settle();
+    EXPECT_EQ(Installs().size(), 2u) << "two tries";
+    const std::size_t tries = http->paths.size();
+    sender->Update(0);
+    sender->Update(0);
+    EXPECT_EQ(http->paths.size(), tries) << "no new event, no new try before the interval";
+    EXPECT_FALSE(sender->Sending());
+    EXPECT_EQ(Queue().Pending(), made);
+    EXPECT_TRUE(log.Has("analytics FailLevel 3")) << "the debug log line stays";
+    Restart(sender);
+
     // The game starts again: the waiting events are read back, and go once the server answers.
-    auto sender = MakeSender();
+    sender = MakeSender();
     EXPECT_EQ(sender->Queue().Pending(), made);
-    EXPECT_TRUE(log.Has("analytics: 3 events wait to be sent"));
+    EXPECT_TRUE(log.Has("analytics: 4 events wait to be sent"));
     ServerUp();
     sender->Update(5);
     Settle();
-    EXPECT_EQ(Sent(triedWhileDown), made) << "each once, in order";
+    EXPECT_EQ(Sent(tries), made) << "each once, in order";
     EXPECT_TRUE(sender->Queue().Pending().empty());
     const auto installs = Installs();
     EXPECT_EQ(std::count(installs.begin(), installs.end(), installs.front()),
@@ -120,17 +142,17 @@ TEST_F(SenderFixture, EventsWaitOnDiskWhileTheServerIsDownAndArriveOnceInOrderAf
         << "one install's numbers, before and after the restart";
 
     // Numbers go on after the restart: an event made now is never one the backend has.
-    sender->Event("OnlineQueued", 0);
-    EXPECT_EQ(sender->Queue().Pending().back().seq, 3);
-    sender.reset();
-    EXPECT_EQ(EventQueue(File(), log).NextSequence(), 4);
+    Queue().Event("OnlineQueued", 0);
+    EXPECT_EQ(sender->Queue().Pending().back().seq, 4);
+    Restart(sender);
+    EXPECT_EQ(EventQueue(File(), log).NextSequence(), 5);
 }
 
 TEST_F(SenderFixture, NothingGoesOutBeforeSignInAndAnAnswerLostOnTheWaySendsTheSameBatchAgain) {
     ServerUp();
     auto sender = MakeSender();
-    sender->Event("StartLevel", -1);
-    sender->Event("OnlineQueued", 0);
+    Queue().Event("StartLevel", -1);
+    Queue().Event("OnlineQueued", 0);
     sender->Update(5);
     EXPECT_TRUE(http->paths.empty()) << "not signed in";
     EXPECT_EQ(sender->Queue().Pending().size(), 2u);
@@ -166,7 +188,7 @@ TEST_F(SenderFixture, RefusedAsMalformedIsDroppedAndOtherFailuresKeepTheBatch) {
         {400, R"({"code":400,"error":"InvalidParams","errorMessage":"events[0]: bad"})", false},
     };
     for (const auto& c : cases) {
-        sender->Event("OnlineQueued", c.status);
+        Queue().Event("OnlineQueued", c.status);
         http->next.push_back({c.status, c.body});
         sender->Update(5);
         Settle();
@@ -179,6 +201,25 @@ TEST_F(SenderFixture, RefusedAsMalformedIsDroppedAndOtherFailuresKeepTheBatch) {
         }
     }
     EXPECT_TRUE(log.HasError("the backend refused 1 events, which are dropped"));
+}
+
+TEST_F(SenderFixture, WithNoDataFolderTheEventsWaitInMemoryAndStillGo) {
+    EventQueue memory(EventQueue::InMemory{}, log);
+    memory.Event("StartLevel", 2);
+    memory.Progression(3);
+    EXPECT_FALSE(memory.OnDisk());
+    EXPECT_TRUE(log.Has("analytics StartLevel 2"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing written";
+
+    SignIn();
+    ServerUp();
+    AnalyticsSender sender(backend, memory, log);
+    sender.Update(0);
+    Settle();
+    const std::vector<ProgressEvent> want = {{0, "StartLevel", 2, "start"},
+                                             {1, "DefaultProgressionPipe", 3, "complete"}};
+    EXPECT_EQ(Sent(), want);
+    EXPECT_TRUE(memory.Pending().empty());
 }
 
 TEST_F(SenderFixture, ATornLastLineIsDroppedAndTheNextEventStillReadsBack) {
