@@ -95,6 +95,17 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
         {"event-rate", K::Int, "30", 1, 100000, false, "WriteEvents calls per minute allowed for one player"},
         {"event-burst", K::Int, "10", 1, 100000, false,
          "WriteEvents calls one player may make at once before the rate applies"},
+        {"redis", K::Text, "", 0, 255, false,
+         "HOST:PORT of the Redis that several server nodes share (presence, matchmaking, rooms, "
+         "leaderboard, limits); empty: one process keeps all of that in its own memory"},
+        {"redis-prefix", K::Text, "turfswap:", 1, 64, false,
+         "prefix of every Redis key this service writes, so that services can share a Redis"},
+        {"node-address", K::Text, "", 0, 255, false,
+         "HOST:PORT at which clients reach this node, told to players sent here from other nodes "
+         "(empty: the host and port it listens on)"},
+        {"node-ttl", K::Int, "5000", 1000, 600000, false,
+         "ms after its last heartbeat that a node counts as gone: its players online no longer "
+         "count and its rooms may be taken over by another node"},
         {"echo", K::Int, "0", 0, 1, false,
          "1: also serve a bare WebSocket echo on /echo (for load measurements)"},
         {"log-level", K::Text, "info", 1, 16, false, "how much the server logs",

@@ -1,0 +1,76 @@
+// The link to the shared Redis: words travel as they stand (nothing a
+// player types can become a command), pipelines hand back errors in place,
+// scripts survive Redis forgetting them, a broken connection is opened
+// again, and a Redis that is not there is a clear error.
+#include "server/RedisLink.h"
+#include "tests/server/support/TestRedis.h"
+
+#include <gtest/gtest.h>
+
+namespace turfswap::test {
+namespace {
+
+using server::RedisError;
+using server::RedisLink;
+using server::RedisReply;
+using namespace std::string_literals;
+
+TEST(RedisLink, WordsTravelAsTheyStand) {
+    TURFSWAP_REQUIRE_REDIS(redis);
+    RedisLink link(redis.address);
+    const std::string key = redis.prefix + "name";
+    // A value that would be two commands on a command line stays one value.
+    const std::string tricky = "Pip\r\nDEL " + key + "\r\n\0x"s;
+    link.Command({"SET", key, tricky});
+    EXPECT_EQ(link.Command({"GET", key}).text, tricky);
+    EXPECT_EQ(link.Command({"EXISTS", key}).integer, 1);
+    EXPECT_TRUE(link.Command({"GET", redis.prefix + "missing"}).IsNil());
+    EXPECT_THROW(link.Command({"INCR", key}), RedisError);  // an error reply is an error
+}
+
+TEST(RedisLink, PipelinesKeepErrorsInPlaceAndScriptsOutliveAFlush) {
+    TURFSWAP_REQUIRE_REDIS(redis);
+    RedisLink link(redis.address);
+    const std::string n = redis.prefix + "n";
+    auto replies = link.Pipeline({{"SET", n, "5"}, {"HINCRBY", n, "x", "1"}, {"INCRBY", n, "2"}});
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0].type, RedisReply::Type::Status);
+    EXPECT_TRUE(replies[1].IsError());  // wrong type, and the next still runs
+    EXPECT_EQ(replies[2].integer, 7);
+    const std::string add = "return redis.call('INCRBY', KEYS[1], ARGV[1])";
+    EXPECT_EQ(link.Script(add, {n}, {"3"}).integer, 10);
+    link.Command({"SCRIPT", "FLUSH"});  // as after a restart of Redis
+    EXPECT_EQ(link.Script(add, {n}, {"1"}).integer, 11);
+    EXPECT_EQ(link.Command({"GET", n}).AsInt(), 11);
+}
+
+TEST(RedisLink, OpensABrokenConnectionAgain) {
+    TURFSWAP_REQUIRE_REDIS(redis);
+    RedisLink link(redis.address), other(redis.address);
+    const std::int64_t id = link.Command({"CLIENT", "ID"}).integer;
+    other.Command({"CLIENT", "KILL", "ID", std::to_string(id)});
+    EXPECT_EQ(link.Command({"PING"}).text, "PONG");
+    EXPECT_NE(link.Command({"CLIENT", "ID"}).integer, id);
+}
+
+TEST(RedisLink, NamesTheAddressWhenRedisIsNotThere) {
+    struct Case {
+        const char* address;
+        bool badForm;
+    };
+    for (const Case c : {Case{"127.0.0.1", true}, Case{"127.0.0.1:0", true}, Case{":6379", true},
+                         Case{"127.0.0.1:99999", true}, Case{"127.0.0.1:1", false}}) {
+        try {
+            RedisLink link(c.address, std::chrono::milliseconds(300));
+            ADD_FAILURE() << c.address << " connected";
+        } catch (const std::invalid_argument&) {
+            EXPECT_TRUE(c.badForm) << c.address;
+        } catch (const RedisError& e) {
+            EXPECT_FALSE(c.badForm) << c.address;
+            EXPECT_NE(std::string(e.what()).find(c.address), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace turfswap::test
