@@ -9,6 +9,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
 #include "profile/Prefs.h"
+#include "profile/Wallet.h"
 #include "rules/Grid.h"
 #include "view/SoundControl.h"
 
@@ -50,6 +51,8 @@ const ScreenBindings<Adventures>& Adventures::Declaration() {
         ScreenBindings<Adventures> d("Adventures", kScreen);
         d.Bind("Adventure", &Adventures::screen)
             .Bind("Adventure/Top/Title", &Adventures::mapTitleText)
+            .Bind("Adventure/Top/Coins", &Adventures::coinCounter)
+            .Bind("Adventure/Top/Coins/Icon", &Adventures::coinIcon)
             .Bind("Adventure/Top/Coins/Text", &Adventures::coinText_)
             .Bind("Adventure/View/Content", &Adventures::content)
             .Bind("Adventure/RewardInfo", &Adventures::rewardInfo)
@@ -174,11 +177,17 @@ void Adventures::ViewTurnedOn() {
         s_.badges.AddBadge(BadgePath{1, 0, -1});
         store.SetInt(Prefs::tickets, kScriptedTickets);
     }
-    CoinsChanged();
+    coinCounter->scale = {1, 1};
+    CoinsChanged(true);
 }
 
-void Adventures::CoinsChanged() {
-    coinText_->text = AdventureTexts::Amount(s_.progress.Store().GetInt(Prefs::coins));
+void Adventures::CoinsChanged(bool fresh) {
+    const int64_t shown =
+        static_cast<int64_t>(s_.progress.Store().GetInt(Prefs::coins)) - s_.flyers.CoinsInAir();
+    if (shown == coinsShown_ && !fresh) return;
+    if (shown > coinsShown_ && !fresh) coinCounter->scale = {Wallet::kBumpScale, Wallet::kBumpScale};
+    coinsShown_ = shown;
+    coinText_->text = AdventureTexts::Amount(shown);
 }
 
 // ---- markers ----
@@ -479,6 +488,8 @@ void Adventures::Update(Engine& engine) {
         PayRewards();
         doneEffects = true;
     }
+    CoinsChanged();
+    coinCounter->scale = Lerp(coinCounter->scale, Vec2{1, 1}, Clamp01(Wallet::kScaleEaseRate * dt));
     popup_.FadeUnlockEffect(dt);
     popup_.AnimateChallenges(dt);
     // The drag test: where the pointer went down, unless the pop-up is open.

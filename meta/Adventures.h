@@ -2,7 +2,8 @@
 // markers, the focused map's panel (chapter progress, city status, rewards),
 // each map's lock banner with its buy button, the rewards of first wins and
 // completed maps paid once per opening of the screen, the focus moves and
-// the drag test that keeps a swipe from opening the level pop-up. Starting a
+// the drag test that keeps a swipe from opening the level pop-up, and the
+// coin counter, which counts coins won here as their flyers land. Starting a
 // level hands its number to the live board (Grid::GameSetup, offline). The
 // stored progress and its rules are AdventureProgress's; the level pop-up,
 // the information boxes, the list view and the unlock effect are
@@ -134,6 +135,9 @@ public:
     SceneObject* popup = nullptr;
     SceneObject* popupProgress = nullptr;
     TextLabel* mapTitleText = nullptr;
+    // The map's coin counter, top right: the coins won here fly to its icon.
+    SceneObject* coinCounter = nullptr;
+    SceneObject* coinIcon = nullptr;
 
     using Marker = AdventureNodes::Marker;
     using MapNodes = AdventureNodes::Map;
@@ -142,7 +146,9 @@ public:
 private:
     void NextMapOperation();
     void PrevMapOperation();
-    void CoinsChanged();
+    // The counter shows the stored coins less those still flying to it, and jumps as its number
+    // rises while the map shows (a coin landed); `fresh` shows the number without the jump.
+    void CoinsChanged(bool fresh = false);
     void PayRewards();
     void SetFocus(int32_t map);
     void FindMaps();
@@ -160,6 +166,7 @@ private:
     TextLabel *rewardsInfo1_ = nullptr, *rewardsInfo2_ = nullptr, *rewardsText_ = nullptr;
     SpriteRenderer *rewardsIcon_ = nullptr, *rewardsIcon2_ = nullptr, *rewardsItem_ = nullptr;
     TextLabel* coinText_ = nullptr;
+    int64_t coinsShown_ = 0;
     SceneObject* rewardsAnchor_ = nullptr;
 
     AdventurePopup popup_;

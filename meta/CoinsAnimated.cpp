@@ -70,6 +70,7 @@ void CoinsAnimated::SpawnFlyer(int32_t amount, Vec2 start, int32_t type, float w
     flyer.object = &object;
     flyer.type = type;
     flyer.amount = amount;
+    flyer.toScreen = type == kCoin && ScreenCoinsShown();
     flyer.liveTime = -std::max(0.0f, wait);
     flyer.speed = random_.RangeFloat(0.9f, 1.35f);
     flyer.startPos = start;
@@ -105,16 +106,25 @@ void CoinsAnimated::Land(Flyer& flyer) {
     if (Scene* scene = engine_.SceneOf(*flyer.object)) scene->Destroy(*flyer.object);
 }
 
+bool CoinsAnimated::ScreenCoinsShown() const {
+    return screenCoins && screenCoins->ActiveInHierarchy();
+}
+
 void CoinsAnimated::Update(Engine& engine) {
     const float dt = engine.Clock().UnscaledDeltaTime();
     for (auto it = flyers_.begin(); it != flyers_.end();) {
         Flyer& f = *it;
         f.liveTime += dt * f.speed;
+        if (f.toScreen && !ScreenCoinsShown()) {  // its screen went: it lands now
+            Land(f);
+            it = flyers_.erase(it);
+            continue;
+        }
         if (f.liveTime < 0) {
             ++it;
             continue;
         }
-        const Vec2 end = targets[static_cast<size_t>(f.type)]->WorldPosition();
+        const Vec2 end = (f.toScreen ? screenCoins : targets[static_cast<size_t>(f.type)])->WorldPosition();
         f.startPos = f.startPos + f.swingerVector * (dt * kSwingSpeed);
         const float t = std::min(f.liveTime, 1.0f);
         const Vec2 at = f.startPos + (end - f.startPos) * t;

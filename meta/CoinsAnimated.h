@@ -2,11 +2,14 @@
 // that fly from where they were won to the wallet's counters and the home
 // window's bar and town. A flyer swings out, is pulled in, spins by its
 // distance and sizes itself by a curve, all on unscaled time; one may sleep
-// before it starts. The amounts still in the air are counted per kind, so the
-// displays show what has landed. Coins are in the store before they fly (the
-// wallet pays first and the counter waits); tickets, points and trophies pay
-// as they land, and whatever is still in the air when the menus go lands
-// then, so nothing won is lost.
+// before it starts. Coins land on the top bar, or on a screen's own coin
+// counter while that screen shows (the map's: the top bar is hidden there);
+// one bound for a screen's counter lands at once when that screen goes (a
+// level started, another window chosen). The amounts still in the air are
+// counted per kind, so the displays show what has landed. Coins are in the
+// store before they fly (the wallet pays first and the counter waits);
+// tickets, points and trophies pay as they land, and whatever is still in the
+// air when the menus go lands then, so nothing won is lost.
 #pragma once
 
 #include "meta/MetaOutlets.h"
@@ -46,6 +49,8 @@ public:
     std::array<SceneObject*, kKinds> targets{};  // where each kind lands
     std::array<std::string, kKinds> icons;       // each kind's image, from the targets' own images
     std::array<int32_t, kKinds> flying{};        // amounts in the air: coins, tickets, points, trophies
+    // A screen's own coin counter, set by the wiring root: coins land there while it shows.
+    SceneObject* screenCoins = nullptr;
 
     // Finds its objects on the menu screen (loading it when it is not yet); throws DataError.
     CoinsAnimated(Engine& engine, Wallet& wallet, PlatformRandom& random);
@@ -79,6 +84,7 @@ private:
         SceneObject* object = nullptr;
         int32_t type = 0;
         int32_t amount = 0;
+        bool toScreen = false;  // bound for the screen's own coin counter
         float liveTime = 0;
         float speed = 1;
         Vec2 startPos;
@@ -86,6 +92,7 @@ private:
         std::function<void()> landed;
     };
     void Land(Flyer& flyer);
+    bool ScreenCoinsShown() const;
 
     SpriteRenderer *coinTarget_ = nullptr, *ticketTarget_ = nullptr;
     SpriteRenderer *pointTarget_ = nullptr, *trophyTarget_ = nullptr;

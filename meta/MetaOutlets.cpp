@@ -1,5 +1,6 @@
 #include "meta/MetaOutlets.h"
 
+#include "meta/CoinsAnimated.h"
 #include "meta/ShopManager.h"
 #include "profile/Prefs.h"
 #include "profile/Wallet.h"
@@ -24,8 +25,13 @@ void ShopItemGrants::GrantItem(int32_t type, int32_t index) {
                              " of category " + std::to_string(type) + " is stored as owned");
 }
 
-void PaidCoinFlyers::Spawn(int32_t count, int32_t coinsEach, Vec2) {
+void WiredCoinFlyers::Spawn(int32_t count, int32_t coinsEach, Vec2 from) {
+    if (CoinsAnimated::instance) return CoinsAnimated::instance->Spawn(count, coinsEach, from);
     for (int32_t i = 0; i < count; ++i) wallet_.AddCoins(coinsEach);
+}
+
+int32_t WiredCoinFlyers::CoinsInAir() const {
+    return CoinsAnimated::instance ? CoinsAnimated::instance->CoinsInAir() : 0;
 }
 
 }  // namespace turfswap

@@ -2,10 +2,11 @@
 // small interface: notification badges (answered by Notifications), granting
 // a reward item (through the shop's GrantItem, the one way anything becomes
 // owned; while no shop is wired the item is recorded as owned, as the
-// character, wear and emote stores read it, and the log says so) and, each
-// with a plain default until its part exists, flying coins (the default shows nothing and pays the coins
-// at once); and the menu navigation, answered by the menus' bar (`Navigation`,
-// or `WiredNavigation` for a screen made before the bar).
+// character, wear and emote stores read it, and the log says so), flying
+// coins (through the menus' reward flyers, `CoinsAnimated`, once they are
+// wired; a screen shown without the menus has no flyer layer, and its coins
+// are paid at once); and the menu navigation, answered by the menus' bar
+// (`Navigation`, or `WiredNavigation` for a screen made before the bar).
 #pragma once
 
 #include "platform/engine/Math.h"
@@ -78,10 +79,13 @@ private:
     KeyValueStore& store_;
 };
 
-class PaidCoinFlyers final : public CoinFlyers {
+// Flies through the menus' flyers wired as CoinsAnimated::instance; while none is wired, the
+// coins are paid at once and nothing flies.
+class WiredCoinFlyers final : public CoinFlyers {
 public:
-    explicit PaidCoinFlyers(Wallet& wallet) : wallet_(wallet) {}
+    explicit WiredCoinFlyers(Wallet& wallet) : wallet_(wallet) {}
     void Spawn(int32_t count, int32_t coinsEach, Vec2 from) override;
+    int32_t CoinsInAir() const override;
 
 private:
     Wallet& wallet_;

@@ -8,8 +8,9 @@
 // plugs in; its trophy button opens the leaderboard panel, which shows the
 // online side's boards once they are plugged in. The menus' badges are the
 // scene's (wired as Notifications' instance), with the map screen's own
-// badges switched by the view; the map screen's outlets to the parts of the
-// meta-game that do not exist yet are their plain defaults.
+// badges switched by the view. The coins won on the map fly to its own
+// counter through the menus' flyers once the menus are wired; a map shown
+// without the menus pays them at once.
 #pragma once
 
 #include "app/turfswap/MatchScene.h"
@@ -53,7 +54,7 @@ private:
     Notifications notifications_;
     SceneWiring wiring_;
     ShopItemGrants grants_;
-    PaidCoinFlyers flyers_;
+    WiredCoinFlyers flyers_;      // the menus' flyers once they are wired
     WiredNavigation navigation_;  // the menus' bar once they are wired
     Adventures adventures_;
     OnlinePlay online_;

@@ -107,8 +107,9 @@ MenuScene::MenuScene(Engine& engine, const GamePaths& paths, KeyValueStore& stor
           parts.flyers = &flyers_;
           parts.adverts = &adverts_;
       })) {
-    // The tickets of an advert fly from the wheel's advert button.
+    // The tickets of an advert fly from the wheel's advert button; the coins won on the map, to its counter.
     adverts_.button = &wheel_.advertButton->Owner();
+    flyers_.screenCoins = campaign.Map().coinIcon;
     // The bar shows once the menus open.
     navigation_.Show(false);
     for (SceneObject* popup : {menus_.profileCanvas, shop_.popup, shop_.newItemPopup, adPopup_.popup})

@@ -7,10 +7,14 @@
 // until the map is back. Through the real screens: an item bought in the shop
 // leaves it, costs its price once, and its badge leads from the navigation
 // bar to the customizer's tray, where wearing it clears the badge; an online
-// win's pending rewards are paid as the home window opens, once. The sound
+// win's pending rewards are paid as the home window opens, once; a first win's
+// coins on the map are stored at once and fly to the map's own counter, which
+// counts them as they land, and leaving the map mid-flight lands them. The sound
 // switch kept in the store holds in a new game (nothing heard), and the music
 // is the menus' while they are open and the match's while one plays.
 #include "meta/AdventureProgress.h"
+#include "meta/AdventureTexts.h"
+#include "meta/CampaignData.h"
 #include "meta/Notification.h"
 #include "meta/ShopList.h"
 #include "platform/engine/Button.h"
@@ -306,6 +310,63 @@ TEST_F(MenuFlow, AFlyerSleepsItsWaitThenLandsAndOneInTheAirLandsWhenTheMenusGo) 
     flyers.Spawn(RewardFlyers::kTicket, 3, 0, {0, 0}, [&landed] { ++landed; });
     menus.reset();
     EXPECT_EQ(landed, 4);
+}
+
+// Flyer objects under the menus' flyer layer, the hidden template left out.
+size_t FlyerObjects(Engine& engine) {
+    size_t count = 0;
+    for (const auto& child : engine.Find("Flyers")->Children())
+        if (child->activeSelf && !child->Destroyed()) ++count;
+    return count;
+}
+
+TEST_F(MenuFlow, AFirstWinsCoinsOnTheMapAreStoredAtOnceAndCountedOnTheMapsCounterAsTheyLand) {
+    const MapData& map = campaign->Match().Campaign().Maps()[0];
+    const int32_t paid = (map.unlockReward / Prefs::coinsInFlyer + 1) * Prefs::coinsInFlyer;
+    const int32_t coins = store.GetInt(Prefs::coins);
+    const auto shown = [this] { return Text("Adventure/Top/Coins/Text"); };
+    const SceneObject& counter = *engine->Find("Adventure/Top/Coins");
+    for (bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "the map left mid-flight" : "the map kept open");
+        const int32_t before = store.GetInt(Prefs::coins);
+        store.SetInt(Prefs::Key(Prefs::ChallengeUnlocked, 0), 1);  // won, its coins not paid yet
+        campaign->Map().Progress().RecordWin(0);
+        Menus().ActivateWindowByIndex(UIManagerMenus::kCampaign);
+        Frames(2);
+        EXPECT_EQ(store.GetInt(Prefs::coins), before + paid) << "stored before they fly";
+        EXPECT_EQ(store.GetInt(Prefs::Key(Prefs::ChallengeUnlocked, 0)), 2);
+        EXPECT_EQ(menus->Flyers().CoinsInAir(), paid);
+        EXPECT_EQ(FlyerObjects(*engine), static_cast<size_t>(paid / Prefs::coinsInFlyer));
+        EXPECT_EQ(shown(), AdventureTexts::Amount(before)) << "the counter waits for them";
+        if (leave) {
+            store.SetInt(Prefs::Key(Prefs::UiAreasLocked, UIManagerMenus::kHome), 0);
+            Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
+            Frames(1);
+            EXPECT_EQ(menus->Flyers().CoinsInAir(), 0) << "they land as the map goes";
+            EXPECT_EQ(FlyerObjects(*engine), 0u);
+            EXPECT_EQ(Text("TopBar/Coins/Count"), ShopList::PriceText(before + paid));
+            continue;
+        }
+        float biggest = 1;
+        for (int frame = 0; frame < 120; ++frame) {
+            Frames(1);
+            biggest = std::max(biggest, counter.scale.x);
+        }
+        EXPECT_GT(biggest, 1.2f) << "the counter jumps as they land";
+        EXPECT_EQ(menus->Flyers().CoinsInAir(), 0);
+        EXPECT_EQ(FlyerObjects(*engine), 0u) << "every flyer landed and went";
+        EXPECT_EQ(shown(), AdventureTexts::Amount(before + paid));
+        store.SetInt(Prefs::Key(Prefs::ChallengeProgresses, 0), 0);  // for the second round
+    }
+    // A game closed with coins in the air keeps them.
+    store.SetInt(Prefs::Key(Prefs::ChallengeProgresses, 0), 0);
+    store.SetInt(Prefs::Key(Prefs::ChallengeUnlocked, 0), 1);
+    campaign->Map().Progress().RecordWin(0);
+    Menus().ActivateWindowByIndex(UIManagerMenus::kCampaign);
+    Frames(2);
+    ASSERT_GT(menus->Flyers().Count(), 0u);
+    Close();
+    EXPECT_EQ(store.GetInt(Prefs::coins), coins + 3 * paid);
 }
 
 TEST_F(MenuFlow, AnOnlineWinsRewardsArePaidOnceAsHomeOpens) {

@@ -34,7 +34,7 @@ protected:
         Open();
         bar = std::make_unique<Navigation>(*engine,
                                            NavigationServices{store, log, scene->BadgeController(), windows});
-        flyers = std::make_unique<PaidCoinFlyers>(scene->Match().Coins());
+        flyers = std::make_unique<WiredCoinFlyers>(scene->Match().Coins());
         wheel = std::make_unique<WheelManager>(
             *engine, WheelServices{store, scene->Match().Coins(), random, day, adverts,
                                    scene->BadgeController(), *bar, *flyers, WheelData{}});
@@ -65,7 +65,7 @@ protected:
     SameDay day;
     NoAdverts adverts;
     std::unique_ptr<Navigation> bar;
-    std::unique_ptr<PaidCoinFlyers> flyers;
+    std::unique_ptr<WiredCoinFlyers> flyers;
     std::unique_ptr<WheelManager> wheel;
     std::unique_ptr<SceneWiring> menus;
 };

@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<Engine> engine;
     std::vector<Registration> kinds;
     std::unique_ptr<MatchScene> scene;
-    std::optional<PaidCoinFlyers> coins;
+    std::optional<WiredCoinFlyers> coins;
     std::unique_ptr<OnlineProgress> progress;
 };
 
