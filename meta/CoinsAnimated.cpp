@@ -98,6 +98,7 @@ int32_t CoinsAnimated::InAir(int32_t kind) const {
 void CoinsAnimated::Land(Flyer& flyer) {
     flying[static_cast<size_t>(flyer.type)] -= flyer.amount;
     if (flyer.type == kCoin) wallet_.Bump();
+    if (flyer.type == kTicket) wallet_.BumpTickets();
     if (flyer.landed) {
         std::function<void()> landed = std::move(flyer.landed);
         flyer.landed = {};

@@ -12,6 +12,7 @@
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/engine/TextLabel.h"
 #include "profile/Prefs.h"
+#include "profile/Wallet.h"
 #include "rules/Services.h"
 
 namespace turfswap {
@@ -37,6 +38,8 @@ const ScreenBindings<UIManagerMenus>& UIManagerMenus::Declaration() {
             .Bind("TopBar", &UIManagerMenus::wallet)
             .Bind("TopBar/Coins/Count", &UIManagerMenus::coinText)
             .Bind("TopBar/Tickets/Count", &UIManagerMenus::ticketText)
+            .Bind("TopBar/Coins", &UIManagerMenus::coinGroup)
+            .Bind("TopBar/Tickets", &UIManagerMenus::ticketGroup)
             .Bind("Home/Card", &UIManagerMenus::playerInfo)
             .Bind("Home/Card/Icon", &UIManagerMenus::cardIcon_)
             .Bind("Home/Card/Name", &UIManagerMenus::cardName_)
@@ -84,6 +87,8 @@ UIManagerMenus::UIManagerMenus(Engine& engine, UIManagerMenusServices services)
     menuOrder = {cardOrder_, profileOrder_};
     smallInfoText = {smallFull_, smallCompact_};
     labelColor_ = playLabel->color;
+    coinRest_ = coinGroup->scale;
+    ticketRest_ = ticketGroup->scale;
     SetActive(connectingSection, false);
     SetActive(profileCanvas, false);
     SetActive(menuCanvas, false);
@@ -311,6 +316,14 @@ void UIManagerMenus::Update(Engine& engine) {
     const int32_t coinsInAir = s_.flyers ? s_.flyers->CoinsInAir() : 0;
     coinText->text = ShopList::PriceText(static_cast<int64_t>(s_.store.GetInt(Prefs::coins)) - coinsInAir);
     ticketText->text = ShopList::PriceText(s_.store.GetInt(Prefs::tickets));
+    if (s_.wallet) {
+        // A landing coin or ticket makes its counter jump, spending flashes its number; both ease back.
+        s_.wallet->Update(engine.Clock().UnscaledDeltaTime());
+        coinGroup->scale = coinRest_ * s_.wallet->coinParent.scale;
+        ticketGroup->scale = ticketRest_ * s_.wallet->ticketParent.scale;
+        coinText->color = s_.wallet->coinText.color;
+        ticketText->color = s_.wallet->ticketText.color;
+    }
 
     const bool ready = search_ && search_->ReadyForSearch();
     playButton->interactable = ready;

@@ -26,6 +26,8 @@
 
 namespace turfswap {
 
+class Wallet;
+
 class Button;
 class CharacterStore;
 class CoinsAnimated;
@@ -57,6 +59,7 @@ struct UIManagerMenusServices {
     std::function<bool()> covered;               // true while a match covers the menus; none: never
     const CoinsAnimated* flyers = nullptr;       // coins still flying to the top bar
     std::function<void()> music;                 // the menu music in place of the match's; none: silent
+    Wallet* wallet = nullptr;                    // the top bar's counters jump and flash; none: still
 };
 
 class UIManagerMenus final : public Behaviour, public SearchDisplay, public MenuWindows {
@@ -72,6 +75,8 @@ public:
     SceneObject* playerInfo = nullptr;     // the home window's profile card
     TextLabel* coinText = nullptr;
     TextLabel* ticketText = nullptr;
+    SceneObject* coinGroup = nullptr;    // the coin counter that jumps when a coin lands
+    SceneObject* ticketGroup = nullptr;  // the ticket counter, likewise
     Button* playButton = nullptr;
     TextLabel* playLabel = nullptr;
     TextLabel* playerCountText = nullptr;
@@ -170,6 +175,7 @@ private:
     bool walletWanted_ = false;
     bool navigationWanted_ = true;
     Color labelColor_;
+    Vec2 coinRest_{1, 1}, ticketRest_{1, 1};  // the counters' scales at rest
     std::vector<Registration> operations_;
     Registration behaviour_;
 };

@@ -161,6 +161,7 @@ UIManagerMenusServices MenuScene::MenusServices(Engine& engine, KeyValueStore& s
                     &map] { return menus_.currentWindow == UIManagerMenus::kCampaign && !map.IsOpen(); },
         .flyers = &flyers_,
         .music = [this] { campaign_.Match().Sounds().MenuMusic(); },
+        .wallet = &campaign_.Match().Coins(),
     };
 }
 

@@ -288,7 +288,7 @@ TEST_F(MenuFlow, TheMapOpeningTheWheelOpensItsSlotOnTheBarAtOnce) {
     EXPECT_EQ(Menus().currentWindow, UIManagerMenus::kWheel);
 }
 
-TEST_F(MenuFlow, AFlyerSleepsItsWaitThenLandsAndOneInTheAirLandsWhenTheMenusGo) {
+TEST_F(MenuFlow, AFlyerSleepsItsWaitThenLandsWithAJumpAndOneInTheAirLandsWhenTheMenusGo) {
     Menus().ActivateWindowByIndex(UIManagerMenus::kHome);
     CoinsAnimated& flyers = menus->Flyers();
     int landed = 0;
@@ -301,7 +301,16 @@ TEST_F(MenuFlow, AFlyerSleepsItsWaitThenLandsAndOneInTheAirLandsWhenTheMenusGo) 
         if (child->activeSelf && !child->Destroyed()) flyer = child.get();
     ASSERT_NE(flyer, nullptr);
     EXPECT_EQ(flyer->scale.x, 0.0f);
-    Frames(150);
+    // The ticket counter jumps as the ticket lands, then eases back to rest.
+    SceneObject* counter = engine->Find("TopBar/Tickets");
+    const float rest = counter->scale.x;
+    float highest = rest;
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        highest = std::max(highest, counter->scale.x);
+    }
+    EXPECT_GT(highest, rest * 1.2f);
+    EXPECT_NEAR(counter->scale.x, rest, rest * 0.02f);
     EXPECT_EQ(landed, 1);
     EXPECT_EQ(flyers.InAir(RewardFlyers::kTicket), 0);
     EXPECT_EQ(flyers.Count(), 0u);
