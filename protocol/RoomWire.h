@@ -57,6 +57,9 @@ struct RoomWire {
         static constexpr const char* kTurnBegins = "turnBegins";
         static constexpr const char* kTurnCompleted = "turnCompleted";
         static constexpr const char* kMove = Op::kMove;  // a relayed move carries its operation's name
+        // With several nodes: the room asked for lives on another node. The client
+        // signs in there with the same token and joins the named room.
+        static constexpr const char* kRedirect = "redirect";
     };
 
     // Member names of operations, events and the objects inside them.
@@ -83,6 +86,7 @@ struct RoomWire {
         static constexpr const char* kData = "data";
         static constexpr const char* kFinished = "finished";
         static constexpr const char* kUserId = "userId";
+        static constexpr const char* kAddress = "address";
         static constexpr const char* kPlayersOnline = "playersOnline";
         static constexpr const char* kServerTime = "serverTime";
         static constexpr const char* kCode = "code";
@@ -188,6 +192,8 @@ struct RoomWire {
     static constexpr IntField kActor{Key::kActor, 1, kMaxActor, 0};
     static constexpr BytesField kData{Key::kData, 1, kMaxMoveBytes};
     static constexpr BoolField kFinished{Key::kFinished, false};
+    // A "redirect": the node's HOST:PORT (a name or an IPv4 address, or [IPv6]).
+    static constexpr TextField kAddress{Key::kAddress, 3, 255};
 };
 
 }  // namespace turfswap

@@ -4,6 +4,7 @@
 #include "rules/TileFormats.h"
 #include "server/Backend.h"
 #include "server/PostgresStorage.h"
+#include "server/RedisLink.h"
 #include "server/RoomService.h"
 #include "server/ServerClock.h"
 #include "server/ServerNet.h"
@@ -122,6 +123,18 @@ Server::Server(const ServerSettings& settings) {
         throw std::runtime_error("setting --" + missing.front() + " (" +
                                  ServerSettings::EnvName(missing.front()) +
                                  ") has no built-in value and must be given");
+    if (!settings.Text("redis").empty()) {
+        // Nodes share their accounts and results through one PostgreSQL, and the rest through Redis.
+        if (settings.Text("postgres").empty())
+            throw std::runtime_error(
+                "setting --redis needs --postgres: the nodes that share a Redis share "
+                "one PostgreSQL database too");
+        try {
+            RedisLink(settings.Text("redis")).Command({"PING"});
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("cannot reach Redis (setting redis): ") + e.what());
+        }
+    }
     impl_ = std::make_unique<Impl>(settings);
     auto& s = *impl_;
     s.backend = std::make_unique<Backend>(s.settings, OpenStorage(s.settings));

@@ -1,8 +1,10 @@
 // The link to the shared Redis: words travel as they stand (nothing a
 // player types can become a command), pipelines hand back errors in place,
 // scripts survive Redis forgetting them, a broken connection is opened
-// again, and a Redis that is not there is a clear error.
+// again, and a Redis that is not there is a clear error, also to a server
+// that is told to share it.
 #include "server/RedisLink.h"
+#include "server/Server.h"
 #include "tests/server/support/TestRedis.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,30 @@ TEST(RedisLink, NamesTheAddressWhenRedisIsNotThere) {
         } catch (const RedisError& e) {
             EXPECT_FALSE(c.badForm) << c.address;
             EXPECT_NE(std::string(e.what()).find(c.address), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SharedNodes, AServerOnARedisNeedsPostgresAndARedisThatAnswers) {
+    TURFSWAP_REQUIRE_POSTGRES(postgres);
+    struct Case {
+        std::string redis, postgres, error;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:1", "", "setting --redis needs --postgres"},
+        {"nonsense", postgres, "cannot reach Redis (setting redis): \"nonsense\" is not HOST:PORT"},
+        {"127.0.0.1:1", postgres, "cannot reach Redis (setting redis): redis 127.0.0.1:1: "},
+    };
+    for (const Case& c : cases) {
+        server::ServerSettings settings = server::ServerSettings::Defaults();
+        ASSERT_FALSE(settings.Set("token-secret", std::string(40, 'k')));
+        ASSERT_FALSE(settings.Set("redis", c.redis));
+        ASSERT_FALSE(settings.Set("postgres", c.postgres));
+        try {
+            server::Server node(settings);
+            ADD_FAILURE() << c.redis << " started";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
         }
     }
 }
