@@ -61,7 +61,7 @@ void RoomJournalRedis::Queue(Task task) {
 
 void RoomJournalRedis::Append(const Room& room, Json entry) {
     const bool created = entry.value("k", "") == "created";
-    Queue({Task::Kind::Append, room.name, JsonFields::Dump(entry), KeepMs(room), created, {}});
+    Queue({Task::Kind::Append, room.name, std::move(entry), KeepMs(room), created, {}});
 }
 
 void RoomJournalRedis::Ended(const std::string& room) {
@@ -89,13 +89,13 @@ void RoomJournalRedis::Run() {
         }
         try {
             if (!link) link = std::make_unique<RedisLink>(place_.redis);
-            Work(*link, tasks);
             if (Clock::now() >= nextBeat) {
-                // This node is alive while its key is there.
+                // This node is alive while its key is there: from before its first claim on.
                 link->Command({"SET", place_.Key("node", place_.id), place_.address, "PX",
                                std::to_string(place_.ttlMs)});
                 nextBeat = Clock::now() + beat;
             }
+            Work(*link, tasks);
             if (Clock::now() >= nextRenewal) {
                 Renew(*link);
                 nextRenewal = Clock::now() + std::chrono::milliseconds(place_.ttlMs);
@@ -148,7 +148,8 @@ void RoomJournalRedis::Work(RedisLink& link, std::vector<Task>& tasks) {
             Task& t = tasks[i];
             if (t.kind == Task::Kind::Append) {
                 if (t.created) commands.push_back({"HSET", OwnerKey(place_, t.room), kOwnerField, place_.id});
-                commands.push_back({"XADD", LogKey(place_, t.room), "*", kEntryField, t.text});
+                commands.push_back(
+                    {"XADD", LogKey(place_, t.room), "*", kEntryField, JsonFields::Dump(t.entry)});
                 live_[t.room] = t.keepMs;
                 touched.insert(t.room);
             } else if (t.kind == Task::Kind::End) {

@@ -54,7 +54,7 @@ private:
     struct Task {
         enum class Kind { Append, End, Claim } kind;
         std::string room;
-        std::string text;
+        Json entry;  // written as text on the journal's thread
         std::int64_t keepMs = 0;
         bool created = false;
         std::function<void(Claim)> done;
