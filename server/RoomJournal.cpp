@@ -28,7 +28,6 @@ constexpr const char* kMove = "move";
 constexpr const char* kRecorded = "recorded";
 constexpr const char* kMatch = "match";
 constexpr const char* kDecided = "decided";
-constexpr const char* kRefused = "refused";
 constexpr const char* kTakenOver = "takenOver";
 }  // namespace K
 
@@ -106,6 +105,7 @@ void Replay(Room& room, const Json& e, const TileFormats* layouts) {
                                          " it once accepted: " + outcome.reason);
         }
         room.Relay(actor, std::move(data), finished, kNoLimit);
+        room.refused = e.at("refused").get<int>();
     } else if (kind == K::kRecorded) {
         room.gameRecorded = true;
     } else if (kind == K::kMatch) {
@@ -115,7 +115,6 @@ void Replay(Room& room, const Json& e, const TileFormats* layouts) {
             throw std::runtime_error("the match's seats are not its first two players");
     } else if (kind == K::kDecided) {
         room.decided = e.at("winner").get<int>();
-    } else if (kind == K::kRefused) {
         room.refused = e.at("refused").get<int>();
     } else if (kind != K::kTakenOver) {
         throw std::runtime_error("an entry of unknown kind");
@@ -171,10 +170,12 @@ Json RoomJournal::ClearHistory() {
     return Entry(K::kClear);
 }
 
-Json RoomJournal::Moved(const RoomMove& move) {
-    return Entry(
-        K::kMove,
-        {{"actor", move.actor}, {"turn", move.turn}, {"data", move.data}, {"finished", move.finished}});
+Json RoomJournal::Moved(const RoomMove& move, int refused) {
+    return Entry(K::kMove, {{"actor", move.actor},
+                            {"turn", move.turn},
+                            {"data", move.data},
+                            {"finished", move.finished},
+                            {"refused", refused}});
 }
 
 Json RoomJournal::Recorded() {
@@ -185,12 +186,8 @@ Json RoomJournal::MatchStarted(const Room& room, int gridSize) {
     return Entry(K::kMatch, {{"gridSize", gridSize}, {"seats", room.seats}});
 }
 
-Json RoomJournal::Decided(int winner) {
-    return Entry(K::kDecided, {{"winner", winner}});
-}
-
-Json RoomJournal::Refused(int refused) {
-    return Entry(K::kRefused, {{"refused", refused}});
+Json RoomJournal::Decided(int winner, int refused) {
+    return Entry(K::kDecided, {{"winner", winner}, {"refused", refused}});
 }
 
 Json RoomJournal::TakenOver(const std::string& node) {

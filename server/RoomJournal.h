@@ -3,7 +3,9 @@
 // them (created, a player added, gone inactive or active again, removed,
 // properties, open and visible, a turn begun, a player finished, a relayed
 // move, the match on the room's board started, decided, and the room taken
-// over by another node). The room service appends as it goes; a node that
+// over by another node). What a client makes the room refuse is not written
+// on its own, so that refusals cannot fill a journal: its count travels with
+// the next move and the verdict. The room service appends as it goes; a node that
 // takes over the room of a dead node reads the entries back and rebuilds
 // the room from them: the same actor numbers, event cache and turn manager,
 // and the board made by playing the moves again through the board rules
@@ -62,11 +64,11 @@ public:
     static Json TurnBegun(int turn);
     static Json Finished(int actor);
     static Json ClearHistory();
-    static Json Moved(const RoomMove& move);
+    // A relayed move, with the moves refused so far (a refusal alone writes nothing).
+    static Json Moved(const RoomMove& move, int refused);
     static Json Recorded();
     static Json MatchStarted(const Room& room, int gridSize);
-    static Json Decided(int winner);
-    static Json Refused(int refused);
+    static Json Decided(int winner, int refused);
     static Json TakenOver(const std::string& node);
 
     // The room the entries describe, its board played again move by move on `layouts`; its

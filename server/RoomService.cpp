@@ -604,7 +604,7 @@ void RoomService::Move(Client& c, const Json& msg) {
     const auto relayed = room.Relay(c.actor, std::move(data), finished, limit);
     const bool kept =
         relayed == Room::MoveResult::Relayed || relayed == Room::MoveResult::RelayedAndCompleted;
-    if (kept && journal_) journal_->Append(room, RoomJournal::Moved(room.Cache().back()));
+    if (kept && journal_) journal_->Append(room, RoomJournal::Moved(room.Cache().back(), room.refused));
     switch (relayed) {
         case Room::MoveResult::AlreadyFinished:
             return Send(c,

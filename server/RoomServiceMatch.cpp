@@ -58,7 +58,6 @@ void RoomService::StartMatch(Room& room) {
 
 void RoomService::RefuseMove(Client& c, Room& room, const char* code, const std::string& reason) {
     ++room.refused;
-    if (journal_) journal_->Append(room, RoomJournal::Refused(room.refused));
     spdlog::info("room {}: a move of {} was refused ({}): {}", room.name, UserOf(c), code, reason);
     Fail(c, Op::kMove, code, reason);
 }
@@ -121,7 +120,7 @@ bool RoomService::PlayOnBoard(Client& c, Room& room, const std::vector<std::uint
 
 void RoomService::Decide(Room& room, int winner, const char* how) {
     room.decided = winner;
-    if (journal_) journal_->Append(room, RoomJournal::Decided(winner));
+    if (journal_) journal_->Append(room, RoomJournal::Decided(winner, room.refused));
     playing_.erase(room.name);
     const std::string board = BoardText(room);
     spdlog::info("room {}: player {} won by {} ({})", room.name, winner, how, board);

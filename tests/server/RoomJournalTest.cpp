@@ -215,12 +215,12 @@ TEST_F(RoomJournalTest, ARoomRebuiltFromItsJournalEqualsTheRoomThatWroteIt) {
     const Room& room = *node.service->FindRoom(name);
     ExpectSameRoom(room, *Rebuilt(name), "at the start");
 
-    // Everything a room keeps besides the moves: properties, state, emotes, refusals, a
-    // player away and back, a turn that ran out.
+    // Everything a room keeps besides the moves: properties, state, refusals (counted with
+    // the next message relayed), emotes, a player away and back, a turn that ran out.
     Say(b, {{"op", "setProps"}, {"props", {{"hat", 3}}}});
     Say(a, {{"op", "setRoom"}, {"visible", false}});
-    Say(b, {{"op", "move"}, {"data", MoveMessage::Emote(2, 4)}, {"finished", false}});
     Say(a, MoveOf({0, 0, 8, 8}));
+    Say(b, {{"op", "move"}, {"data", MoveMessage::Emote(2, 4)}, {"finished", false}});
     Say(b, {{"op", "leave"}, {"inactive", true}});
     Say(b, {{"op", "join"}, {"room", name}});
     ExpectSameRoom(room, *Rebuilt(name), "after the side business");
