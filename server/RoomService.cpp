@@ -278,12 +278,12 @@ void RoomService::Create(Client& c, const Json& msg) {
 void RoomService::JoinNamed(Client& c, const Json& msg) {
     if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     std::string name = JsonFields::Text(msg, Wire::kRoom);
-    // A room on no node's memory here may be one of a node that died.
+    // A room this node does not hold may be one of a node that died (or of a live one).
     if (journal_ && !rooms_.count(name)) return TakeOver(c, name);
-    JoinHeld(c, name);
+    JoinHere(c, name);
 }
 
-void RoomService::JoinHeld(Client& c, const std::string& name) {
+void RoomService::JoinHere(Client& c, const std::string& name) {
     auto it = rooms_.find(name);
     auto fail = [&](const std::string& reason) {
         Send(c, {{Key::kEv, Ev::kJoinFailed}, {Key::kRoom, name}, {Key::kReason, reason}});
@@ -315,7 +315,7 @@ void RoomService::TakenOver(std::uint64_t id, const std::string& name, RoomJourn
     Client& c = *client->second;
     c.joining.clear();
     Unseat(c.userId);
-    if (rooms_.count(name)) return JoinHeld(c, name);
+    if (rooms_.count(name)) return JoinHere(c, name);
     std::string reason = "no room of that name";
     if (claim.outcome == RoomJournal::Claim::Outcome::Alive)
         reason = "the room is on the node at " + claim.address;

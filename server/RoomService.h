@@ -97,7 +97,7 @@ private:
     void JoinRandom(Client& c, const Json& msg);
     void Create(Client& c, const Json& msg);
     void JoinNamed(Client& c, const Json& msg);
-    void JoinHeld(Client& c, const std::string& name);
+    void JoinHere(Client& c, const std::string& name);
     void Leave(Client& c, bool inactive);
     void SetRoom(Client& c, const Json& msg);
     void BeginTurn(Client& c);
