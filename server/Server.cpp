@@ -3,12 +3,14 @@
 #include "protocol/BackendWire.h"
 #include "rules/TileFormats.h"
 #include "server/Backend.h"
+#include "server/NodePlace.h"
 #include "server/PostgresStorage.h"
 #include "server/RedisLink.h"
 #include "server/RoomService.h"
 #include "server/ServerClock.h"
 #include "server/ServerNet.h"
 #include "server/ServiceLoop.h"
+#include "server/SharedAddressLimit.h"
 #include "server/SqliteStorage.h"
 
 #include <spdlog/spdlog.h>
@@ -42,6 +44,7 @@ struct Server::Impl {
     TokenSigner signer;
     TileFormats layouts;
     std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<SharedAddressLimit> addresses;  // with the setting redis; outlives net
     std::unique_ptr<ServerNet> net;
     std::thread storageThread, netThread;
     bool stopped = false;
@@ -182,6 +185,12 @@ Server::~Server() {
 void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
+    if (!s.settings.Text("redis").empty()) {
+        s.addresses =
+            std::make_unique<SharedAddressLimit>(NodePlace::FromSettings(s.settings, Port()),
+                                                 [this](auto work) { impl_->net->Post(std::move(work)); });
+        s.net->Share(s.addresses.get());
+    }
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
     s.netThread = std::thread([this] { impl_->net->Run(); });
@@ -214,6 +223,7 @@ void Server::Stop() {
     impl_->stopped = true;
     impl_->net->Stop();
     if (impl_->netThread.joinable()) impl_->netThread.join();
+    if (impl_->addresses) impl_->addresses->Stop();
     impl_->storageWork.reset();
     if (impl_->storageThread.joinable()) impl_->storageThread.join();
 }
