@@ -2,6 +2,8 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <memory>
+
 namespace turfswap::server {
 
 namespace {
@@ -11,25 +13,27 @@ constexpr std::size_t kNetworkBytes = 8;  // an IPv6 client is counted by its /6
 AddressLimit::Hold& AddressLimit::Hold::operator=(Hold&& other) noexcept {
     if (this != &other) {
         Release();
-        counts_ = other.counts_;
+        limit_ = other.limit_;
         entry_ = other.entry_;
-        other.counts_ = nullptr;
+        across_ = other.across_;
+        other.limit_ = nullptr;
     }
     return *this;
 }
 
 const std::string& AddressLimit::Hold::Key() const {
     static const std::string none;
-    return counts_ ? entry_->first : none;
+    return limit_ ? entry_->first : none;
 }
 
 void AddressLimit::Hold::Release() {
-    if (!counts_) return;
+    if (!limit_) return;
+    if (across_ && limit_->across_) limit_->across_->Gone(entry_->first);
     if (--entry_->second == 0) {
         std::string key = entry_->first;
-        counts_->erase(key);
+        limit_->counts_.erase(key);
     }
-    counts_ = nullptr;
+    limit_ = nullptr;
 }
 
 std::string AddressLimit::Key(const std::string& address) {
@@ -52,8 +56,24 @@ bool AddressLimit::Take(const std::string& key, Hold& out) {
         return false;
     }
     ++it->second;
-    out = Hold(&counts_, &*it);
+    out = Hold(this, &*it);
     return true;
+}
+
+void AddressLimit::Take(const std::string& key, std::function<void(Hold)> done) {
+    Hold here;
+    if (!Take(key, here) || !across_) return done(std::move(here));
+    // The place is kept here while the other nodes are asked, so that this node's own
+    // connections never pass the limit whatever they answer.
+    auto held = std::make_shared<Hold>(std::move(here));
+    across_->Ask(key, perAddress_, [held, done = std::move(done)](bool yes) {
+        if (!yes) {
+            *held = Hold();
+            return done(Hold());
+        }
+        held->across_ = true;
+        done(std::move(*held));
+    });
 }
 
 std::size_t AddressLimit::Count(const std::string& key) const {

@@ -6,8 +6,12 @@
 #include "protocol/RoomWire.h"
 #include "server/Elo.h"
 #include "server/FillerReplay.h"
+#include "server/LeaderboardTree.h"
 #include "server/NameText.h"
+#include "server/NodePlace.h"
 #include "server/Refusal.h"
+#include "server/SharedLeaderboard.h"
+#include "server/SharedLimits.h"
 
 #include <spdlog/spdlog.h>
 
@@ -81,20 +85,39 @@ Backend::Backend(const ServerSettings& settings, std::unique_ptr<Storage> storag
       storage_(std::move(storage)),
       clock_(std::move(clock)),
       signer_(settings.Text("token-secret")),
-      loginLimit_(static_cast<double>(settings.Int("login-rate")) / kSecondsPerMinute,
-                  static_cast<double>(settings.Int("login-burst"))),
-      addressLoginLimit_(static_cast<double>(settings.Int("address-login-rate")) / kSecondsPerMinute,
-                         static_cast<double>(settings.Int("address-login-burst"))),
-      createLimit_(static_cast<double>(settings.Int("create-rate")) / kSecondsPerHour,
-                   static_cast<double>(settings.Int("create-burst"))),
-      cloudLimit_(static_cast<double>(settings.Int("cloud-rate")),
-                  static_cast<double>(settings.Int("cloud-burst"))),
-      eventLimit_(static_cast<double>(settings.Int("event-rate")) / kSecondsPerMinute,
-                  static_cast<double>(settings.Int("event-burst"))) {
+      loginLimit_{"login", static_cast<double>(settings.Int("login-rate")) / kSecondsPerMinute,
+                  static_cast<double>(settings.Int("login-burst")),
+                  "too many logins from this device; try again later"},
+      addressLoginLimit_{"address-login",
+                         static_cast<double>(settings.Int("address-login-rate")) / kSecondsPerMinute,
+                         static_cast<double>(settings.Int("address-login-burst")),
+                         "too many logins from this address; try again later"},
+      createLimit_{"create", static_cast<double>(settings.Int("create-rate")) / kSecondsPerHour,
+                   static_cast<double>(settings.Int("create-burst")),
+                   "too many new accounts from this address; try again later"},
+      cloudLimit_{"cloud", static_cast<double>(settings.Int("cloud-rate")),
+                  static_cast<double>(settings.Int("cloud-burst")),
+                  "too many cloud calls; try again in a moment"},
+      eventLimit_{"event", static_cast<double>(settings.Int("event-rate")) / kSecondsPerMinute,
+                  static_cast<double>(settings.Int("event-burst")),
+                  "too many event batches; try again in a moment"} {
     storage_->SetTitleValue(Wire::kTitleVersion, settings.Text("title-version"));
-    storage_->ForEachRating([this](std::int64_t row, int elo) { board_.Set(row, elo); });
-    spdlog::info("backend: {} storage, schema {}, {} ranked players", storage_->Kind(),
-                 storage_->SchemaVersion(), board_.Size());
+    if (settings.Text("redis").empty()) {
+        auto tree = std::make_unique<LeaderboardTree>();
+        storage_->ForEachRating([&](std::int64_t row, int elo) { tree->Set(row, elo); });
+        board_ = std::move(tree);
+        limits_ = std::make_unique<LocalRateLimits>();
+    } else {
+        // Shared with the other nodes of this Redis; the set is built from storage if it is missing.
+        redis_ = std::make_unique<RedisLink>(settings.Text("redis"));
+        NodePlace keys;
+        keys.prefix = settings.Text("redis-prefix");
+        board_ = std::make_unique<SharedLeaderboard>(
+            *redis_, keys.Key("lb"), [this](const auto& visit) { storage_->ForEachRating(visit); });
+        limits_ = std::make_unique<SharedLimits>(*redis_, keys.prefix);
+    }
+    spdlog::info("backend: {} storage, schema {}, {} ranked players{}", storage_->Kind(),
+                 storage_->SchemaVersion(), board_->Size(), redis_ ? " (shared through Redis)" : "");
 }
 
 std::int64_t Backend::NowMs() const {
@@ -184,14 +207,10 @@ BackendReply Backend::Dispatch(const std::string& path, const std::string& body,
         if (path == Path(Call::kGetLeaderboardAroundPlayer)) return LeaderboardAround(*me, req);
         if (path == Path(Call::kGetLeaderboard)) return LeaderboardTop(req);
         if (path == Path(Call::kWriteEvents)) {
-            if (auto wait = eventLimit_.WaitMs(me->playerId, NowMs()); wait > 0)
-                return TooMany("too many event batches; try again in a moment", wait);
-            eventLimit_.Spend(me->playerId, NowMs());
+            if (auto refused = Limit({{&eventLimit_, me->playerId}}, true)) return *refused;
             return WriteEvents(*me, req);
         }
-        if (auto wait = cloudLimit_.WaitMs(me->playerId, NowMs()); wait > 0)
-            return TooMany("too many cloud calls; try again in a moment", wait);
-        cloudLimit_.Spend(me->playerId, NowMs());
+        if (auto refused = Limit({{&cloudLimit_, me->playerId}}, true)) return *refused;
         return Cloud(*me, req);
     }
 }
@@ -202,29 +221,20 @@ BackendReply Backend::Login(const Json& req, const std::string& address) {
     std::string deviceHash = TokenSigner::Sha256Hex(customId);
     // Every login counts for its device and its address; a new account also
     // for the address's account creations. Nothing is spent on a refusal.
-    std::int64_t now = NowMs();
-    if (auto wait = loginLimit_.WaitMs(deviceHash, now); wait > 0)
-        return TooMany("too many logins from this device; try again later", wait);
-    if (!address.empty()) {
-        if (auto wait = addressLoginLimit_.WaitMs(address, now); wait > 0)
-            return TooMany("too many logins from this address; try again later", wait);
-    }
+    std::vector<RateCharge> charges{{&loginLimit_, deviceHash}};
+    if (!address.empty()) charges.push_back({&addressLoginLimit_, address});
+    if (auto refused = Limit(charges, false)) return *refused;
     bool created = false;
     auto account = storage_->LoginDevice(deviceHash, false, 0, clock_.NowSeconds(), created);
-    if (!account && create && !address.empty()) {
-        if (auto wait = createLimit_.WaitMs(address, now); wait > 0)
-            return TooMany("too many new accounts from this address; try again later", wait);
-        createLimit_.Spend(address, now);
-    }
-    loginLimit_.Spend(deviceHash, now);
-    if (!address.empty()) addressLoginLimit_.Spend(address, now);
+    if (!account && create && !address.empty()) charges.push_back({&createLimit_, address});
+    if (auto refused = Limit(charges, true)) return *refused;
     if (!account)
         account = storage_->LoginDevice(deviceHash, create, static_cast<int>(settings_.Int("start-elo")),
                                         clock_.NowSeconds(), created);
     if (!account)
         return Error(Wire::kAccountNotFound,
                      std::string("no account for this device and ") + Key::kCreateAccount + " is false");
-    if (created) board_.Set(account->row, account->elo);
+    if (created) Rank(account->row, account->elo);
     std::int64_t expires = clock_.NowSeconds() + settings_.Int("session-ttl");
     // A filler match played after this login takes its time from here.
     lastFillerMs_.emplace(account->playerId, NowMs());
@@ -232,6 +242,22 @@ BackendReply Backend::Login(const Json& req, const std::string& address) {
                {Key::kSessionTicket, signer_.Issue(Wire::kSessionPurpose, account->playerId, expires)},
                {Key::kNewlyCreated, created},
                {Key::kDisplayName, account->displayName}});
+}
+
+void Backend::Rank(std::int64_t row, int elo) {
+    // The rating is stored already; a leaderboard that missed it catches up with the next change.
+    try {
+        board_->Set(row, elo);
+    } catch (const std::exception& e) {
+        spdlog::error("backend: the leaderboard missed account {} at {}: {}", row, elo, e.what());
+    }
+}
+
+std::optional<BackendReply> Backend::Limit(const std::vector<RateCharge>& charges, bool spend) {
+    const std::int64_t now = NowMs();
+    const auto verdict = spend ? limits_->Spend(charges, now) : limits_->Check(charges, now);
+    if (verdict.Passed()) return std::nullopt;
+    return TooMany(charges[static_cast<std::size_t>(verdict.refused)].rule->refusal, verdict.waitMs);
 }
 
 BackendReply Backend::RoomToken(const Account& me) {
@@ -319,14 +345,14 @@ BackendReply Backend::LeaderboardAround(const Account& me, const Json& req) {
         if (!other) return Error(Wire::kAccountNotFound, "no such player");
         row = other->row;
     }
-    return Entries(board_.Around(row, count));
+    return Entries(board_->Around(row, count));
 }
 
 BackendReply Backend::LeaderboardTop(const Json& req) {
     if (!IsStatistic(req)) return Error(Wire::kStatisticNotFound, StatisticRefusal());
     auto start = JsonFields::Int(req, Wire::kStartPosition);
     auto count = JsonFields::Int(req, Wire::kMaxResultsCount);
-    return Entries(board_.Range(start, count));
+    return Entries(board_->Range(start, count));
 }
 
 BackendReply Backend::Cloud(const Account& me, const Json& req) {
@@ -413,7 +439,7 @@ BackendReply Backend::DeclareFiller(const Account& me, int winner, const std::st
         ++after.losses;
     }
     storage_->UpdateRecord(after);
-    board_.Set(after.row, after.elo);
+    Rank(after.row, after.elo);
     lastFillerMs_[me.playerId] = now;
     return Ok(CloudReply(Function::kDeclareResult, Records(after), {"filler result counted"}));
 }
@@ -450,8 +476,8 @@ void Backend::GameDecided(const std::string& idGame, int winner, const std::stri
         boards_.erase(boardOrder_.front());
         boardOrder_.pop_front();
     }
-    board_.Set(winnerAfter->row, winnerAfter->elo);
-    board_.Set(loserAfter->row, loserAfter->elo);
+    Rank(winnerAfter->row, winnerAfter->elo);
+    Rank(loserAfter->row, loserAfter->elo);
 }
 
 BackendReply Backend::GameDiagnostics(const std::string& function, const Account& me, const Json& args) {

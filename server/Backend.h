@@ -3,6 +3,7 @@
 #include "protocol/BackendWire.h"
 #include "server/Leaderboard.h"
 #include "server/RateLimiter.h"
+#include "server/RedisLink.h"
 #include "server/ServerClock.h"
 #include "server/ServerSettings.h"
 #include "server/Storage.h"
@@ -40,8 +41,10 @@ struct BackendRequest {
 
 // The game backend: custom-id login, room-service tokens, title data, the
 // cloud functions, display names, avatars and the "Elo" leaderboard, as
-// JSON calls under /api/. It owns the storage and the leaderboard index and
-// runs on the storage thread; the network layer hands it whole requests.
+// JSON calls under /api/. It owns the storage, the leaderboard index and
+// the rate limits and runs on the storage thread; the network layer hands
+// it whole requests. Alone on its store it keeps the index and the limits
+// in memory; with the setting redis, in the Redis the nodes share.
 class Backend {
 public:
     using Clock = ServerClock::Source;
@@ -77,7 +80,7 @@ public:
     std::optional<std::string> SessionPlayer(const std::string& ticket) const;
 
     Storage& Store() { return *storage_; }
-    const Leaderboard& Board() const { return board_; }
+    Leaderboard& Board() { return *board_; }
 
 private:
     using Json = nlohmann::json;
@@ -99,6 +102,10 @@ private:
     BackendReply RuleCheck(const GameRecord& game);
     BackendReply GameDiagnostics(const std::string& function, const Account& me, const Json& args);
     BackendReply Entries(const std::vector<Leaderboard::Entry>& entries);
+    // Puts an account's new rating on the leaderboard.
+    void Rank(std::int64_t row, int elo);
+    // Spends a call of each charge; the refusal of the first that has none.
+    std::optional<BackendReply> Limit(const std::vector<RateCharge>& charges, bool spend);
     // WriteEvents (BackendEvents.cpp).
     BackendReply WriteEvents(const Account& me, const Json& req);
     std::int64_t NowMs() const;
@@ -107,12 +114,14 @@ private:
     std::unique_ptr<Storage> storage_;
     ServerClock clock_;
     TokenSigner signer_;
-    Leaderboard board_;
-    RateLimiter loginLimit_;         // per device
-    RateLimiter addressLoginLimit_;  // per address
-    RateLimiter createLimit_;        // new accounts per address
-    RateLimiter cloudLimit_;         // per player
-    RateLimiter eventLimit_;         // event batches per player
+    std::unique_ptr<RedisLink> redis_;  // with the setting redis only
+    std::unique_ptr<Leaderboard> board_;
+    RateRule loginLimit_;         // per device
+    RateRule addressLoginLimit_;  // per address
+    RateRule createLimit_;        // new accounts per address
+    RateRule cloudLimit_;         // per player
+    RateRule eventLimit_;         // event batches per player
+    std::unique_ptr<RateLimits> limits_;
     const TileFormats* layouts_ = nullptr;
     // The rooms' boards as they decided their matches, for "requestRuleCheck"; the oldest
     // go first past kKeptBoards.

@@ -44,4 +44,22 @@ void RateLimiter::Sweep(std::int64_t nowMs) {
     }
 }
 
+RateLimiter& LocalRateLimits::Of(const RateRule& rule) {
+    return byRule_.try_emplace(rule.name, rule.perSecond, rule.burst).first->second;
+}
+
+RateLimits::Verdict LocalRateLimits::Check(const std::vector<RateCharge>& charges, std::int64_t nowMs) {
+    for (std::size_t i = 0; i < charges.size(); ++i)
+        if (auto wait = Of(*charges[i].rule).WaitMs(charges[i].key, nowMs); wait > 0)
+            return {static_cast<int>(i), wait};
+    return {};
+}
+
+RateLimits::Verdict LocalRateLimits::Spend(const std::vector<RateCharge>& charges, std::int64_t nowMs) {
+    Verdict v = Check(charges, nowMs);
+    if (!v.Passed()) return v;
+    for (const auto& c : charges) Of(*c.rule).Spend(c.key, nowMs);
+    return v;
+}
+
 }  // namespace turfswap::server

@@ -11,6 +11,7 @@
 #include "server/ServerClock.h"
 #include "server/ServerNet.h"
 #include "server/ServiceLoop.h"
+#include "server/SharedAddressLimit.h"
 #include "server/SqliteStorage.h"
 
 #include <spdlog/spdlog.h>
@@ -44,6 +45,7 @@ struct Server::Impl {
     TokenSigner signer;
     TileFormats layouts;
     std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<SharedAddressLimit> addresses;  // with the setting redis; outlives net
     std::unique_ptr<ServerNet> net;
     // With --redis: every change of a room is journaled there for a node that takes it over.
     std::unique_ptr<RoomJournalRedis> journal;
@@ -187,10 +189,13 @@ void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
     if (!s.settings.Text("redis").empty()) {
+        // One place, one id: every part of this node speaks for the same node.
         const NodePlace place = NodePlace::FromSettings(s.settings, s.net->Port());
-        s.journal = std::make_unique<RoomJournalRedis>(
-            place, [this](std::function<void()> work) { impl_->net->Post(std::move(work)); });
+        auto post = [this](std::function<void()> work) { impl_->net->Post(std::move(work)); };
+        s.journal = std::make_unique<RoomJournalRedis>(place, post);
         s.rooms->SetJournal(s.journal.get(), place.id);
+        s.addresses = std::make_unique<SharedAddressLimit>(place, post);
+        s.net->Share(s.addresses.get());
     }
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
@@ -227,6 +232,7 @@ void Server::Stop() {
     // What the rooms did up to here is written before the node's key goes.
     impl_->rooms->SetJournal(nullptr, {});
     impl_->journal.reset();
+    if (impl_->addresses) impl_->addresses->Stop();
     impl_->storageWork.reset();
     if (impl_->storageThread.joinable()) impl_->storageThread.join();
 }

@@ -248,12 +248,18 @@ struct ServerNet::Impl {
                 acceptFailures = 0;
                 beast::error_code peerError;
                 auto peer = socket.remote_endpoint(peerError);
-                AddressLimit::Hold hold;
                 // Past the limit the connection is closed at once: it costs
                 // nothing more than the accept.
-                if (!peerError && perAddress.Take(AddressLimit::Key(peer.address().to_string()), hold)) {
-                    TcpSetup::NoDelay(socket);
-                    std::make_shared<HttpSession>(*this, std::move(socket), std::move(hold))->Read();
+                if (!peerError) {
+                    auto accepted = std::make_shared<tcp::socket>(std::move(socket));
+                    perAddress.Take(AddressLimit::Key(peer.address().to_string()),
+                                    [this, accepted](AddressLimit::Hold hold) {
+                                        if (!hold) return;
+                                        TcpSetup::NoDelay(*accepted);
+                                        std::make_shared<HttpSession>(*this, std::move(*accepted),
+                                                                      std::move(hold))
+                                            ->Read();
+                                    });
                 }
                 return Accept();
             }
@@ -407,6 +413,10 @@ void ServerNet::Run() {
 
 void ServerNet::Stop() {
     impl_->io.stop();
+}
+
+void ServerNet::Share(AddressLimit::Across* across) {
+    impl_->perAddress.Share(across);
 }
 
 void ServerNet::Post(std::function<void()> work) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/AddressLimit.h"
 #include "server/Backend.h"
 #include "server/RoomService.h"
 #include "server/ServerSettings.h"
@@ -35,6 +36,8 @@ public:
     void Run();
     // Stops the loop from any thread.
     void Stop();
+    // Counts the connections per address over every node too (before Run; must outlive this).
+    void Share(AddressLimit::Across* across);
     // Runs `work` on the network thread.
     void Post(std::function<void()> work);
 

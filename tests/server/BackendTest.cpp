@@ -2,6 +2,7 @@
 #include "server/RoomBoard.h"
 #include "server/Server.h"
 #include "tests/server/support/TestPostgres.h"
+#include "tests/server/support/TestRedis.h"
 #include "tests/server/support/TestStorage.h"
 #include "version/Version.h"
 
@@ -21,11 +22,17 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         std::string pg;
-        if (GetParam() == "postgres") {
+        if (GetParam() != "sqlite") {
             TURFSWAP_REQUIRE_POSTGRES(conn);
             pg = conn;
         }
         settings_ = turfswap::test::TestSettings(dir_, pg);
+        if (GetParam() == "redis") {
+            // The leaderboard and the limits shared through Redis, as several nodes have them.
+            TURFSWAP_REQUIRE_REDIS(redis);
+            ASSERT_FALSE(settings_.Set("redis", redis.address));
+            ASSERT_FALSE(settings_.Set("redis-prefix", redis.prefix));
+        }
         backend_ =
             std::make_unique<Backend>(settings_, Server::OpenStorage(settings_), [this] { return now_; });
     }
@@ -432,7 +439,7 @@ TEST_P(BackendTest, EventBatchesPerPlayerAreRateLimited) {
     EXPECT_EQ(backend_->Store().PlayerEvents(id).size(), static_cast<std::size_t>(allowed + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values("sqlite", "postgres"),
+INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values("sqlite", "postgres", "redis"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "server/Leaderboard.h"
+#include "server/LeaderboardTree.h"
 
 #include <gtest/gtest.h>
 
 using turfswap::server::Leaderboard;
+using turfswap::server::LeaderboardTree;
 
 namespace {
 // Accounts 0..n-1 with ratings n-1..0: account i ranks at position i.
@@ -17,7 +18,7 @@ std::vector<std::int64_t> Positions(const std::vector<Leaderboard::Entry>& entri
 }  // namespace
 
 TEST(Leaderboard, AroundWindowCentresThePlayerAndStopsAtTheEnds) {
-    Leaderboard b;
+    LeaderboardTree b;
     Fill(b, 300);
     struct Case {
         std::int64_t account, count, first, last;
@@ -36,13 +37,13 @@ TEST(Leaderboard, AroundWindowCentresThePlayerAndStopsAtTheEnds) {
         for (std::size_t i = 0; i < w.size(); ++i) EXPECT_EQ(w[i].account, w[i].position);
     }
     EXPECT_TRUE(b.Around(999, 99).empty()) << "unranked account";
-    Leaderboard small;
+    LeaderboardTree small;
     Fill(small, 5);
     EXPECT_EQ(Positions(small.Around(4, 99)), (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
 }
 
 TEST(Leaderboard, RatingChangesMoveThePlayerAndTiesKeepAccountOrder) {
-    Leaderboard b;
+    LeaderboardTree b;
     b.Set(5, 1200);
     b.Set(3, 1200);
     b.Set(9, 1300);
