@@ -9,6 +9,7 @@
 #include "server/ServerClock.h"
 #include "server/ServerNet.h"
 #include "server/ServiceLoop.h"
+#include "server/SharedRooms.h"
 #include "server/SqliteStorage.h"
 
 #include <spdlog/spdlog.h>
@@ -43,6 +44,9 @@ struct Server::Impl {
     TileFormats layouts;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<ServerNet> net;
+    // Among several nodes: this one's place and what its room service shares (made in Start).
+    NodePlace place;
+    std::unique_ptr<SharedRooms> shared;
     std::thread storageThread, netThread;
     bool stopped = false;
     // Where Wait waits for a signal; stopped when the server ends itself.
@@ -182,6 +186,12 @@ Server::~Server() {
 void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
+    s.place = NodePlace::FromSettings(s.settings, Port());
+    if (s.place.Shared()) {
+        s.shared = std::make_unique<SharedRooms>(
+            s.place, [this](std::function<void()> work) { impl_->net->Post(std::move(work)); });
+        s.rooms->Share(s.shared.get());
+    }
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
     s.netThread = std::thread([this] { impl_->net->Run(); });
@@ -190,6 +200,10 @@ void Server::Start() {
     pthread_setname_np(s.netThread.native_handle(), Server::kNetThread);
     spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(),
                  s.settings.Describe());
+}
+
+const NodePlace& Server::Place() const {
+    return impl_->place;
 }
 
 std::uint16_t Server::Port() const {
@@ -214,6 +228,7 @@ void Server::Stop() {
     impl_->stopped = true;
     impl_->net->Stop();
     if (impl_->netThread.joinable()) impl_->netThread.join();
+    if (impl_->shared) impl_->shared->Stop();
     impl_->storageWork.reset();
     if (impl_->storageThread.joinable()) impl_->storageThread.join();
 }
