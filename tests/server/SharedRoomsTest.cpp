@@ -206,8 +206,38 @@ TEST_F(SharedRoomsTest, ARandomJoinIsSentToTheNodeThatHoldsAMatchingRoom) {
     Conn there = SignIn(a, "other");
     Json joined = Say(there, {{"op", "join"}, {"room", room}});
     EXPECT_EQ(joined["ev"], "joined") << joined;
+    Settled(a);
     Conn third = SignIn(b, "third");
     EXPECT_EQ(Say(third, JoinRandom(7))["ev"], "joinRandomFailed");
+}
+
+TEST_F(SharedRoomsTest, ARoomThatFillsBeforeTheSentClientComesRefusesItAsUsual) {
+    Node& a = AddNode("a");
+    Node& b = AddNode("b");
+    const std::string room = MakeRoom(a, "maker", 7);
+    Conn late = SignIn(b, "late");
+    ASSERT_EQ(Say(late, JoinRandom(7))["ev"], "redirect");
+    Conn local = SignIn(a, "local");
+    ASSERT_EQ(Say(local, {{"op", "join"}, {"room", room}})["ev"], "joined");
+    Conn there = SignIn(a, "late");
+    Json refused = Say(there, {{"op", "join"}, {"room", room}});
+    EXPECT_EQ(refused["ev"], "joinFailed") << refused;
+    EXPECT_EQ(refused["reason"], "the room is full");
+}
+
+TEST_F(SharedRoomsTest, ARoomTakenByAClientThatNeverComesIsListedAgain) {
+    Node& a = AddNode("a");
+    Node& b = AddNode("b");
+    const std::string room = MakeRoom(a, "maker", 7);
+    Conn gone = SignIn(b, "gone"), next = SignIn(b, "next");
+    ASSERT_EQ(Say(gone, JoinRandom(7))["ev"], "redirect");
+    EXPECT_EQ(Say(next, JoinRandom(7))["ev"], "joinRandomFailed") << "taken off the list";
+    now += kNodeTtlMs;  // the owner's clock: nobody came
+    a.service->Tick();
+    Settled(a);
+    Json again = Say(next, JoinRandom(7));
+    EXPECT_EQ(again["ev"], "redirect") << again;
+    EXPECT_EQ(again["room"], room);
 }
 
 TEST_F(SharedRoomsTest, TwoNodesTakingOneRoomSendOnlyOneClientThere) {
