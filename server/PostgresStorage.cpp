@@ -10,6 +10,7 @@ namespace turfswap::server {
 
 namespace {
 constexpr std::size_t kInsertBatch = 1000;
+constexpr std::int64_t kMigrationLock = 0x7475726673776170;  // "turfswap", the key of the schema's lock
 
 Account ReadAccount(const pqxx::row& r) {
     Account a;
@@ -40,6 +41,8 @@ struct PostgresStorage::Impl {
 
     void Migrate() {
         pqxx::work w(conn);
+        // Nodes that start together on one database bring its schema up to date one at a time.
+        w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
         w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto r = w.exec("SELECT version FROM schema_version");
         int version = 0;

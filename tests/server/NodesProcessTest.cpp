@@ -31,9 +31,8 @@ Json Status(const ServerProcess& node) {
     return s.status == 200 ? s.Json() : Json::object();
 }
 
-// Three nodes sharing the test's own PostgreSQL schema and Redis prefix (the first one
-// makes the schema; the others start once it is up), and two players signed in at the
-// first and the second.
+// Three nodes sharing the test's own PostgreSQL schema and Redis prefix, started together
+// on the fresh schema, and two players signed in at the first and the second.
 struct NodesProcess : ::testing::Test {
     std::vector<std::unique_ptr<ServerProcess>> nodes;
     std::string postgres;
@@ -47,10 +46,8 @@ struct NodesProcess : ::testing::Test {
         const std::vector<std::string> settings = {
             "--redis", redis.address, "--redis-prefix", redis.prefix, "--postgres",
             postgres,  "--node-ttl",  "1000",           "--turn-ms",  "4000"};
-        for (int i = 0; i < 3; ++i) {
-            nodes.push_back(std::make_unique<ServerProcess>(settings));
-            ASSERT_TRUE(nodes.back()->WaitUp()) << "node " << i;
-        }
+        for (int i = 0; i < 3; ++i) nodes.push_back(std::make_unique<ServerProcess>(settings));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Node(i).WaitUp()) << "node " << i;
         pa = TestClient::SignIn(Node(0).Port(), "node-player-a");
         pb = TestClient::SignIn(Node(1).Port(), "node-player-b");
         ASSERT_TRUE(pa && pb);
