@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -238,6 +239,44 @@ TEST_F(SharedRoomsTest, ARoomTakenByAClientThatNeverComesIsListedAgain) {
     Json again = Say(next, JoinRandom(7));
     EXPECT_EQ(again["ev"], "redirect") << again;
     EXPECT_EQ(again["room"], room);
+}
+
+// A room leaves the other nodes' list when a random join may no longer enter it.
+TEST_F(SharedRoomsTest, ARoomThatFillsClosesHidesOrEndsIsNoLongerOffered) {
+    Node& a = AddNode("a");
+    Node& b = AddNode("b");
+    struct Case {
+        const char* what;
+        std::function<void(Conn maker, const std::string& room)> change;
+    };
+    const Case cases[] = {
+        {"fills",
+         [&](Conn, const std::string& room) {
+             EXPECT_EQ(Say(SignIn(a, "second"), {{"op", "join"}, {"room", room}})["ev"], "joined");
+         }},
+        {"closes",
+         [&](Conn maker, const std::string&) {
+             Say(maker, {{"op", "setRoom"}, {"open", false}});
+         }},
+        {"hides",
+         [&](Conn maker, const std::string&) {
+             Say(maker, {{"op", "setRoom"}, {"visible", false}});
+         }},
+        {"ends",
+         [&](Conn maker, const std::string&) {
+             Say(maker, {{"op", "leave"}, {"inactive", false}});
+         }},
+    };
+    int gridSize = 5;
+    for (const auto& k : cases) {
+        Conn maker = SignIn(a, std::string("maker-") + k.what);
+        const Json joined = Say(maker, Create(gridSize));
+        k.change(maker, joined["room"]["name"]);
+        Settled(a);
+        Conn seeker = SignIn(b, std::string("seeker-") + k.what);
+        EXPECT_EQ(Say(seeker, JoinRandom(gridSize))["ev"], "joinRandomFailed") << k.what;
+        ++gridSize;
+    }
 }
 
 TEST_F(SharedRoomsTest, TwoNodesTakingOneRoomSendOnlyOneClientThere) {
