@@ -191,6 +191,8 @@ void Server::Start() {
         s.shared = std::make_unique<SharedRooms>(
             s.place, [this](std::function<void()> work) { impl_->net->Post(std::move(work)); });
         s.rooms->Share(s.shared.get());
+        spdlog::info("node {} at {} shares Redis {} (keys {}*)", s.place.id, s.place.address, s.place.redis,
+                     s.place.prefix);
     }
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
