@@ -29,6 +29,7 @@ struct Endpoints {
         static constexpr const char* kConnections = "connections";
         static constexpr const char* kPlayersOnline = RoomWire::Key::kPlayersOnline;
         static constexpr const char* kRooms = "rooms";
+        static constexpr const char* kNodes = "nodes";  // live nodes, when several share a Redis
     };
 };
 

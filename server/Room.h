@@ -58,6 +58,11 @@ public:
     std::string heldFor;      // the user whose join is waiting for the match's record; holds the last place
     std::uint64_t order = 0;  // creation order, for fair random joins
     std::vector<std::string> indexKeys;  // where the room service's join index holds it
+    // Among several nodes: the room is known to the others, and the match keys a random
+    // join of another node finds it under (empty while it is not listed), listed since when.
+    bool shared = false;
+    std::vector<std::string> listedKeys;
+    std::int64_t listedMs = 0;
 
     // The match's own board, in a two-player room that asked for a board size, made when the
     // room fills; the actors of player 1 and player 2 at that moment; when the current turn

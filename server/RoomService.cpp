@@ -4,6 +4,8 @@
 #include "protocol/RoomWire.h"
 #include "server/NameText.h"
 #include "server/Refusal.h"
+#include "server/RoomServiceClient.h"
+#include "server/SharedRooms.h"
 
 #include <spdlog/spdlog.h>
 
@@ -12,28 +14,13 @@
 namespace turfswap::server {
 
 namespace {
+using namespace RoomNames;
 using Json = nlohmann::json;
 using Wire = RoomWire;
-using Key = RoomWire::Key;
-using Op = RoomWire::Op;
-using Ev = RoomWire::Ev;
-using Code = RoomWire::Code;
 
 constexpr std::int64_t kIdleSweepMs = 1000;
 constexpr std::int64_t kMsPerSecond = 1000;
 }  // namespace
-
-struct RoomService::Client {
-    std::uint64_t id;
-    RoomPeer* peer;
-    bool signedIn = false;
-    int strikes = 0;
-    std::string userId, name, region, room;
-    std::string joining;  // the room whose game is being recorded before this client enters it
-    int actor = 0;
-    Json props = Json::object();
-    std::int64_t heardMs = 0;  // when the client last sent a message or a ping
-};
 
 int RoomService::ActorOf(const Client& c) {
     return c.actor;
@@ -82,11 +69,14 @@ void RoomService::Closed(std::uint64_t id) {
     if (it == clients_.end()) return;
     Client& c = *it->second;
     awaitingHello_.erase(id);
-    if (!c.joining.empty()) Unseat(c.userId);
+    if (!c.joining.empty()) Unseat(c.userId, c.joining);
     Depart(c, true);
     if (c.signedIn) {
         auto u = byUser_.find(c.userId);
-        if (u != byUser_.end() && u->second == id) byUser_.erase(u);
+        if (u != byUser_.end() && u->second == id) {
+            byUser_.erase(u);
+            if (shared_) shared_->SignedOut(c.userId, id);
+        }
     }
     clients_.erase(it);
 }
@@ -184,6 +174,7 @@ void RoomService::Hello(Client& c, const Json& msg) {
     c.name = name.text.empty() ? user : name.text;
     c.region = region;
     byUser_[user] = c.id;
+    if (shared_) shared_->SignedIn(user, c.id);
     Send(c, {{Key::kEv, Ev::kWelcome},
              {Key::kUserId, c.userId},
              {Key::kName, c.name},
@@ -223,7 +214,7 @@ Room& RoomService::InRoom(Client& c, const std::string& op) {
 }
 
 void RoomService::JoinRandom(Client& c, const Json& msg) {
-    if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
+    if (Busy(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     Json expected = JsonFields::Props(msg, Wire::kExpected);
     int maxPlayers =
         static_cast<int>(JsonFields::Int(msg, Wire::kJoinMaxPlayers.UpTo(settings_.Int("max-room-players"))));
@@ -240,7 +231,9 @@ void RoomService::JoinRandom(Client& c, const Json& msg) {
             if (room->region == c.region && room->Matches(expected, maxPlayers))
                 return Enter(c, *room, false);
     }
-    Send(c, {{Key::kEv, Ev::kJoinRandomFailed}, {Key::kReason, "no open room matches"}});
+    // None here: another node's, when the search is one the other nodes list their rooms under.
+    if (shared_ && indexed) return TakeElsewhere(c, MatchKey(c.region, maxPlayers, expected));
+    Send(c, {{Key::kEv, Ev::kJoinRandomFailed}, {Key::kReason, kNoRoomMatches}});
 }
 
 std::string RoomService::NewRoomName() {
@@ -254,11 +247,10 @@ std::string RoomService::NewRoomName() {
 }
 
 void RoomService::Create(Client& c, const Json& msg) {
-    if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
+    if (Busy(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     // Rooms left to their time-to-lives count too: one account cannot hoard them.
     if (auto n = seats_.find(c.userId); n != seats_.end() && n->second >= settings_.Int("rooms-per-account"))
-        throw Refusal{Code::kTooManyRooms, "this account is in " + std::to_string(n->second) +
-                                               " rooms already; leave one for good first"};
+        throw Refusal{Code::kTooManyRooms, TooManyRooms(n->second)};
     auto room = std::make_unique<Room>();
     room->maxPlayers = static_cast<int>(
         JsonFields::Int(msg, Wire::kCreateMaxPlayers.UpTo(settings_.Int("max-room-players"))));
@@ -266,20 +258,29 @@ void RoomService::Create(Client& c, const Json& msg) {
     room->emptyTtlMs = JsonFields::Int(msg, Wire::kEmptyRoomTtl.UpTo(settings_.Int("max-empty-ttl")));
     room->props = JsonFields::Props(msg, Wire::kProps);
     room->lobbyKeys = JsonFields::Names(msg, Wire::kLobbyProps);
+    // The account's rooms on the other nodes count too.
+    if (shared_) return CountThenCreate(c, std::move(room));
+    Open(c, std::move(room));
+}
+
+void RoomService::Open(Client& c, std::unique_ptr<Room> room) {
     room->name = NewRoomName();
     room->region = c.region;
     room->order = nextRoomOrder_++;
     Room& r = *room;
     rooms_.emplace(r.name, std::move(room));
     if (journal_) journal_->Append(r, RoomJournal::Created(r));
+    if (shared_) MakeShared(r);
     Enter(c, r, true);
 }
 
 void RoomService::JoinNamed(Client& c, const Json& msg) {
-    if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
+    if (Busy(c)) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     std::string name = JsonFields::Text(msg, Wire::kRoom);
-    // A room this node does not hold may be one of a node that died (or of a live one).
-    if (journal_ && !rooms_.count(name)) return TakeOver(c, name);
+    // A room this node does not hold lives on another node, which the client is sent to, or
+    // on one that died, whose room this node takes over (LocateElsewhere).
+    if (!rooms_.count(name) && shared_) return LocateElsewhere(c, name);
+    if (!rooms_.count(name) && journal_) return TakeOver(c, name);
     JoinHere(c, name);
 }
 
@@ -288,7 +289,7 @@ void RoomService::JoinHere(Client& c, const std::string& name) {
     auto fail = [&](const std::string& reason) {
         Send(c, {{Key::kEv, Ev::kJoinFailed}, {Key::kRoom, name}, {Key::kReason, reason}});
     };
-    if (it == rooms_.end() || it->second->region != c.region) return fail("no room of that name");
+    if (it == rooms_.end() || it->second->region != c.region) return fail(kNoSuchRoom);
     Room& room = *it->second;
     if (!room.ByUser(c.userId)) {
         if (!room.open) return fail("the room is closed");
@@ -314,7 +315,8 @@ void RoomService::TakenOver(std::uint64_t id, const std::string& name, RoomJourn
     if (client == clients_.end() || client->second->joining != name) return;  // Closed gave the seat back
     Client& c = *client->second;
     c.joining.clear();
-    Unseat(c.userId);
+    // The place held while asking; the shared seats are the room's own business.
+    if (auto seat = seats_.find(c.userId); seat != seats_.end() && --seat->second <= 0) seats_.erase(seat);
     if (rooms_.count(name)) return JoinHere(c, name);
     std::string reason = "no room of that name";
     if (claim.outcome == RoomJournal::Claim::Outcome::Alive)
@@ -332,7 +334,7 @@ void RoomService::Enter(Client& c, Room& room, bool created) {
         room.gameRecorded = true;
         room.heldFor = c.userId;
         c.joining = room.name;
-        ++seats_[c.userId];
+        TakeSeat(c.userId, room);
         Reindex(room);
         GameRecord g;
         g.idGame = room.name;
@@ -361,7 +363,7 @@ void RoomService::Recorded(std::uint64_t id, const std::string& roomName, bool s
     if (!waiting) return;  // the client went meanwhile (Closed gave its seat back)
     Client& c = *client->second;
     c.joining.clear();
-    Unseat(c.userId);
+    Unseat(c.userId, roomName);
     const char* failure = room == rooms_.end() ? "the room has ended"
                           : !stored            ? "the match could not be recorded; try again"
                                                : nullptr;
@@ -370,9 +372,15 @@ void RoomService::Recorded(std::uint64_t id, const std::string& roomName, bool s
     Seat(c, *room->second, false);
 }
 
-void RoomService::Unseat(const std::string& userId) {
+void RoomService::TakeSeat(const std::string& userId, const Room& room) {
+    ++seats_[userId];
+    if (shared_ && room.shared) shared_->Seat(userId, room.name);
+}
+
+void RoomService::Unseat(const std::string& userId, const std::string& roomName) {
     auto it = seats_.find(userId);
     if (it != seats_.end() && --it->second <= 0) seats_.erase(it);
+    if (shared_) shared_->Unseat(userId, roomName);
 }
 
 void RoomService::Seat(Client& c, Room& room, bool created) {
@@ -386,7 +394,7 @@ void RoomService::Seat(Client& c, Room& room, bool created) {
         if (journal_) journal_->Append(room, RoomJournal::Active(*p));
     } else {
         p = &room.Add(c.userId, c.name, c.props, c.id);
-        ++seats_[c.userId];
+        TakeSeat(c.userId, room);
         if (journal_) journal_->Append(room, RoomJournal::Added(*p));
     }
     c.room = room.name;
@@ -439,7 +447,7 @@ void RoomService::Depart(Client& c, bool inactive) {
     } else {
         room->Remove(actor);
         if (journal_) journal_->Append(*room, RoomJournal::Removed(actor));
-        Unseat(c.userId);
+        Unseat(c.userId, room->name);
         Broadcast(*room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});
     }
     AfterDeparture(*room);
@@ -467,8 +475,9 @@ void RoomService::DestroyRoom(const std::string& name) {
     if (first) Forfeit(room, first->actor);
     if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
     if (journal_) journal_->Ended(name);
-    for (const auto& p : room.Players()) Unseat(p.userId);
+    for (const auto& p : room.Players()) Unseat(p.userId, name);
     Unindex(room);
+    if (shared_ && room.shared) shared_->Ended(name, room.listedKeys);
     watched_.erase(name);
     playing_.erase(name);
     rooms_.erase(it);
@@ -491,7 +500,7 @@ void RoomService::Unindex(Room& room) {
 
 void RoomService::Reindex(Room& room) {
     Unindex(room);
-    if (!room.Matches(Json::object(), 0)) return;
+    if (!room.Matches(Json::object(), 0)) return SyncListing(room);
     Json listed = Json::object();
     for (const auto& k : room.lobbyKeys)
         if (auto it = room.props.find(k); it != room.props.end()) listed[k] = *it;
@@ -501,11 +510,13 @@ void RoomService::Reindex(Room& room) {
         room.indexKeys.push_back(MatchKey(room.region, room.maxPlayers, Json{{k, v}}));
     for (const auto& key : room.indexKeys) joinable_[key][room.order] = &room;
     allJoinable_[room.order] = &room;
+    SyncListing(room);
 }
 
 void RoomService::Tick() {
     std::int64_t now = NowMs();
     RunTurnClocks(now);
+    if (shared_) KeepShared(now);
     // Connections that never sign in do not get to keep their place.
     while (!awaitingHello_.empty() && now - awaitingHello_.begin()->second >= Wire::kHelloTimeoutMs) {
         auto it = clients_.find(awaitingHello_.begin()->first);
@@ -540,7 +551,7 @@ void RoomService::Tick() {
             if (p.client == 0 && now - p.inactiveSinceMs >= room.playerTtlMs) expired.push_back(p.actor);
         for (int actor : expired) {
             Forfeit(room, actor);
-            Unseat(room.ByActor(actor)->userId);
+            Unseat(room.ByActor(actor)->userId, room.name);
             room.Remove(actor);
             if (journal_) journal_->Append(room, RoomJournal::Removed(actor));
             Broadcast(room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});

@@ -24,6 +24,8 @@ class TileFormats;
 
 namespace turfswap::server {
 
+class SharedRooms;
+
 // A connection as the room service sees it; the network layer implements it.
 class RoomPeer {
 public:
@@ -75,9 +77,15 @@ public:
     // Where every change of a room is journaled, so that another node can take the room over
     // when this one dies; `node` is this node's id. Null (the default): rooms live only here.
     void SetJournal(RoomJournal* journal, std::string node);
+    // One node of several: rooms, seats and sign-ins are shared through `shared` (which must
+    // outlive the service); a random join or a join by name may send the client to the node
+    // that holds the room (RoomServiceShared.cpp).
+    void Share(SharedRooms* shared);
 
-    // Signed-in clients on the whole service.
-    std::size_t PlayersOnline() const { return byUser_.size(); }
+    // Signed-in clients on the whole service (on every live node).
+    std::size_t PlayersOnline() const;
+    // The live nodes, this one included; 0 for a service of one process.
+    int Nodes() const;
     // Open connections, signed in or not.
     std::size_t Connections() const { return clients_.size(); }
     // Rooms alive.
@@ -126,10 +134,12 @@ private:
     bool Adopt(const std::string& name, const std::vector<Json>& entries);
     void ClearHistory(Client& c);
 
+    void Open(Client& c, std::unique_ptr<Room> room);
     void Enter(Client& c, Room& room, bool created);
     void Recorded(std::uint64_t id, const std::string& roomName, bool stored);
     void Seat(Client& c, Room& room, bool created);
-    void Unseat(const std::string& userId);
+    void TakeSeat(const std::string& userId, const Room& room);
+    void Unseat(const std::string& userId, const std::string& roomName);
     void Depart(Client& c, bool inactive);
     void DestroyRoom(const std::string& name);
     void Reindex(Room& room);
@@ -146,6 +156,22 @@ private:
     static Json PlayerJson(const RoomPlayer& p);
     Json RoomJson(const Room& room) const;
     static Json MoveJson(const RoomMove& m, bool cached);
+
+    // The other nodes (RoomServiceShared.cpp).
+    static constexpr const char* kNoRoomMatches = "no open room matches";
+    static constexpr const char* kNoSuchRoom = "no room of that name";
+    static std::string TooManyRooms(int rooms);
+    bool Busy(Client& c);
+    void TakeElsewhere(Client& c, const std::string& matchKey);
+    void LocateElsewhere(Client& c, const std::string& name);
+    void CountThenCreate(Client& c, std::unique_ptr<Room> room);
+    // The client that asked the other nodes, if it is still there and still waiting.
+    Client* Answered(std::uint64_t id);
+    void Redirect(Client& c, const std::string& room, const std::string& address);
+    void MakeShared(Room& room);
+    void SyncListing(Room& room);
+    void KeepShared(std::int64_t now);
+    void ReplacedElsewhere(const std::string& userId, std::uint64_t id);
 
     const ServerSettings& settings_;
     TokenCheck tokenCheck_;
@@ -170,6 +196,8 @@ private:
     std::set<std::string> playing_;  // rooms whose board has a match under way
     RoomJournal* journal_ = nullptr;
     std::string node_;
+    SharedRooms* shared_ = nullptr;
+    std::int64_t lastKeepMs_ = 0;
 };
 
 }  // namespace turfswap::server

@@ -8,16 +8,14 @@
 #include "protocol/RoomWire.h"
 #include "server/Refusal.h"
 #include "server/RoomService.h"
+#include "server/RoomServiceClient.h"
 
 #include <spdlog/spdlog.h>
 
 namespace turfswap::server {
 
 namespace {
-using Key = RoomWire::Key;
-using Ev = RoomWire::Ev;
-using Op = RoomWire::Op;
-using Code = RoomWire::Code;
+using namespace RoomNames;
 
 const char* CodeOf(RoomBoard::Verdict verdict) {
     switch (verdict) {

@@ -12,6 +12,7 @@
 #include "server/ServerNet.h"
 #include "server/ServiceLoop.h"
 #include "server/SharedAddressLimit.h"
+#include "server/SharedRooms.h"
 #include "server/SqliteStorage.h"
 
 #include <spdlog/spdlog.h>
@@ -49,6 +50,9 @@ struct Server::Impl {
     std::unique_ptr<ServerNet> net;
     // With --redis: every change of a room is journaled there for a node that takes it over.
     std::unique_ptr<RoomJournalRedis> journal;
+    // Among several nodes: this one's place and what its room service shares (made in Start).
+    NodePlace place;
+    std::unique_ptr<SharedRooms> shared;
     std::thread storageThread, netThread;
     bool stopped = false;
     // Where Wait waits for a signal; stopped when the server ends itself.
@@ -188,14 +192,19 @@ Server::~Server() {
 void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
-    if (!s.settings.Text("redis").empty()) {
+    s.place = NodePlace::FromSettings(s.settings, Port());
+    if (s.place.Shared()) {
         // One place, one id: every part of this node speaks for the same node.
-        const NodePlace place = NodePlace::FromSettings(s.settings, s.net->Port());
+        const NodePlace& place = s.place;
         auto post = [this](std::function<void()> work) { impl_->net->Post(std::move(work)); };
+        s.shared = std::make_unique<SharedRooms>(place, post);
+        s.rooms->Share(s.shared.get());
         s.journal = std::make_unique<RoomJournalRedis>(place, post);
         s.rooms->SetJournal(s.journal.get(), place.id);
         s.addresses = std::make_unique<SharedAddressLimit>(place, post);
         s.net->Share(s.addresses.get());
+        spdlog::info("node {} at {} shares Redis {} (keys {}*)", place.id, place.address, place.redis,
+                     place.prefix);
     }
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
@@ -205,6 +214,10 @@ void Server::Start() {
     pthread_setname_np(s.netThread.native_handle(), Server::kNetThread);
     spdlog::info("turfswap-server listening on {}:{} ({})", s.settings.Text("host"), Port(),
                  s.settings.Describe());
+}
+
+const NodePlace& Server::Place() const {
+    return impl_->place;
 }
 
 std::uint16_t Server::Port() const {
@@ -233,6 +246,7 @@ void Server::Stop() {
     impl_->rooms->SetJournal(nullptr, {});
     impl_->journal.reset();
     if (impl_->addresses) impl_->addresses->Stop();
+    if (impl_->shared) impl_->shared->Stop();
     impl_->storageWork.reset();
     if (impl_->storageThread.joinable()) impl_->storageThread.join();
 }

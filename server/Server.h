@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/NodePlace.h"
 #include "server/ServerSettings.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
     void Start();
     // The port the server listens on (after Start).
     std::uint16_t Port() const;
+    // Where this node stands among the nodes that share a Redis (after Start; not Shared()
+    // for a server of one process).
+    const NodePlace& Place() const;
     // Blocks until Stop, until nobody has been connected for the setting idle-exit, or (when
     // `handleSignals`) until SIGINT or SIGTERM.
     void Wait(bool handleSignals = false);

@@ -329,10 +329,11 @@ struct ServerNet::Impl {
             bool keepAlive = req.keep_alive();
             if (req.method() == http::verb::get && target == Endpoints::kStatus) {
                 using Status = Endpoints::StatusKey;
-                std::string body = nlohmann::json{{Status::kConnections, impl_.rooms.Connections()},
-                                                  {Status::kPlayersOnline, impl_.rooms.PlayersOnline()},
-                                                  {Status::kRooms, impl_.rooms.Rooms()}}
-                                       .dump();
+                nlohmann::json status = {{Status::kConnections, impl_.rooms.Connections()},
+                                         {Status::kPlayersOnline, impl_.rooms.PlayersOnline()},
+                                         {Status::kRooms, impl_.rooms.Rooms()}};
+                if (impl_.rooms.Nodes() > 0) status[Status::kNodes] = impl_.rooms.Nodes();
+                std::string body = status.dump();
                 return Reply({BackendWire::kOk, body}, keepAlive);
             }
             if (req.method() != http::verb::post || target.rfind(Endpoints::kApi, 0) != 0)

@@ -3,6 +3,7 @@
 #include "protocol/RoomWire.h"
 #include "server/RoomBoard.h"
 #include "server/RoomService.h"
+#include "tests/server/support/FakePeer.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-// A connection that records what the service sends it.
-struct FakePeer : RoomPeer {
-    std::vector<Json> got;
-    std::string closedWith;
-    bool closed = false;
-    void Send(std::string text) override { got.push_back(Json::parse(text)); }
-    void Close(const std::string& reason) override {
-        closed = true;
-        closedWith = reason;
-    }
-    // Events named `ev`, in order.
-    std::vector<Json> Events(const std::string& ev) const {
-        std::vector<Json> out;
-        for (const auto& j : got)
-            if (j.value("ev", std::string()) == ev) out.push_back(j);
-        return out;
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> out;
-        for (const auto& j : got) out.push_back(j.value("ev", std::string()));
-        return out;
-    }
-};
+using turfswap::test::FakePeer;
 
 // A room service with a manual clock and tokens of the form "ok:<user>". Its rooms relay
 // moves unchecked: these cases are the turn manager's; the rooms' own boards are

@@ -22,16 +22,6 @@ namespace {
 
 constexpr const char* kOther = "127.0.0.2";  // another client address; Linux answers all of 127/8
 
-// Polls `done` for up to `seconds`.
-template <class Done>
-bool Eventually(Done done, int seconds = 10) {
-    for (int i = 0; i < seconds * 50; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
 int StatusOf(const ServerProcess& server, const char* key) {
     auto s = TestClient::Get(server.Port(), "/status");
     return s.status == 200 ? s.Json().value(key, -1) : -1;

@@ -4,11 +4,23 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace turfswap::test {
+
+// Polls `done` every 20 ms for up to `seconds` (what a process does, it does in its own time).
+template <class Done>
+bool Eventually(Done done, int seconds = 10) {
+    for (int i = 0; i < seconds * 50; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
 
 // A turfswap-server started as its own process on 127.0.0.1 and a free
 // port, for the tests that must see the real thing: its descriptors, its

@@ -165,6 +165,17 @@ std::optional<Json> RoomSocket::Hello(const TestPlayer& player) {
     return Until("welcome");
 }
 
+std::unique_ptr<RoomSocket> RoomSocket::Follow(const Json& redirect, const TestPlayer& player) {
+    const std::string address = redirect.value("address", "");
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos) return nullptr;
+    const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(colon + 1)));
+    auto there = std::make_unique<RoomSocket>(port);
+    if (!there->Open() || !there->Hello(player)) return nullptr;
+    there->Send({{"op", "join"}, {"room", redirect.value("room", "")}});
+    return there;
+}
+
 }  // namespace turfswap::test
 
 namespace turfswap::test {

@@ -57,6 +57,10 @@ public:
                                         std::chrono::milliseconds wait = std::chrono::seconds(5));
     // Signs in as the player; the welcome, or nothing.
     std::optional<nlohmann::json> Hello(const TestPlayer& player);
+    // Follows a "redirect" event as the game does: signs in at the node it names with the
+    // same player and token and asks to join its room. The new connection, whose next events
+    // answer the join; nullptr when the node cannot be reached or refuses the sign-in.
+    static std::unique_ptr<RoomSocket> Follow(const nlohmann::json& redirect, const TestPlayer& player);
     // A reader that falls behind, on the bare socket: sends `text` up to
     // `count` times without reading, until the server stops taking them
     // for `stall`; returns how many went.
