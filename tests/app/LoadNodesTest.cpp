@@ -3,13 +3,14 @@
 // sign in at both, and the report gives every node its clients, pairs and
 // relay figures beside the total. Two pairs keep to their own nodes (the
 // first block of the layout), so the run needs no room shared across nodes.
+#include "tests/app/LoadReportText.h"
 #include "tests/server/support/TestPostgres.h"
 #include "tests/server/support/TestRedis.h"
-#include "tests/app/LoadReportText.h"
 #include "tests/support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace turfswap::test {
@@ -42,8 +43,10 @@ TEST_P(LoadNodes, TwoNodesReportEachAndTheTotal) {
     EXPECT_EQ(NumberAfter(r.out, "\nconnected and signed in: "), 4) << r.out;
     EXPECT_EQ(NumberAfter(r.out, "\nmatchmaking: "), 2) << r.out;
     EXPECT_NE(r.out.find("the second joins it by name"), std::string::npos) << r.out;
-    EXPECT_EQ(NumberAfter(r.out, "\nmove relay latency (mover sends -> opponent receives): "), 2 * 3)
-        << r.out;
+    // A pair's match may end early on a board that the rules decide or leave without a move.
+    const long relayed = NumberAfter(r.out, "\nmove relay latency (mover sends -> opponent receives): ");
+    EXPECT_GT(relayed, 0) << r.out;
+    long byNode = 0;
     for (const char* who : {"\nnode 1 (port ", "\nnode 2 (port ", "\nall 2 nodes: "}) {
         const std::size_t at = r.out.find(who);
         ASSERT_NE(at, std::string::npos) << who << "\n" << r.out;
@@ -52,9 +55,15 @@ TEST_P(LoadNodes, TwoNodesReportEachAndTheTotal) {
         EXPECT_EQ(NumberAfter(line, ": "), all ? 4 : 2) << line;
         EXPECT_EQ(NumberAfter(line, " clients, pairs held "), all ? 2 : 1) << line;
         EXPECT_NE(line.find("; logins "), std::string::npos) << line;
-        EXPECT_EQ(NumberAfter(line, "both clients on the room's node: "), all ? 6 : 3) << line;
+        // "no samples" counts none.
+        const long own = std::max(0L, NumberAfter(line, "both clients on the room's node: "));
+        if (all) {
+            EXPECT_EQ(own, relayed) << line;
+        }
+        if (!all) byNode += own;
         EXPECT_NE(line.find("the second sent from another node: no samples"), std::string::npos) << line;
     }
+    EXPECT_EQ(byNode, relayed) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Redis, LoadNodes, ::testing::Values(true, false),
