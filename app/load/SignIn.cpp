@@ -108,7 +108,7 @@ void SignIn::Open(std::size_t i, LoadClient& c, const std::string& host, std::ui
     h.closed = [this](std::string reason, bool clean) {
         if (!clean && !quitting_->load()) fail_("connection lost: " + reason);
     };
-    auto ws = WsConnection::Create(loop_, std::move(h));
+    auto ws = dial_(loop_, std::move(h));
     *self = ws;
     c.ws = ws;
     ws->Open(host, port, Endpoints::kRoom);

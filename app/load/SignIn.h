@@ -63,6 +63,10 @@ public:
     // Closes the backend's connections (Tokens does it too); before the loop goes.
     void CloseBackend() { http_.clear(); }
 
+    // Makes the room connections (tests give stand-ins); WsConnection::Create by default.
+    using Dial = std::function<std::shared_ptr<WsConnection>(NetLoop&, WsConnection::Handlers)>;
+    void SetDial(Dial dial) { dial_ = std::move(dial); }
+
 private:
     using Call = std::function<void(LoadClient&, HttpConnection&, std::atomic<int>& ok)>;
     int Http(const std::vector<LoadClient*>& clients, const Call& call);
@@ -77,6 +81,9 @@ private:
     const std::atomic<bool>& failed_;
     Fail fail_;
     std::vector<std::vector<std::shared_ptr<HttpConnection>>> http_;  // per node
+    Dial dial_ = [](NetLoop& loop, WsConnection::Handlers h) {
+        return WsConnection::Create(loop, std::move(h));
+    };
     // Of the connections being opened; the handlers of redirected ones reach them after Connect.
     Events events_;
     const std::atomic<bool>* quitting_ = nullptr;
