@@ -276,6 +276,10 @@ void RoomClient::Handle(const std::string& text) {
         std::string problem;
         auto to = RoomMessages::ReadRedirect(ev->body, problem);
         if (!to) return Log("room service: dropped a bad event: redirect: " + problem);
+        // A redirect answers a room request of a signed-in client outside a room.
+        if (room_ || (state_ != State::Ready && !redirecting_))
+            return Log("room service: dropped a redirect to room " + to->room +
+                       (room_ ? " while in a room" : " before the sign-in"));
         Redirected(*to, l);
     } else if (name == Ev::kLeft) {
         room_.reset();

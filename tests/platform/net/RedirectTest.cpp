@@ -2,7 +2,8 @@
 // the same hello and joins the named room while the listener hears nothing
 // but the "joined" at the end; the old connection's late deliveries are
 // dropped; a redirect loop ends as a failed join with a line in the log; a
-// node lost on the way is a lost connection. Over scripted connections that
+// node lost on the way is a lost connection; a redirect that answers no room
+// request is dropped. Over scripted connections that
 // remember where they were opened.
 #include "platform/net/RoomClient.h"
 #include "protocol/RoomWire.h"
@@ -171,6 +172,26 @@ TEST_F(RoomRedirect, ANodeLostOnTheWayIsALostConnection) {
     room_.Poll();
     EXPECT_EQ(heard_.lines, std::vector<std::string>{"fail connection lost: refused"});
     EXPECT_FALSE(room_.IsConnected());
+}
+
+// A redirect answers a room request: one that comes while the client is in a
+// room, or before it has signed in, is dropped.
+TEST_F(RoomRedirect, ARedirectOutsideARoomRequestIsDropped) {
+    ASSERT_TRUE(room_.JoinRoom("abc123"));
+    Deliver(Joined("abc123"));
+    heard_.lines.clear();
+    Deliver(Redirect("10.0.0.7:9001", "other"));
+    EXPECT_EQ(sockets_.size(), 1u);
+    EXPECT_TRUE(room_.InRoom());
+    EXPECT_EQ(log_.back(), "room service: dropped a redirect to room other while in a room");
+
+    room_.Disconnect();
+    room_.Poll();
+    ASSERT_TRUE(room_.ConnectToRegion("us", "9.9"));
+    Deliver(Redirect("10.0.0.7:9001", "other"));
+    EXPECT_EQ(sockets_.size(), 2u);
+    EXPECT_EQ(log_.back(), "room service: dropped a redirect to room other before the sign-in");
+    EXPECT_EQ(heard_.lines, std::vector<std::string>{"disconnected"});
 }
 
 TEST_F(RoomRedirect, MalformedRedirectsAreDroppedWhereTheClientStands) {
