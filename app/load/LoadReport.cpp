@@ -113,12 +113,12 @@ void LoadReport::Nodes(const std::vector<Node>& nodes, double loginSeconds) {
     Node all;
     auto line = [loginSeconds](const std::string& who, const Node& n) {
         double median = 0, p99 = 0;
-        const std::string own = Stats(n.ownNs, median, p99), sent = Stats(n.sentNs, median, p99);
+        const std::string own = Stats(n.ownNs, median, p99), across = Stats(n.acrossNs, median, p99);
         std::printf(
             "%s: %ld clients, pairs held %ld; logins %.0f/s over the login step; move relay in its rooms, "
-            "both clients on the room's node: %s; the second sent from another node: %s\n",
+            "both clients on the room's node: %s; the second from another node: %s\n",
             who.c_str(), n.clients, n.pairs, loginSeconds > 0 ? n.clients / loginSeconds : 0.0, own.c_str(),
-            sent.c_str());
+            across.c_str());
     };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& n = nodes[i];
@@ -126,7 +126,7 @@ void LoadReport::Nodes(const std::vector<Node>& nodes, double loginSeconds) {
         all.clients += n.clients;
         all.pairs += n.pairs;
         all.ownNs.insert(all.ownNs.end(), n.ownNs.begin(), n.ownNs.end());
-        all.sentNs.insert(all.sentNs.end(), n.sentNs.begin(), n.sentNs.end());
+        all.acrossNs.insert(all.acrossNs.end(), n.acrossNs.begin(), n.acrossNs.end());
     }
     line("all " + std::to_string(nodes.size()) + " nodes", all);
 }

@@ -22,8 +22,8 @@ public:
         long clients = 0;  // clients that signed in at it
         long pairs = 0;    // pairs whose room it held
         // The relay latency of the moves in its rooms: pairs that both signed in at it, and
-        // pairs whose second client was sent to it from another node.
-        std::vector<std::int64_t> ownNs, sentNs;
+        // pairs whose second client signed in at another node.
+        std::vector<std::int64_t> ownNs, acrossNs;
     };
 
     // The server started and the run's size; `store` names its database.

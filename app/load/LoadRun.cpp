@@ -197,9 +197,9 @@ int LoadRun::RunWith(bool verified, double& cpuPerMove) {
     for (std::size_t node = 0; node < nodes.size(); ++node) {
         nodes[node].ownNs =
             buckets[static_cast<std::size_t>(RelayWorker::Bucket(static_cast<int>(node), false))];
-        nodes[node].sentNs =
+        nodes[node].acrossNs =
             buckets[static_cast<std::size_t>(RelayWorker::Bucket(static_cast<int>(node), true))];
-        for (const auto* kind : {&nodes[node].ownNs, &nodes[node].sentNs})
+        for (const auto* kind : {&nodes[node].ownNs, &nodes[node].acrossNs})
             relayed.insert(relayed.end(), kind->begin(), kind->end());
     }
     cpuPerMove = relayed.empty() ? 0.0 : net / static_cast<double>(relayed.size());

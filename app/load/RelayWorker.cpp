@@ -193,7 +193,9 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
         RelayPair& p = *c.pair;
         std::lock_guard l(p.m);
         bool toOther = (ev.body.value(Key::kActor, 0) == 1) != c.master;
-        if (toOther) relay_[static_cast<std::size_t>(Bucket(p.a->node, p.b->sent))].Add(NowNs() - p.sentAt);
+        if (toOther)
+            relay_[static_cast<std::size_t>(Bucket(p.a->node, p.a->node != p.b->node))].Add(NowNs() -
+                                                                                            p.sentAt);
     } else if (n == Ev::kTurnCompleted && c.master && c.pair && c.pair->active) {
         RelayPair& p = *c.pair;
         {

@@ -32,10 +32,11 @@ public:
     // Worker `index` of the run, reaching the nodes on 127.0.0.1 at `ports`, one per node.
     RelayWorker(const LoadOptions& options, int index, std::vector<std::uint16_t> ports, Channel channel);
 
-    // The bucket of a relayed move's sample: the node of the pair's room, and
-    // whether the second of the pair was sent there from another node. The
+    // The bucket of a relayed move's sample: the node of the pair's room (its
+    // master's), and whether the second of the pair signed in at another node
+    // (and was sent on to the room's, or is relayed through its own). The
     // worker answers Channel::kSamples with one line per bucket, in order.
-    static int Bucket(int node, bool sent) { return 2 * node + (sent ? 1 : 0); }
+    static int Bucket(int node, bool across) { return 2 * node + (across ? 1 : 0); }
 
     // Answers the tool's steps until it says Channel::kQuit or the pipe closes.
     void Run();

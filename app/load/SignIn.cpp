@@ -122,7 +122,6 @@ void SignIn::Redirected(std::size_t i, LoadClient& c, const RoomMessages::Event&
     if (++c.redirects > kMaxRedirects)
         return fail_(c.playerId + " was sent on more than " + std::to_string(kMaxRedirects) +
                      " times in a row, the last time to room " + to->room);
-    c.sent = true;
     std::shared_ptr<WsConnection> old = c.ws;
     Open(i, c, to->host, to->port, to->room);
     if (old) old->Close();

@@ -24,8 +24,7 @@ namespace turfswap::load {
 // moves the connection to the room's node: `ws` is then the connection there.
 struct LoadClient {
     std::string device, playerId, session, token;
-    int node = 0;                   // the node it signs in at, an index into the run's ports
-    std::atomic<bool> sent{false};  // followed a redirect to another node
+    int node = 0;  // the node it signs in at, an index into the run's ports
     std::atomic<int> redirects{0};
     std::shared_ptr<WsConnection> ws;
 };

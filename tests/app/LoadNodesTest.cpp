@@ -61,7 +61,7 @@ TEST_P(LoadNodes, TwoNodesReportEachAndTheTotal) {
             EXPECT_EQ(own, relayed) << line;
         }
         if (!all) byNode += own;
-        EXPECT_NE(line.find("the second sent from another node: no samples"), std::string::npos) << line;
+        EXPECT_NE(line.find("the second from another node: no samples"), std::string::npos) << line;
     }
     EXPECT_EQ(byNode, relayed) << r.out;
 }

@@ -92,8 +92,6 @@ TEST_F(LoadSignIn, EachClientSignsInAtItsNodeAndFollowsARedirect) {
     EXPECT_EQ(there.Op(1), RoomWire::Op::kJoin);
     EXPECT_EQ(Json::parse(there.sent[1])["room"], "room1");
     EXPECT_EQ(clients_[1].ws.get(), &there);
-    EXPECT_TRUE(clients_[1].sent);
-    EXPECT_FALSE(clients_[0].sent);
     there.handlers.message(R"({"ev":"joined","actor":2,"room":{"name":"room1"}})");
     EXPECT_EQ(heard_, std::vector<std::string>{"1 joined"});
     EXPECT_TRUE(failures_.empty()) << failures_.front();
