@@ -80,6 +80,16 @@ int Room::SeatOf(int actor) const {
     return 0;
 }
 
+void Room::OpenBoard(int gridSize, const TileFormats* layouts) {
+    board = std::make_unique<RoomBoard>(RoomBoard::ForRoom(name, gridSize), layouts);
+    seats = {players_[0].actor, players_[1].actor};
+    PassBoardToTurn();
+}
+
+void Room::PassBoardToTurn() {
+    if (board && decided == 0 && board->Turn() != PlayerOfTurn()) board->PassTurn();
+}
+
 std::optional<Room::MoveResult> Room::RelayRefusal(int actor, bool finished, std::size_t cacheLimit) const {
     if (finished) {
         auto it = finished_.find(turn_);

@@ -72,6 +72,11 @@ public:
     int SeatOf(int actor) const;
     // The player whose turn it is by the turn number: even turns are player 1's.
     int PlayerOfTurn() const { return turn_ % 2 + 1; }
+    // Sets up the match's board of that size for the first two players, who take the seats,
+    // and gives the board's turn to the player of the turn.
+    void OpenBoard(int gridSize, const TileFormats* layouts);
+    // A turn that began without a move of the player on the board's turn passes on the board.
+    void PassBoardToTurn();
 
     // Players, active and inactive, in actor order.
     const std::vector<RoomPlayer>& Players() const { return players_; }

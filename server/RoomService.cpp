@@ -147,7 +147,7 @@ void RoomService::Dispatch(Client& c, const std::string& op, const Json& msg) {
     if (op == Op::kBeginTurn) return BeginTurn(c);
     if (op == Op::kMarkFinished) return MarkFinished(c, msg);
     if (op == Op::kMove) return Move(c, msg);
-    if (op == Op::kClearHistory) return InRoom(c, op).ClearHistory();
+    if (op == Op::kClearHistory) return ClearHistory(c);
     throw FieldError("unknown operation \"" + op + "\"");
 }
 
@@ -202,7 +202,10 @@ void RoomService::SetProps(Client& c, const Json& msg) {
                       "a player has at most " + std::to_string(Wire::kMaxProps) + " properties"};
     c.props = std::move(merged);
     if (Room* room = RoomOf(c)) {
-        if (RoomPlayer* p = room->ByActor(c.actor)) p->props = c.props;
+        if (RoomPlayer* p = room->ByActor(c.actor)) {
+            p->props = c.props;
+            if (journal_) journal_->Append(*room, RoomJournal::Props(c.actor, c.props));
+        }
         Broadcast(*room, {{Key::kEv, Ev::kProps}, {Key::kActor, c.actor}, {Key::kProps, c.props}});
     }
 }
@@ -268,12 +271,19 @@ void RoomService::Create(Client& c, const Json& msg) {
     room->order = nextRoomOrder_++;
     Room& r = *room;
     rooms_.emplace(r.name, std::move(room));
+    if (journal_) journal_->Append(r, RoomJournal::Created(r));
     Enter(c, r, true);
 }
 
 void RoomService::JoinNamed(Client& c, const Json& msg) {
     if (RoomOf(c) || !c.joining.empty()) throw Refusal{Code::kAlreadyInRoom, "leave the current room first"};
     std::string name = JsonFields::Text(msg, Wire::kRoom);
+    // A room this node does not hold may be one of a node that died (or of a live one).
+    if (journal_ && !rooms_.count(name)) return TakeOver(c, name);
+    JoinHere(c, name);
+}
+
+void RoomService::JoinHere(Client& c, const std::string& name) {
     auto it = rooms_.find(name);
     auto fail = [&](const std::string& reason) {
         Send(c, {{Key::kEv, Ev::kJoinFailed}, {Key::kRoom, name}, {Key::kReason, reason}});
@@ -285,6 +295,33 @@ void RoomService::JoinNamed(Client& c, const Json& msg) {
         if (!room.HasRoom()) return fail("the room is full");
     }
     Enter(c, room, false);
+}
+
+void RoomService::TakeOver(Client& c, const std::string& name) {
+    // The place is held while the journal is asked, as while a match's record is stored.
+    c.joining = name;
+    ++seats_[c.userId];
+    journal_->TakeOver(
+        name, [this, id = c.id, name](RoomJournal::Claim claim) { TakenOver(id, name, std::move(claim)); });
+}
+
+void RoomService::TakenOver(std::uint64_t id, const std::string& name, RoomJournal::Claim claim) {
+    // Rebuilt even when the joiner went meanwhile: the other player may still come.
+    if (claim.outcome == RoomJournal::Claim::Outcome::Taken && !rooms_.count(name) &&
+        !Adopt(name, claim.entries))
+        claim = {RoomJournal::Claim::Outcome::Failed, {}, {}, "its journal does not make the room again"};
+    auto client = clients_.find(id);
+    if (client == clients_.end() || client->second->joining != name) return;  // Closed gave the seat back
+    Client& c = *client->second;
+    c.joining.clear();
+    Unseat(c.userId);
+    if (rooms_.count(name)) return JoinHere(c, name);
+    std::string reason = "no room of that name";
+    if (claim.outcome == RoomJournal::Claim::Outcome::Alive)
+        reason = "the room is on the node at " + claim.address;
+    if (claim.outcome == RoomJournal::Claim::Outcome::Failed)
+        reason = "the room cannot be reached now: " + claim.reason;
+    Send(c, {{Key::kEv, Ev::kJoinFailed}, {Key::kRoom, name}, {Key::kReason, reason}});
 }
 
 void RoomService::Enter(Client& c, Room& room, bool created) {
@@ -318,6 +355,7 @@ void RoomService::Recorded(std::uint64_t id, const std::string& roomName, bool s
     if (room != rooms_.end()) {
         room->second->heldFor.clear();
         if (!stored) room->second->gameRecorded = false;
+        if (stored && journal_) journal_->Append(*room->second, RoomJournal::Recorded());
         Reindex(*room->second);
     }
     if (!waiting) return;  // the client went meanwhile (Closed gave its seat back)
@@ -345,9 +383,11 @@ void RoomService::Seat(Client& c, Room& room, bool created) {
         p->inactiveSinceMs = -1;
         p->name = c.name;
         p->props = c.props;
+        if (journal_) journal_->Append(room, RoomJournal::Active(*p));
     } else {
         p = &room.Add(c.userId, c.name, c.props, c.id);
         ++seats_[c.userId];
+        if (journal_) journal_->Append(room, RoomJournal::Added(*p));
     }
     c.room = room.name;
     c.actor = p->actor;
@@ -394,9 +434,11 @@ void RoomService::Depart(Client& c, bool inactive) {
     if (mayComeBack) {
         p->client = 0;
         p->inactiveSinceMs = NowMs();
+        if (journal_) journal_->Append(*room, RoomJournal::Inactive(actor));
         Broadcast(*room, {{Key::kEv, Ev::kPlayerActivity}, {Key::kActor, actor}, {Key::kInactive, true}});
     } else {
         room->Remove(actor);
+        if (journal_) journal_->Append(*room, RoomJournal::Removed(actor));
         Unseat(c.userId);
         Broadcast(*room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});
     }
@@ -424,6 +466,7 @@ void RoomService::DestroyRoom(const std::string& name) {
         if (p.client == 0 && (!first || p.inactiveSinceMs < first->inactiveSinceMs)) first = &p;
     if (first) Forfeit(room, first->actor);
     if (room.gameRecorded && hooks_.roomEnded) hooks_.roomEnded(name, room.CacheText());
+    if (journal_) journal_->Ended(name);
     for (const auto& p : room.Players()) Unseat(p.userId);
     Unindex(room);
     watched_.erase(name);
@@ -499,6 +542,7 @@ void RoomService::Tick() {
             Forfeit(room, actor);
             Unseat(room.ByActor(actor)->userId);
             room.Remove(actor);
+            if (journal_) journal_->Append(room, RoomJournal::Removed(actor));
             Broadcast(room, {{Key::kEv, Ev::kPlayerLeft}, {Key::kActor, actor}});
         }
         if (room.Players().empty() ||
@@ -517,6 +561,7 @@ void RoomService::SetRoom(Client& c, const Json& msg) {
     Room& room = InRoom(c, Op::kSetRoom);
     room.open = JsonFields::Bool(msg, Wire::kOpen.Or(room.open));
     room.visible = JsonFields::Bool(msg, Wire::kVisible.Or(room.visible));
+    if (journal_) journal_->Append(room, RoomJournal::RoomState(room));
     Reindex(room);
     Broadcast(room, {{Key::kEv, Ev::kRoomState}, {Key::kOpen, room.open}, {Key::kVisible, room.visible}});
 }
@@ -528,7 +573,9 @@ void RoomService::BeginTurn(Client& c) {
         if (MayBeginTurn(c, room)) StartNextTurn(room);
         return;
     }
-    Broadcast(room, {{Key::kEv, Ev::kTurnBegins}, {Key::kTurn, room.BeginTurn()}});
+    const int turn = room.BeginTurn();
+    if (journal_) journal_->Append(room, RoomJournal::TurnBegun(turn));
+    Broadcast(room, {{Key::kEv, Ev::kTurnBegins}, {Key::kTurn, turn}});
 }
 
 void RoomService::MarkFinished(Client& c, const Json& msg) {
@@ -542,8 +589,9 @@ void RoomService::MarkFinished(Client& c, const Json& msg) {
         throw Refusal{Code::kMoverFinishes, "player " + std::to_string(room.PlayerOfTurn()) +
                                                 " is on turn; only its move finishes turn " +
                                                 std::to_string(room.Turn())};
-    if (room.MarkFinished(actor))
-        Broadcast(room, {{Key::kEv, Ev::kTurnCompleted}, {Key::kTurn, room.Turn()}});
+    const bool completed = room.MarkFinished(actor);
+    if (journal_) journal_->Append(room, RoomJournal::Finished(actor));
+    if (completed) Broadcast(room, {{Key::kEv, Ev::kTurnCompleted}, {Key::kTurn, room.Turn()}});
 }
 
 void RoomService::Move(Client& c, const Json& msg) {
@@ -553,7 +601,11 @@ void RoomService::Move(Client& c, const Json& msg) {
     auto limit = static_cast<std::size_t>(settings_.Int("event-cache"));
     // A room with a board relays only what its board accepts.
     if (!PlayOnBoard(c, room, data, finished, limit)) return;
-    switch (room.Relay(c.actor, std::move(data), finished, limit)) {
+    const auto relayed = room.Relay(c.actor, std::move(data), finished, limit);
+    const bool kept =
+        relayed == Room::MoveResult::Relayed || relayed == Room::MoveResult::RelayedAndCompleted;
+    if (kept && journal_) journal_->Append(room, RoomJournal::Moved(room.Cache().back(), room.refused));
+    switch (relayed) {
         case Room::MoveResult::AlreadyFinished:
             return Send(c,
                         {{Key::kEv, Ev::kWarning},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Room.h"
+#include "server/RoomJournal.h"
 #include "server/ServerClock.h"
 #include "server/ServerSettings.h"
 #include "server/Storage.h"
@@ -71,6 +72,9 @@ public:
     void Tick();
     // The start layouts the game draws from, for the rooms' boards (must outlive the service).
     void SetLayouts(const TileFormats* layouts) { layouts_ = layouts; }
+    // Where every change of a room is journaled, so that another node can take the room over
+    // when this one dies; `node` is this node's id. Null (the default): rooms live only here.
+    void SetJournal(RoomJournal* journal, std::string node);
 
     // Signed-in clients on the whole service.
     std::size_t PlayersOnline() const { return byUser_.size(); }
@@ -93,6 +97,7 @@ private:
     void JoinRandom(Client& c, const Json& msg);
     void Create(Client& c, const Json& msg);
     void JoinNamed(Client& c, const Json& msg);
+    void JoinHere(Client& c, const std::string& name);
     void Leave(Client& c, bool inactive);
     void SetRoom(Client& c, const Json& msg);
     void BeginTurn(Client& c);
@@ -107,12 +112,19 @@ private:
                      std::size_t cacheLimit);
     void RefuseMove(Client& c, Room& room, const char* code, const std::string& reason);
     void Decide(Room& room, int winner, const char* how);
+    static std::string BoardText(const Room& room);
     void Forfeit(Room& room, int actor);
     bool MayBeginTurn(Client& c, Room& room);
     void StartNextTurn(Room& room);
     std::int64_t TurnDeadline(const Room& room) const;
     void RunTurnClocks(std::int64_t now);
     bool Verifies() const;
+
+    // Rooms of a dead node, taken over from their journal (RoomServiceJournal.cpp).
+    void TakeOver(Client& c, const std::string& name);
+    void TakenOver(std::uint64_t id, const std::string& name, RoomJournal::Claim claim);
+    bool Adopt(const std::string& name, const std::vector<Json>& entries);
+    void ClearHistory(Client& c);
 
     void Enter(Client& c, Room& room, bool created);
     void Recorded(std::uint64_t id, const std::string& roomName, bool stored);
@@ -156,6 +168,8 @@ private:
     std::mt19937_64 names_;
     const TileFormats* layouts_ = nullptr;
     std::set<std::string> playing_;  // rooms whose board has a match under way
+    RoomJournal* journal_ = nullptr;
+    std::string node_;
 };
 
 }  // namespace turfswap::server

@@ -49,12 +49,10 @@ void RoomService::StartMatch(Room& room) {
     if (size == room.props.end() || !size->is_number_integer()) return;
     const int gridSize = size->get<int>();
     if (gridSize < RoomBoard::kMinSize || gridSize > RoomBoard::kMaxSize) return;
-    const auto& players = room.Players();
-    room.board = std::make_unique<RoomBoard>(RoomBoard::ForRoom(room.name, gridSize), layouts_);
-    room.seats = {players[0].actor, players[1].actor};
+    room.OpenBoard(gridSize, layouts_);
+    if (journal_) journal_->Append(room, RoomJournal::MatchStarted(room, gridSize));
     // The first turn's clock starts when the clients' countdown ends.
     room.turnStartMs = NowMs() + MatchRules::kCountdownMs;
-    if (room.board->Turn() != room.PlayerOfTurn()) room.board->PassTurn();
     playing_.insert(room.name);
 }
 
@@ -122,10 +120,15 @@ bool RoomService::PlayOnBoard(Client& c, Room& room, const std::vector<std::uint
 
 void RoomService::Decide(Room& room, int winner, const char* how) {
     room.decided = winner;
+    if (journal_) journal_->Append(room, RoomJournal::Decided(winner, room.refused));
     playing_.erase(room.name);
-    const std::string board = room.board->Status() + ";refused " + std::to_string(room.refused);
+    const std::string board = BoardText(room);
     spdlog::info("room {}: player {} won by {} ({})", room.name, winner, how, board);
     if (hooks_.gameDecided) hooks_.gameDecided(room.name, winner, board);
+}
+
+std::string RoomService::BoardText(const Room& room) {
+    return room.board->Status() + ";refused " + std::to_string(room.refused);
 }
 
 void RoomService::Forfeit(Room& room, int actor) {
@@ -149,9 +152,10 @@ bool RoomService::MayBeginTurn(Client& c, Room& room) {
 
 void RoomService::StartNextTurn(Room& room) {
     const int turn = room.BeginTurn();
+    if (journal_) journal_->Append(room, RoomJournal::TurnBegun(turn));
     room.turnStartMs = NowMs();
     // A turn that ended without a move passes on the board too.
-    if (room.decided == 0 && room.board->Turn() != room.PlayerOfTurn()) room.board->PassTurn();
+    room.PassBoardToTurn();
     Broadcast(room, {{Key::kEv, Ev::kTurnBegins}, {Key::kTurn, turn}});
 }
 

@@ -3,8 +3,10 @@
 #include "protocol/BackendWire.h"
 #include "rules/TileFormats.h"
 #include "server/Backend.h"
+#include "server/NodePlace.h"
 #include "server/PostgresStorage.h"
 #include "server/RedisLink.h"
+#include "server/RoomJournalRedis.h"
 #include "server/RoomService.h"
 #include "server/ServerClock.h"
 #include "server/ServerNet.h"
@@ -43,6 +45,8 @@ struct Server::Impl {
     TileFormats layouts;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<ServerNet> net;
+    // With --redis: every change of a room is journaled there for a node that takes it over.
+    std::unique_ptr<RoomJournalRedis> journal;
     std::thread storageThread, netThread;
     bool stopped = false;
     // Where Wait waits for a signal; stopped when the server ends itself.
@@ -182,6 +186,12 @@ Server::~Server() {
 void Server::Start() {
     auto& s = *impl_;
     s.net->Listen();
+    if (!s.settings.Text("redis").empty()) {
+        const NodePlace place = NodePlace::FromSettings(s.settings, s.net->Port());
+        s.journal = std::make_unique<RoomJournalRedis>(
+            place, [this](std::function<void()> work) { impl_->net->Post(std::move(work)); });
+        s.rooms->SetJournal(s.journal.get(), place.id);
+    }
     s.storageThread =
         std::thread([this] { ServiceLoop::Run(impl_->storageIo, "storage: a call failed and was dropped"); });
     s.netThread = std::thread([this] { impl_->net->Run(); });
@@ -214,6 +224,9 @@ void Server::Stop() {
     impl_->stopped = true;
     impl_->net->Stop();
     if (impl_->netThread.joinable()) impl_->netThread.join();
+    // What the rooms did up to here is written before the node's key goes.
+    impl_->rooms->SetJournal(nullptr, {});
+    impl_->journal.reset();
     impl_->storageWork.reset();
     if (impl_->storageThread.joinable()) impl_->storageThread.join();
 }
