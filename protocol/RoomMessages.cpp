@@ -1,6 +1,9 @@
 #include "protocol/RoomMessages.h"
 
+#include "protocol/JsonFields.h"
 #include "protocol/RoomWire.h"
+
+#include <charconv>
 
 namespace turfswap {
 
@@ -76,6 +79,39 @@ std::optional<RoomMessages::Event> RoomMessages::Read(const std::string& text) {
     auto ev = j.find(Key::kEv);
     if (ev == j.end() || !ev->is_string()) return std::nullopt;
     return Event{ev->get<std::string>(), std::move(j)};
+}
+
+std::optional<RoomMessages::Redirect> RoomMessages::ReadRedirect(const Json& body, std::string& problem) {
+    Redirect to;
+    std::string address;
+    try {
+        address = JsonFields::Text(body, RoomWire::kAddress);
+        to.room = JsonFields::Text(body, RoomWire::kRoom);
+    } catch (const FieldError& e) {
+        problem = e.what();
+        return std::nullopt;
+    }
+    const auto bad = [&](const char* why) -> std::optional<Redirect> {
+        problem = "address \"" + address + "\" " + why;
+        return std::nullopt;
+    };
+    const std::size_t colon = address.rfind(':');
+    if (colon == std::string::npos) return bad("has no port");
+    const std::string port = address.substr(colon + 1);
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (ec != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
+        return bad("has a port that is not 1 to 65535");
+    to.port = static_cast<std::uint16_t>(value);
+    to.host = address.substr(0, colon);
+    // An IPv6 address is written in brackets, so that its colons are not the port's.
+    if (to.host.size() > 2 && to.host.front() == '[' && to.host.back() == ']')
+        to.host = to.host.substr(1, to.host.size() - 2);
+    else if (to.host.find_first_of("[]:") != std::string::npos)
+        return bad("has an IPv6 host without its brackets");
+    if (to.host.empty()) return bad("has no host");
+    if (to.host.find_first_of("/?#@ ") != std::string::npos) return bad("has a path or a space in its host");
+    return to;
 }
 
 }  // namespace turfswap

@@ -44,6 +44,19 @@ struct RoomMessages {
         nlohmann::json body;
     };
     static std::optional<Event> Read(const std::string& text);
+
+    // Where a "redirect" event sends the client: the node that holds the room
+    // (its host, without the brackets of an IPv6 address, and port) and the
+    // room to join there.
+    struct Redirect {
+        std::string host;
+        std::uint16_t port = 0;
+        std::string room;
+    };
+    // The members of a "redirect" event (RoomWire::kAddress, RoomWire::kRoom);
+    // nothing, with what is wrong in `problem`, when one is missing, out of its
+    // range, or the address is not HOST:PORT.
+    static std::optional<Redirect> ReadRedirect(const nlohmann::json& body, std::string& problem);
 };
 
 }  // namespace turfswap

@@ -80,6 +80,20 @@ std::string CoreList::Text() const {
     return text;
 }
 
+std::vector<CoreList> CoreList::Split(int parts) const {
+    std::vector<CoreList> lists;
+    const int n = static_cast<int>(cores_.size());
+    for (int part = 0; part < parts; ++part) {
+        if (n < parts) {
+            lists.push_back(CoreList(n == 0 ? std::vector<int>{} : std::vector<int>{cores_[part % n]}));
+            continue;
+        }
+        const int first = n * part / parts, last = n * (part + 1) / parts;
+        lists.push_back(CoreList(std::vector<int>(cores_.begin() + first, cores_.begin() + last)));
+    }
+    return lists;
+}
+
 CoreList CoreList::Others(int machineCores) const {
     std::vector<int> others;
     for (int c = 0; c < machineCores; ++c)

@@ -26,6 +26,10 @@ public:
     const std::vector<int>& Cores() const { return cores_; }
     // The list in its shortest form, ranges joined: "0-3,5".
     std::string Text() const;
+    // The list cut into `parts` lists for as many servers: runs of neighbouring
+    // cores, as even as they go; with fewer cores than parts, the parts share
+    // them in turn.
+    std::vector<CoreList> Split(int parts) const;
     // The machine's cores this list leaves out.
     CoreList Others(int machineCores) const;
     // Pins the calling process, and what it starts from now on, to these cores;

@@ -32,7 +32,7 @@ LatencyPairs::LatencyPairs(const LatencyOptions& options, std::string host, std:
     : o_(options),
       layouts_(layouts),
       loop_(std::make_unique<NetLoop>(kNetThreads)),
-      signIn_(*loop_, std::move(host), port, failed_, [this](const std::string& why) { Fail(why); }) {
+      signIn_(*loop_, std::move(host), {port}, failed_, [this](const std::string& why) { Fail(why); }) {
     for (int i = 0; i < 2 * o_.pairs; ++i) {
         auto p = std::make_unique<TimedPair>();
         // Board pairs and plain ones in turn, so that both kinds meet the same load.

@@ -22,6 +22,29 @@ int LoadOptions::PlayingPairsOf(int worker) const {
     return std::max(0, std::min(ShareOf(active, worker, workers), PairsOf(worker)));
 }
 
+int LoadOptions::FirstPairOf(int worker) const {
+    return pairs * worker / workers;
+}
+
+int LoadOptions::NodeOf(int pair, bool master) const {
+    const int home = pair % nodes;
+    if (master) return home;
+    return (home + (pair / nodes) % 2) % nodes;
+}
+
+std::string LoadOptions::Problem() const {
+    const std::string many = "--nodes " + std::to_string(nodes);
+    if (nodes > 1 && postgres.empty())
+        return many +
+               " needs --postgres CONN: the nodes share one PostgreSQL database (a throwaway SQLite file "
+               "serves one node only)";
+    if (!redis.empty() && postgres.empty())
+        return "--redis needs --postgres CONN: nodes that share a Redis keep their accounts in PostgreSQL";
+    if (port != 0 && port + nodes - 1 > 65535)
+        return many + " from --port " + std::to_string(port) + " reaches past port 65535";
+    return "";
+}
+
 int LoadOptions::PlayingPairs() const {
     int playing = 0;
     for (int w = 0; w < workers; ++w) playing += PlayingPairsOf(w);
@@ -62,6 +85,18 @@ void AddLoadOptions(CLI::App& app, LoadOptions& o) {
                    "medians are compared, so that the machine's other work weighs less)")
         ->check(CLI::Range(1, 20))
         ->capture_default_str();
+    app.add_option("--nodes", o.nodes,
+                   "Server nodes started, each on its own port (--port and the ports after it), "
+                   "sharing --postgres and --redis; client pairs spread over them, half of them sent "
+                   "from one node to another")
+        ->check(CLI::Range(1, kMaxNodes))
+        ->capture_default_str();
+    app.add_option("--postgres", o.postgres,
+                   "PostgreSQL connection string the nodes keep accounts and results in (needed with "
+                   "--nodes above 1; without it one node runs on a throwaway SQLite file)");
+    app.add_option("--redis", o.redis,
+                   "HOST:PORT of the Redis the nodes share [default: with --nodes above 1, a throwaway "
+                   "redis-server started on a free port]");
     app.add_option("--server", o.serverPath,
                    "Path of turfswap-server [default: the one next to this program]");
 }
@@ -80,7 +115,8 @@ CLI::Option* AddCoresOption(CLI::App& app, CoreList& cores) {
                 std::string error;
                 cores = *CoreList::Parse(text, CoreList::MachineCores(), error);
             },
-            "CPU cores the started server is pinned to, like 0, 0-3 or 2,5 (this program takes the others)")
+            "CPU cores the started server is pinned to, like 0, 0-3 or 2,5, split between the nodes (this "
+            "program takes the others)")
         ->check(coreList)
         ->default_str(cores.Text());
 }

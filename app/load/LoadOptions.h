@@ -18,6 +18,8 @@ namespace turfswap::load {
 // Client processes at most: one board size (6 to 9) each, so that their
 // matchmaking never mixes.
 constexpr int kMaxWorkers = 4;
+// Server nodes a run starts at most.
+constexpr int kMaxNodes = 8;
 
 struct LoadOptions {
     int pairs = 100;
@@ -33,6 +35,22 @@ struct LoadOptions {
     // default), "plain" (moves relayed unchecked) or "both", one after the other in one run.
     std::string relay = "verified";
     int rounds = 1;  // with "both": plain and verified runs taken in turn, this many of each
+    // Server nodes started, each on its own port, sharing one PostgreSQL and one Redis.
+    int nodes = 1;
+    std::string postgres;  // connection string; empty: a throwaway SQLite file (one node only)
+    std::string redis;     // HOST:PORT; empty: a throwaway redis-server when nodes > 1
+
+    // What is wrong with a combination of the settings, "" when nothing is.
+    std::string Problem() const;
+    // The port node `node` listens on: --port and the ports after it, 0 for a free port.
+    int PortOf(int node) const { return port == 0 ? 0 : port + node; }
+    // The first pair worker `worker` drives, counted over the whole run.
+    int FirstPairOf(int worker) const;
+    // The node (0 to nodes - 1) the master or the other client of pair `pair` signs in at.
+    // Pairs come in blocks of `nodes`: the masters of a block go round the nodes; in even
+    // blocks the other client signs in at its master's node, in odd blocks at the next node,
+    // so that half of the pairs are sent to another node and every node holds as many of each.
+    int NodeOf(int pair, bool master) const;
 
     // Pairs that worker `worker` drives: the pairs are split evenly.
     int PairsOf(int worker) const;

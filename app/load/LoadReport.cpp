@@ -7,14 +7,33 @@
 
 namespace turfswap::load {
 
-void LoadReport::Started(pid_t server, const CoreList& cores, int port, int pairs, int workers) {
-    std::cout << "server pid " << server << " pinned to " << (cores.Cores().size() == 1 ? "core " : "cores ")
-              << cores.Text() << ", port " << port << ", SQLite; " << pairs << " pairs in " << workers
-              << " worker processes\n";
+namespace {
+
+std::string Pinned(const CoreList& cores) {
+    return std::string(cores.Cores().size() == 1 ? "core " : "cores ") + cores.Text();
 }
 
-void LoadReport::Logins(long n, double s) {
-    std::printf("logins: %ld in %.2f s = %.0f logins/s (account creation on SQLite)\n", n, s, n / s);
+}  // namespace
+
+void LoadReport::Started(pid_t server, const CoreList& cores, int port, int pairs, int workers,
+                         const std::string& store) {
+    std::cout << "server pid " << server << " pinned to " << Pinned(cores) << ", port " << port << ", "
+              << store << "; " << pairs << " pairs in " << workers << " worker processes\n";
+}
+
+void LoadReport::StartedNodes(const std::vector<Node>& nodes, const std::string& redis, bool started,
+                              int pairs, int workers) {
+    std::cout << nodes.size() << " server nodes sharing PostgreSQL and Redis " << redis
+              << (started ? " (started for this run)" : "") << ":";
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        std::cout << (i ? "; " : " ") << "node " << i + 1 << " pid " << nodes[i].pid << " pinned to "
+                  << Pinned(nodes[i].cores) << ", port " << nodes[i].port;
+    std::cout << "; " << pairs << " pairs in " << workers << " worker processes\n";
+}
+
+void LoadReport::Logins(long n, double s, const std::string& store) {
+    std::printf("logins: %ld in %.2f s = %.0f logins/s (account creation on %s)\n", n, s, n / s,
+                store.c_str());
 }
 
 void LoadReport::Tokens(long n, double s) {
@@ -28,11 +47,10 @@ void LoadReport::Connected(long n, double s, long before, long after) {
         n, s, before / 1024.0, after / 1024.0, (after - before) * 1024.0 / n);
 }
 
-void LoadReport::Matched(long n, double s) {
-    std::printf(
-        "matchmaking: %ld pairs in rooms in %.2f s (the first of a pair creates, the second joins at "
-        "random by board size)\n",
-        n, s);
+void LoadReport::Matched(long n, double s, bool named) {
+    std::printf("matchmaking: %ld pairs in rooms in %.2f s (the first of a pair creates, the second %s)\n", n,
+                s,
+                named ? "joins it by name, half of them from another node" : "joins at random by board size");
 }
 
 void LoadReport::Played(long n, int moves, double s, int intervalMs, long idle, double cpu, int cores) {
@@ -89,6 +107,28 @@ void LoadReport::MoveLatency(std::vector<std::int64_t> boardNs, std::vector<std:
 void LoadReport::Boards(int agreeing, int pairs, const std::vector<std::string>& faults) {
     std::printf("boards alike at the end: %d of %d board pairs\n", agreeing, pairs);
     for (const std::string& fault : faults) std::printf("  %s\n", fault.c_str());
+}
+
+void LoadReport::Nodes(const std::vector<Node>& nodes, double loginSeconds) {
+    Node all;
+    auto line = [loginSeconds](const std::string& who, const Node& n) {
+        double median = 0, p99 = 0;
+        const std::string own = Stats(n.ownNs, median, p99), across = Stats(n.acrossNs, median, p99);
+        std::printf(
+            "%s: %ld clients, pairs held %ld; logins %.0f/s over the login step; move relay in its rooms, "
+            "both clients on the room's node: %s; the second from another node: %s\n",
+            who.c_str(), n.clients, n.pairs, loginSeconds > 0 ? n.clients / loginSeconds : 0.0, own.c_str(),
+            across.c_str());
+    };
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        line("node " + std::to_string(i + 1) + " (port " + std::to_string(n.port) + ")", n);
+        all.clients += n.clients;
+        all.pairs += n.pairs;
+        all.ownNs.insert(all.ownNs.end(), n.ownNs.begin(), n.ownNs.end());
+        all.acrossNs.insert(all.acrossNs.end(), n.acrossNs.begin(), n.acrossNs.end());
+    }
+    line("all " + std::to_string(nodes.size()) + " nodes", all);
 }
 
 std::string LoadReport::Stats(std::vector<std::int64_t> ns, double& median, double& p99) {

@@ -14,16 +14,33 @@ namespace turfswap::load {
 
 class LoadReport {
 public:
-    // The server started and the run's size.
-    static void Started(pid_t server, const CoreList& cores, int port, int pairs, int workers);
-    // `n` logins (each making an account) in `seconds`.
-    static void Logins(long n, double seconds);
+    // One of several server nodes of a run and what it held.
+    struct Node {
+        pid_t pid = -1;
+        int port = 0;
+        CoreList cores;
+        long clients = 0;  // clients that signed in at it
+        long pairs = 0;    // pairs whose room it held
+        // The relay latency of the moves in its rooms: pairs that both signed in at it, and
+        // pairs whose second client signed in at another node.
+        std::vector<std::int64_t> ownNs, acrossNs;
+    };
+
+    // The server started and the run's size; `store` names its database.
+    static void Started(pid_t server, const CoreList& cores, int port, int pairs, int workers,
+                        const std::string& store);
+    // The nodes started, sharing PostgreSQL and the Redis at `redis` (`started`: by this run).
+    static void StartedNodes(const std::vector<Node>& nodes, const std::string& redis, bool started,
+                             int pairs, int workers);
+    // `n` logins (each making an account in `store`) in `seconds`.
+    static void Logins(long n, double seconds, const std::string& store);
     // `n` room tokens in `seconds`.
     static void Tokens(long n, double seconds);
     // `n` clients connected in `seconds`, the server's memory before and after in kilobytes.
     static void Connected(long n, double seconds, long beforeKb, long afterKb);
-    // `n` pairs matched into rooms in `seconds`.
-    static void Matched(long n, double seconds);
+    // `n` pairs matched into rooms in `seconds`; `named`: the second of each pair joined its
+    // partner's room by name (over several nodes) rather than at random.
+    static void Matched(long n, double seconds, bool named);
     // `n` pairs played `moves` each in `seconds`, the others idle; the
     // server used `cpuSeconds` of its `cores` meanwhile.
     static void Played(long n, int moves, double seconds, int intervalMs, long idle, double cpuSeconds,
@@ -34,6 +51,9 @@ public:
     // The verified relay's CPU per move against the plain relay's, measured in one run.
     static void Compared(double plainCpuPerMove, double verifiedCpuPerMove);
     static void Latency(std::vector<std::int64_t> relayNs, std::vector<std::int64_t> echoNs, int echoClients);
+    // Every node's share and its relay latency by where the pair signed in, then the same over all
+    // nodes; the logins of every node took the login step's `loginSeconds`.
+    static void Nodes(const std::vector<Node>& nodes, double loginSeconds);
 
     // A move's way from the mover's board to the opponent's beside the bare relay of plain rooms,
     // measured in one run, and their ratios.

@@ -3,6 +3,7 @@
 #include "app/load/EchoDriver.h"
 #include "app/load/LoadReport.h"
 #include "app/load/LocalServer.h"
+#include "app/load/RelayWorker.h"
 #include "app/load/Watchdog.h"
 #include "app/load/WorkerPool.h"
 #include "server/Server.h"
@@ -45,6 +46,15 @@ LoadRun::LoadRun(LoadOptions options) : o_(std::move(options)) {
 
 int LoadRun::Run() {
     RaiseFileLimit();
+    if (o_.nodes > 1 && o_.redis.empty()) {
+        redis_ = std::make_unique<LocalRedis>();
+        std::string error;
+        if (!redis_->Start(error)) {
+            std::cerr << "turfswap-load: " << error << "\n";
+            return 1;
+        }
+        o_.redis = redis_->Address();
+    }
     double plain = 0, verified = 0;
     if (o_.relay == "plain") return RunWith(false, plain);
     if (o_.relay == "verified") return RunWith(true, verified);
@@ -64,70 +74,138 @@ int LoadRun::Run() {
 int LoadRun::RunWith(bool verified, double& cpuPerMove) {
     auto dir = std::filesystem::temp_directory_path() / ("turfswap-load-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    LocalServer server(o_.serverPath, o_.port, dir.string(), o_.cores, verified);
-    const bool started = server.Start();
+    // The nodes share the token secret, the database and the Redis, under a key prefix of this start.
+    const std::string secret = LocalServer::NewSecret();
+    const std::string prefix =
+        "turfswap-load-" + std::to_string(getpid()) + "-" + std::to_string(++serverStarts_) + ":";
+    const std::vector<CoreList> shares = o_.cores.Split(o_.nodes);
+    std::vector<std::unique_ptr<LocalServer>> servers;
+    for (int node = 0; node < o_.nodes; ++node) {
+        auto server = std::make_unique<LocalServer>(o_.serverPath, o_.PortOf(node), dir.string(),
+                                                    shares[static_cast<std::size_t>(node)], verified);
+        server->secret = secret;
+        if (!o_.postgres.empty()) server->extraArgs = {"--postgres", o_.postgres};
+        if (!o_.redis.empty())
+            server->extraArgs.insert(server->extraArgs.end(),
+                                     {"--redis", o_.redis, "--redis-prefix", prefix});
+        servers.push_back(std::move(server));
+    }
+    // The first node makes the database's tables; the others start once it is up, so that
+    // they do not race it on an empty database.
+    bool started = servers[0]->Start();
     o_.cores.Others(CoreList::MachineCores()).PinThisProcess();
 
     WorkerPool workers;
     // The whole run is bounded: past the deadline everything is stopped.
     Watchdog watchdog(o_.seconds, [&] {
         workers.Kill();
-        server.Kill();
+        for (auto& server : servers) server->Kill();
+        if (redis_) redis_->Kill();
         std::filesystem::remove_all(dir);
     });
     auto finish = [&](int code) {
         watchdog.End();
         workers.Stop();
-        server.Stop();
+        for (auto& server : servers) server->Stop();
         std::filesystem::remove_all(dir);
         return code;
     };
 
-    if (!started || !server.WaitUp()) {
+    for (std::size_t node = 0; node < servers.size() && started; ++node) {
+        if (node == 1)
+            for (std::size_t other = 1; other < servers.size(); ++other)
+                started = servers[other]->Start() && started;
+        if (started && !servers[node]->WaitUp()) {
+            started = false;
+            if (servers.size() > 1) std::cerr << "turfswap-load: node " << node + 1 << " did not come up\n";
+        }
+    }
+    if (!started) {
         std::cerr << "turfswap-load: the server at " << o_.serverPath << " did not come up\n";
         return finish(1);
     }
-    if (!workers.Start(o_, server.Port())) return finish(1);
+    std::vector<std::uint16_t> ports;
+    for (auto& server : servers) ports.push_back(server->Port());
+    if (!workers.Start(o_, ports)) return finish(1);
+
+    // What each node holds: the clients that sign in at it and the rooms of the pairs whose master it has.
+    std::vector<LoadReport::Node> nodes(servers.size());
+    for (std::size_t node = 0; node < servers.size(); ++node) {
+        nodes[node].pid = servers[node]->Pid();
+        nodes[node].port = servers[node]->Port();
+        nodes[node].cores = shares[node];
+    }
+    for (int pair = 0; pair < o_.pairs; ++pair) {
+        ++nodes[static_cast<std::size_t>(o_.NodeOf(pair, true))].clients;
+        ++nodes[static_cast<std::size_t>(o_.NodeOf(pair, false))].clients;
+        ++nodes[static_cast<std::size_t>(o_.NodeOf(pair, true))].pairs;
+    }
+    auto memoryKb = [&] {
+        long kb = 0;
+        for (auto& server : servers) kb += server->MemoryKb();
+        return kb;
+    };
+    auto cpuSeconds = [&](const std::string& thread) {
+        double seconds = 0;
+        for (auto& server : servers)
+            seconds += thread.empty() ? server->CpuSeconds() : server->ThreadCpuSeconds(thread);
+        return seconds;
+    };
 
     const long clients = 2L * o_.pairs;
-    LoadReport::Started(server.Pid(), o_.cores, server.Port(), o_.pairs, o_.workers);
+    if (servers.size() == 1)
+        LoadReport::Started(servers[0]->Pid(), o_.cores, servers[0]->Port(), o_.pairs, o_.workers,
+                            o_.postgres.empty() ? "SQLite" : "PostgreSQL");
+    else
+        LoadReport::StartedNodes(nodes, o_.redis, redis_ != nullptr, o_.pairs, o_.workers);
     double s = 0;
     long n = workers.Step(Channel::kLogin, s);
     if (n != clients) return finish(1);
-    LoadReport::Logins(n, s);
+    LoadReport::Logins(n, s, o_.postgres.empty() ? "SQLite" : "PostgreSQL");
+    const double loginSeconds = s;
     n = workers.Step(Channel::kToken, s);
     if (n != clients) return finish(1);
     LoadReport::Tokens(n, s);
 
-    long before = server.MemoryKb();
+    long before = memoryKb();
     n = workers.Step(Channel::kConnect, s);
     if (n != clients) return finish(1);
     std::this_thread::sleep_for(kSettle);
-    LoadReport::Connected(n, s, before, server.MemoryKb());
+    LoadReport::Connected(n, s, before, memoryKb());
 
     n = workers.Step(Channel::kMatch, s);
     if (n != o_.pairs) return finish(1);
-    LoadReport::Matched(n, s);
+    LoadReport::Matched(n, s, o_.nodes > 1);
 
     // The echo has as many clients as the relay has carrying moves: the two
     // of each playing pair (idle pairs only hold their connections open).
     // Comparing the relays, the server's CPU is the relay's alone: no echo runs beside it.
-    EchoDriver echo(server.Port(), o_.intervalMs, o_.relay == "both" ? 0 : 2 * o_.PlayingPairs());
+    EchoDriver echo(servers[0]->Port(), o_.intervalMs, o_.relay == "both" ? 0 : 2 * o_.PlayingPairs());
     std::this_thread::sleep_for(kSettle);
     echo.running = true;
-    double cpuBefore = server.CpuSeconds();
-    const double netBefore = server.ThreadCpuSeconds(server::Server::kNetThread);
+    double cpuBefore = cpuSeconds("");
+    const double netBefore = cpuSeconds(server::Server::kNetThread);
     n = workers.Step(Channel::kPlay, s);
-    double cpu = server.CpuSeconds() - cpuBefore;
-    const double net = server.ThreadCpuSeconds(server::Server::kNetThread) - netBefore;
+    double cpu = cpuSeconds("") - cpuBefore;
+    const double net = cpuSeconds(server::Server::kNetThread) - netBefore;
     echo.running = false;
     if (n < 0) return finish(1);
     LoadReport::Played(n, o_.moves, s, o_.intervalMs, o_.pairs - n, cpu,
                        static_cast<int>(o_.cores.Cores().size()));
-    const std::vector<std::int64_t> relayed = workers.Samples();
+    const auto buckets = workers.Samples(2 * o_.nodes);
+    std::vector<std::int64_t> relayed;
+    for (std::size_t node = 0; node < nodes.size(); ++node) {
+        nodes[node].ownNs =
+            buckets[static_cast<std::size_t>(RelayWorker::Bucket(static_cast<int>(node), false))];
+        nodes[node].acrossNs =
+            buckets[static_cast<std::size_t>(RelayWorker::Bucket(static_cast<int>(node), true))];
+        for (const auto* kind : {&nodes[node].ownNs, &nodes[node].acrossNs})
+            relayed.insert(relayed.end(), kind->begin(), kind->end());
+    }
     cpuPerMove = relayed.empty() ? 0.0 : net / static_cast<double>(relayed.size());
     LoadReport::PerMove(relayed.size(), cpu, net);
     LoadReport::Latency(relayed, echo.rtt.Copy(), echo.Clients());
+    if (o_.nodes > 1) LoadReport::Nodes(nodes, loginSeconds);
     return finish(0);
 }
 

@@ -3,10 +3,17 @@
 // matchmaking, play) with the bare echo running beside the play, and prints
 // the report. The whole run is bounded by --seconds. main makes one. With
 // --relay both it does it twice, against a server with the plain relay and
-// then one with the verified relay, and compares their CPU per move.
+// then one with the verified relay, and compares their CPU per move. With
+// --nodes N it starts N servers sharing one PostgreSQL and one Redis (a
+// throwaway redis-server when none is given), each pinned to its share of
+// the cores, and reports per node and in total.
 #pragma once
 
 #include "app/load/LoadOptions.h"
+#include "app/load/LocalRedis.h"
+
+#include <memory>
+#include <string>
 
 namespace turfswap::load {
 
@@ -25,6 +32,8 @@ private:
     int RunWith(bool verified, double& cpuPerMove);
 
     LoadOptions o_;
+    std::unique_ptr<LocalRedis> redis_;  // started here when the nodes share a Redis and none was given
+    int serverStarts_ = 0;               // the servers of each start get a key prefix of their own
 };
 
 }  // namespace turfswap::load

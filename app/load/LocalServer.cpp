@@ -42,10 +42,15 @@ LocalServer::LocalServer(std::string path, int port, std::string dir, CoreList c
       cores_(std::move(cores)),
       verified_(verified) {}
 
-bool LocalServer::Start() {
+std::string LocalServer::NewSecret() {
     std::string secret;
     std::random_device rd;
     for (int i = 0; i < 48; ++i) secret += "0123456789abcdef"[rd() % 16];
+    return secret;
+}
+
+bool LocalServer::Start() {
+    if (secret.empty()) secret = NewSecret();
     // Every simulated player comes from 127.0.0.1: the limits per address are lifted.
     std::vector<std::string> args = {path_,
                                      "--host",

@@ -46,6 +46,11 @@ public:
 
     // More settings given to the server, flag and value in turn.
     std::vector<std::string> extraArgs;
+    // The secret its room tokens are signed with; empty: a fresh one. Nodes that
+    // share a Redis are given one secret, so that a token of one holds at all.
+    std::string secret;
+    // A fresh secret of 48 hex digits.
+    static std::string NewSecret();
     std::uint16_t Port() const { return port_; }
     // The server's resident memory in kilobytes, -1 when unknown.
     long MemoryKb() const;

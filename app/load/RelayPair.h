@@ -1,6 +1,7 @@
 // The simulated players of a relay worker. A RelayClient is one player's
 // sign-in and room connection; a RelayPair is two of them in one room, the
-// first (the master) made the room and the second joined it. The pair
+// first (the master) made the room and the second joined it. The room lives
+// on the master's node; the second may have been sent there from another. The pair
 // alternates its moves and keeps the time of the one in flight, so that the
 // opponent's receipt gives the relay latency. It keeps its own copy of the
 // room's board, set up from the room's name as the game does, and moves the
@@ -32,6 +33,7 @@ struct RelayPair {
     std::int64_t sentAt = 0;                             // when the move in flight was sent, in nanoseconds
     int moves = 0;                                       // moves completed
     bool active = false;                                 // the pair plays; idle pairs only stay connected
+    std::string room;                                    // the room's name, once the master is in it
     std::unique_ptr<turfswap::server::RoomBoard> board;  // the room's board, as the pair sees it
 };
 

@@ -29,13 +29,16 @@ constexpr auto kLastMoves = std::chrono::seconds(2);
 
 }  // namespace
 
-RelayWorker::RelayWorker(const LoadOptions& options, int index, std::uint16_t port, Channel channel)
+RelayWorker::RelayWorker(const LoadOptions& options, int index, std::vector<std::uint16_t> ports,
+                         Channel channel)
     : o_(options),
       index_(index),
       ch_(channel),
       gridSize_(kFirstGridSize + index),
       loop_(kNetThreads),
-      signIn_(loop_, Endpoints::kDefaultHost, port, failed_, [this](const std::string& why) { Fail(why); }) {
+      relay_(static_cast<std::size_t>(2 * options.nodes)),
+      signIn_(loop_, Endpoints::kDefaultHost, std::move(ports), failed_,
+              [this](const std::string& why) { Fail(why); }) {
     const auto file = GamePaths::Resolve("", "").assets / "layouts" / "start_layouts.txt";
     if (!LoadStartLayouts(file, layouts_)) Fail("cannot read the start layouts " + file.string());
 }
@@ -49,6 +52,7 @@ void RelayWorker::Run() {
         clients_[i] = std::make_unique<RelayClient>();
         clients_[i]->device =
             "load-" + std::to_string(getppid()) + "-" + std::to_string(index_) + "-" + std::to_string(i);
+        clients_[i]->node = o_.NodeOf(o_.FirstPairOf(index_) + static_cast<int>(i / 2), i % 2 == 0);
     }
     activeQuota_ = o_.PlayingPairsOf(index_);
     while (true) {
@@ -96,8 +100,20 @@ int RelayWorker::Match() {
         clients_[i]->ws->Send(RoomMessages::Create(room));
     }
     WaitUntil([&] { return roomsMade_.load() >= static_cast<int>(pairs_.size()) || failed_.load(); });
-    for (std::size_t i = 1; i < clients_.size(); i += 2)
-        clients_[i]->ws->Send(RoomMessages::JoinRandom({{Prop::kGridSize, gridSize_}}, room.maxPlayers));
+    for (std::size_t i = 1; i < clients_.size(); i += 2) {
+        // Over several nodes the second joins its own pair's room by name, so that the pairs
+        // sent from one node to another are the ones the layout sends.
+        if (o_.nodes > 1) {
+            std::string name;
+            {
+                std::lock_guard l(pairs_[i / 2]->m);
+                name = pairs_[i / 2]->room;
+            }
+            clients_[i]->ws->Send(RoomMessages::Join(name));
+        } else {
+            clients_[i]->ws->Send(RoomMessages::JoinRandom({{Prop::kGridSize, gridSize_}}, room.maxPlayers));
+        }
+    }
     WaitUntil([&] { return paired_.load() >= static_cast<int>(pairs_.size()) || failed_.load(); });
     return paired_.load();
 }
@@ -149,6 +165,7 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
         if (c.master) {
             {
                 std::lock_guard l(c.pair->m);
+                c.pair->room = name;
                 c.pair->board = std::make_unique<server::RoomBoard>(
                     server::RoomBoard::ForRoom(name, gridSize_), &layouts_);
             }
@@ -170,13 +187,15 @@ void RelayWorker::OnEvent(RelayClient& c, const RoomMessages::Event& ev) {
         }
         c.pair = p;
         ++paired_;
-    } else if (n == Ev::kError) {
-        Fail("server error: " + ev.body.dump());
+    } else if (n == Ev::kError || n == Ev::kJoinFailed || n == Ev::kJoinRandomFailed) {
+        Fail("the server answered node " + std::to_string(c.node + 1) + ": " + ev.body.dump());
     } else if (n == Ev::kMove && c.pair && c.pair->active) {
         RelayPair& p = *c.pair;
         std::lock_guard l(p.m);
         bool toOther = (ev.body.value(Key::kActor, 0) == 1) != c.master;
-        if (toOther) relay_.Add(NowNs() - p.sentAt);
+        if (toOther)
+            relay_[static_cast<std::size_t>(Bucket(p.a->node, p.a->node != p.b->node))].Add(NowNs() -
+                                                                                            p.sentAt);
     } else if (n == Ev::kTurnCompleted && c.master && c.pair && c.pair->active) {
         RelayPair& p = *c.pair;
         {
@@ -206,8 +225,13 @@ void RelayWorker::SendSamples() {
         if (p->active) expected += static_cast<std::size_t>(p->moves);
     }
     const auto until = Clock::now() + kLastMoves;
-    WaitUntil([&] { return relay_.Count() >= expected || Clock::now() >= until; });
-    ch_.SaySamples(relay_.Copy());
+    auto count = [&] {
+        std::size_t n = 0;
+        for (auto& bucket : relay_) n += bucket.Count();
+        return n;
+    };
+    WaitUntil([&] { return count() >= expected || Clock::now() >= until; });
+    for (auto& bucket : relay_) ch_.SaySamples(bucket.Copy());
     quitting_ = true;
 }
 

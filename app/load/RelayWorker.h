@@ -16,6 +16,7 @@
 #include "rules/TileFormats.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,8 +29,14 @@ namespace turfswap::load {
 
 class RelayWorker {
 public:
-    // Worker `index` of the run, reaching the server on 127.0.0.1:`port`.
-    RelayWorker(const LoadOptions& options, int index, std::uint16_t port, Channel channel);
+    // Worker `index` of the run, reaching the nodes on 127.0.0.1 at `ports`, one per node.
+    RelayWorker(const LoadOptions& options, int index, std::vector<std::uint16_t> ports, Channel channel);
+
+    // The bucket of a relayed move's sample: the node of the pair's room (its
+    // master's), and whether the second of the pair signed in at another node
+    // (and was sent on to the room's, or is relayed through its own). The
+    // worker answers Channel::kSamples with one line per bucket, in order.
+    static int Bucket(int node, bool across) { return 2 * node + (across ? 1 : 0); }
 
     // Answers the tool's steps until it says Channel::kQuit or the pipe closes.
     void Run();
@@ -58,9 +65,9 @@ private:
     std::map<std::string, RelayPair*> rooms_;
     std::atomic<int> roomsMade_{0}, paired_{0}, finished_{0};
     int activeQuota_ = 0;
-    int playing_ = 0;  // pairs that were set playing
-    Samples relay_;
-    TileFormats layouts_;  // the game's start layouts, which the rooms' boards draw from
+    int playing_ = 0;             // pairs that were set playing
+    std::vector<Samples> relay_;  // by Bucket
+    TileFormats layouts_;         // the game's start layouts, which the rooms' boards draw from
     std::atomic<bool> failed_{false}, quitting_{false};
     SignIn signIn_;  // last: its connections' handlers reach the flags above
 };

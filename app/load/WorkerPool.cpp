@@ -11,7 +11,7 @@
 
 namespace turfswap::load {
 
-bool WorkerPool::Start(const LoadOptions& options, std::uint16_t port) {
+bool WorkerPool::Start(const LoadOptions& options, const std::vector<std::uint16_t>& ports) {
     for (int i = 0; i < options.workers; ++i) {
         int down[2], up[2];
         if (pipe(down) != 0 || pipe(up) != 0) return false;
@@ -19,7 +19,7 @@ bool WorkerPool::Start(const LoadOptions& options, std::uint16_t port) {
         if (pid == 0) {
             close(down[1]);
             close(up[0]);
-            RelayWorker w(options, i, port, Channel{fdopen(down[0], "r"), fdopen(up[1], "w")});
+            RelayWorker w(options, i, ports, Channel{fdopen(down[0], "r"), fdopen(up[1], "w")});
             w.Run();
             std::fflush(nullptr);
             _exit(0);
@@ -48,12 +48,14 @@ long WorkerPool::Step(const std::string& cmd, double& seconds) {
     return total;
 }
 
-std::vector<std::int64_t> WorkerPool::Samples() {
-    std::vector<std::int64_t> all;
+std::vector<std::vector<std::int64_t>> WorkerPool::Samples(int buckets) {
+    std::vector<std::vector<std::int64_t>> all(static_cast<std::size_t>(buckets));
     for (auto& ch : channels_) {
         ch.Say(Channel::kSamples);
-        const std::vector<std::int64_t> samples = ch.HearSamples();
-        all.insert(all.end(), samples.begin(), samples.end());
+        for (auto& bucket : all) {
+            const std::vector<std::int64_t> samples = ch.HearSamples();
+            bucket.insert(bucket.end(), samples.begin(), samples.end());
+        }
     }
     return all;
 }

@@ -18,15 +18,16 @@ namespace turfswap::load {
 
 class WorkerPool {
 public:
-    // Forks options.workers workers reaching 127.0.0.1:`port`; false when
-    // the pipes cannot be made.
-    bool Start(const LoadOptions& options, std::uint16_t port);
+    // Forks options.workers workers reaching the nodes on 127.0.0.1 at
+    // `ports`; false when the pipes cannot be made.
+    bool Start(const LoadOptions& options, const std::vector<std::uint16_t>& ports);
     // Sends step `cmd` to every worker and returns their summed count, -1
     // when one of them did not answer with a count, with the step's wall time in
     // `seconds`.
     long Step(const std::string& cmd, double& seconds);
-    // Every worker's relay latency samples, in nanoseconds.
-    std::vector<std::int64_t> Samples();
+    // Every worker's relay latency samples, in nanoseconds, by RelayWorker::Bucket
+    // (`buckets` of them).
+    std::vector<std::vector<std::int64_t>> Samples(int buckets);
     // Tells the workers to quit, ends them and waits for them.
     void Stop();
     // Ends the workers at once (SIGKILL), from any thread, without waiting.

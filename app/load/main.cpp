@@ -7,6 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+#include <string>
+
 int main(int argc, char** argv) {
     CLI::App app{"Load-test a turfswap-server on 127.0.0.1 with simulated pairs"};
     app.footer(
@@ -17,7 +20,18 @@ int main(int argc, char** argv) {
         "through the turn manager. Prints logins per second, server memory per idle\n"
         "client, and the move relay latency beside a bare WebSocket echo measured in\n"
         "the same run with two clients per playing pair. The run stops after --seconds\n"
-        "at the latest. This is a measurement, not a test.");
+        "at the latest.\n"
+        "\n"
+        "With --nodes N it starts N turfswap-server nodes, each on its own port and its\n"
+        "share of --cores, sharing the PostgreSQL of --postgres (needed: the nodes keep\n"
+        "their accounts there) and the Redis of --redis (a throwaway redis-server on a\n"
+        "free port when none is given). Pair k's first client signs in at node k mod N;\n"
+        "its second at the same node in every other block of N pairs and at the next\n"
+        "node in the rest, and joins the room by name: a node that does not hold the\n"
+        "room sends it on with a redirect, which it follows. The report adds, per node\n"
+        "and over all nodes, the clients, the pairs held, the logins per second, and the\n"
+        "move relay latency of pairs on one node beside pairs sent across two.\n"
+        "This is a measurement, not a test.");
     turfswap::load::LoadOptions options;
     turfswap::load::AddLoadOptions(app, options);
     CLI::App* latency = app.add_subcommand(
@@ -43,5 +57,9 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (latency->parsed()) return turfswap::load::LatencyRun(latencyOptions).Run();
+    if (const std::string problem = options.Problem(); !problem.empty()) {
+        std::cerr << "turfswap-load: " << problem << "\n";
+        return 2;
+    }
     return turfswap::load::LoadRun(options).Run();
 }

@@ -4,6 +4,8 @@
 #include "platform/net/WsConnection.h"
 #include "protocol/RoomWire.h"
 
+#include <utility>
+
 namespace turfswap {
 
 using Json = nlohmann::json;
@@ -60,6 +62,14 @@ bool RoomClient::ConnectToRegion(const std::string& region, const std::string& a
     if (state_ != State::Disconnected) return false;
     state_ = State::Connecting;
     lastError_.clear();
+    region_ = region;
+    appVersion_ = appVersion;
+    redirects_ = 0;
+    Open(host_, port_);
+    return true;
+}
+
+void RoomClient::Open(const std::string& host, std::uint16_t port) {
     std::uint64_t gen = ++generation_;
     std::weak_ptr<MainThreadQueue> inbox = inbox_;
     WsConnection::Handlers h;
@@ -76,10 +86,9 @@ bool RoomClient::ConnectToRegion(const std::string& region, const std::string& a
             });
     };
     conn_ = factory_(loop_, std::move(h));
-    conn_->Open(host_, port_, Endpoints::kRoom);
-    conn_->Send(RoomMessages::Hello(appVersion, region, username_, token_, playerName_));
+    conn_->Open(host, port, Endpoints::kRoom);
+    conn_->Send(RoomMessages::Hello(appVersion_, region_, username_, token_, playerName_));
     if (!ownProps_.empty()) conn_->Send(RoomMessages::SetProps(ownProps_));
-    return true;
 }
 
 void RoomClient::Disconnect() {
@@ -100,15 +109,21 @@ void RoomClient::SetCustomProperties(const Json& props) {
 }
 
 bool RoomClient::JoinRandomRoom(const Json& expected, int maxPlayers) {
-    return !room_ && SendOp(RoomMessages::JoinRandom(expected, maxPlayers), false);
+    if (room_ || !SendOp(RoomMessages::JoinRandom(expected, maxPlayers), false)) return false;
+    request_ = Request::JoinRandom;
+    return true;
 }
 
 bool RoomClient::CreateRoom(const RoomOptions& options) {
-    return !room_ && SendOp(RoomMessages::Create(options), false);
+    if (room_ || !SendOp(RoomMessages::Create(options), false)) return false;
+    request_ = Request::Join;
+    return true;
 }
 
 bool RoomClient::JoinRoom(const std::string& name) {
-    return !room_ && SendOp(RoomMessages::Join(name), false);
+    if (room_ || !SendOp(RoomMessages::Join(name), false)) return false;
+    request_ = Request::Join;
+    return true;
 }
 
 bool RoomClient::LeaveRoom(bool inactive) {
@@ -194,6 +209,12 @@ void RoomClient::Handle(const std::string& text) {
         playersOnline_ = online;
         SyncTime(serverTime, 0);
         lastPing_ = std::chrono::steady_clock::now();
+        if (redirecting_) {
+            // Signed in at the room's node: the game is still waiting for its room, not for a sign-in.
+            redirecting_ = false;
+            conn_->Send(RoomMessages::Join(std::exchange(redirectRoom_, {})));
+            return;
+        }
         l.OnConnectedToMaster();
     } else if (name == Ev::kPong) {
         int online = b.SmallInt(Key::kPlayersOnline, playersOnline_);
@@ -236,6 +257,7 @@ void RoomClient::Handle(const std::string& text) {
         if (dropped()) return;
         room_ = std::move(info);
         localActor_ = actor;
+        redirects_ = 0;
         // The service answers in order: this ping's pong comes after the room's event cache.
         cacheMarkId_ = nextPingId_++;
         if (conn_) conn_->Send(RoomMessages::Ping(cacheMarkId_));
@@ -243,11 +265,22 @@ void RoomClient::Handle(const std::string& text) {
     } else if (name == Ev::kJoinRandomFailed) {
         std::string reason = b.Text(Key::kReason);
         if (dropped()) return;
+        redirects_ = 0;
         l.OnRandomJoinFailed(reason);
     } else if (name == Ev::kJoinFailed) {
         std::string reason = b.Text(Key::kReason);
         if (dropped()) return;
+        redirects_ = 0;
         l.OnJoinRoomFailed(reason);
+    } else if (name == Ev::kRedirect) {
+        std::string problem;
+        auto to = RoomMessages::ReadRedirect(ev->body, problem);
+        if (!to) return Log("room service: dropped a bad event: redirect: " + problem);
+        // A redirect answers a room request of a signed-in client outside a room.
+        if (room_ || (state_ != State::Ready && !redirecting_))
+            return Log("room service: dropped a redirect to room " + to->room +
+                       (room_ ? " while in a room" : " before the sign-in"));
+        Redirected(*to, l);
     } else if (name == Ev::kLeft) {
         room_.reset();
         localActor_ = 0;
@@ -316,13 +349,43 @@ void RoomClient::Handle(const std::string& text) {
     }
 }
 
+void RoomClient::Redirected(const RoomMessages::Redirect& to, RoomListener& l) {
+    const std::string where = to.host + ":" + std::to_string(to.port);
+    if (redirects_ >= kMaxRedirects) {
+        // The nodes keep sending the client on: the request fails where it stands.
+        redirects_ = 0;
+        Log("room service: gave up on room " + to.room + " after " + std::to_string(kMaxRedirects) +
+            " redirects in a row (the last to " + where + ")");
+        const std::string reason = "sent from node to node too often";
+        if (request_ == Request::JoinRandom) return l.OnRandomJoinFailed(reason);
+        return l.OnJoinRoomFailed(reason);
+    }
+    ++redirects_;
+    Log("room service: room " + to.room + " is on " + where + ": signing in there");
+    room_.reset();
+    localActor_ = 0;
+    cacheMarkId_ = 0;
+    lastError_.clear();
+    std::shared_ptr<WsConnection> old = std::move(conn_);
+    // A new generation first: whatever the old connection still delivers, its close included, is dropped.
+    Open(to.host, to.port);
+    if (old) old->Close();
+    state_ = State::Connecting;
+    redirecting_ = true;
+    redirectRoom_ = to.room;
+}
+
 void RoomClient::Log(const std::string& line) const {
     if (log_) log_(line);
 }
 
 void RoomClient::Closed(const std::string& reason, bool clean) {
-    bool wasReady = state_ == State::Ready;
+    // Lost on the way to a room's node: to the game the connection it had is lost.
+    bool wasReady = state_ == State::Ready || redirecting_;
     state_ = State::Disconnected;
+    redirecting_ = false;
+    redirectRoom_.clear();
+    redirects_ = 0;
     room_.reset();
     localActor_ = 0;
     conn_.reset();

@@ -22,7 +22,11 @@ namespace turfswap {
 // creation and rejoin, players and master client, the turn manager, the
 // players online and the server time. Calls never block: network work runs
 // on the NetLoop, and state changes and events reach the game only in
-// Poll(), which the frame loop calls on the main thread.
+// Poll(), which the frame loop calls on the main thread. With several server
+// nodes, a room may live on another node than the one the client signed in
+// at: a "redirect" sends the client there, and it signs in at that node with
+// the same hello and joins the room without the listener seeing the move,
+// which hears only the "joined" (or the failure) at the end.
 class RoomClient {
 public:
     // Makes the connection to the service (tests give a stand-in).
@@ -93,6 +97,13 @@ public:
 
 private:
     enum class State { Disconnected, Connecting, Ready };
+    // What the last room request asked for, so that a redirect that cannot be followed fails it.
+    enum class Request { Join, JoinRandom };
+    // Redirects followed in a row before the client gives up on the room.
+    static constexpr int kMaxRedirects = 3;
+    // Opens a connection to `host`:`port` and signs in with the hello of ConnectToRegion.
+    void Open(const std::string& host, std::uint16_t port);
+    void Redirected(const RoomMessages::Redirect& to, RoomListener& l);
     bool SendOp(std::string text, bool needRoom);
     void Handle(const std::string& text);
     void Closed(const std::string& reason, bool clean);
@@ -110,7 +121,12 @@ private:
     std::string host_ = Endpoints::kDefaultHost;
     std::uint16_t port_ = Endpoints::kDefaultPort;
     std::string username_, token_, playerName_;
+    std::string appVersion_, region_;  // of the last ConnectToRegion, signed in with again on a redirect
     State state_ = State::Disconnected;
+    bool redirecting_ = false;  // signing in at the node a redirect named
+    std::string redirectRoom_;  // joined there once signed in
+    int redirects_ = 0;         // redirects followed since the last room request was answered
+    Request request_ = Request::Join;
     std::string userId_;
     std::string lastError_;
     nlohmann::json ownProps_ = nlohmann::json::object();

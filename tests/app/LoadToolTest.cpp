@@ -3,9 +3,12 @@
 // board to board beside the bare relay with both boards alike at the end, a
 // taken port or a missing server fails the run, and bad options are refused
 // before anything starts. The core lists the server is pinned to are read
-// by CoreList, checked here on a machine of a given size.
+// by CoreList, checked here on a machine of a given size, and split between
+// nodes; the nodes the pairs sign in at are laid out by LoadOptions.
 #include "app/load/CoreList.h"
 #include "app/load/FreePort.h"
+#include "app/load/LoadOptions.h"
+#include "tests/app/LoadReportText.h"
 #include "tests/support/ProcessRun.h"
 
 #include <netinet/in.h>
@@ -14,22 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace turfswap::test {
 namespace {
 
 using load::CoreList;
-
-// The number right after the first `before` in `text`, -1 when there is none.
-long NumberAfter(const std::string& text, const std::string& before) {
-    const std::size_t at = text.find(before);
-    if (at == std::string::npos) return -1;
-    const std::size_t start = at + before.size();
-    const std::size_t end = text.find_first_not_of("0123456789", start);
-    return end == start ? -1 : std::stol(text.substr(start, end - start));
-}
 
 // Three pairs, two of them playing four moves: the idle pair stays out of
 // the relay, and so out of the echo's client count.
@@ -172,6 +168,12 @@ TEST(LoadTool, BadOptionsAreRefusedBeforeAnythingStarts) {
         {"latency --address 10.1.2.3:8437", "reaches only a server on this machine"},
         {"latency --address 127.example.org:8437", "reaches only a server on this machine"},
         {"latency --address 127.0.0.1:8437 --port 9000", "--address excludes --port"},
+        {"--nodes 0", "--nodes: Value 0 not in range 1 to 8"},
+        {"--nodes 9", "--nodes: Value 9 not in range 1 to 8"},
+        {"--nodes 2", "--nodes 2 needs --postgres CONN: the nodes share one PostgreSQL database"},
+        {"--nodes 3 --redis 127.0.0.1:6379", "--nodes 3 needs --postgres CONN"},
+        {"--redis 127.0.0.1:6379", "--redis needs --postgres CONN"},
+        {"--nodes 3 --postgres x --port 65534", "--nodes 3 from --port 65534 reaches past port 65535"},
     };
     for (const BadOption& c : cases) {
         const ProcessResult r =
@@ -189,7 +191,9 @@ TEST(LoadTool, HelpGivesEveryOptionItsDefault) {
          {"--pairs INT:INT in [1 - 100000]=100", "--moves INT:INT in [1 - 100000]=20",
           "--active INT:INT in [0 - 100000]=1000", "--interval INT:INT in [0 - 60000]=200",
           "--seconds INT:INT in [5 - 3600]=120", "--port INT:INT in [0 - 65535]=0", "--cores TEXT:LIST=0",
-          "--workers INT:INT in [1 - 4]=2", "[default: the one next to this program]"})
+          "--workers INT:INT in [1 - 4]=2", "--nodes INT:INT in [1 - 8]=1", "--postgres TEXT", "--redis TEXT",
+          "[default: with --nodes above 1, a throwaway redis-server",
+          "[default: the one next to this program]"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
 }
 
@@ -236,6 +240,52 @@ TEST(CoreList, RefusesWhatTheMachineLacks) {
     EXPECT_FALSE(CoreList::Parse("1", 1, error));
     EXPECT_EQ(error, R"(core list "1": core 1 is not on this machine (it has core 0))");
     EXPECT_TRUE(CoreList::Parse("0-3", 4, error));
+}
+
+TEST(CoreList, SplitsIntoRunsForTheNodesAndSharesWhenTooFew) {
+    using Lists = std::vector<std::vector<int>>;
+    const std::pair<std::vector<int>, int> cases[] = {
+        {{0, 1, 2, 3}, 2}, {{0, 1, 2, 3, 4}, 2}, {{0, 1, 2, 3, 4, 5}, 3}, {{2, 5}, 1}, {{0, 1}, 3}, {{4}, 2}};
+    const Lists expected[] = {{{0, 1}, {2, 3}}, {{0, 1}, {2, 3, 4}}, {{0, 1}, {2, 3}, {4, 5}},
+                              {{2, 5}},         {{0}, {1}, {0}},     {{4}, {4}}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Lists got;
+        for (const CoreList& part : CoreList(cases[i].first).Split(cases[i].second))
+            got.push_back(part.Cores());
+        EXPECT_EQ(got, expected[i]) << "case " << i;
+    }
+}
+
+// The nodes the pairs' clients sign in at: on one node everything; over
+// several, every node holds as many masters and as many second clients, and
+// half the pairs (every other block of N) are split across two nodes.
+TEST(LoadLayout, SpreadsPairsEvenlyAndHalfOfThemAcrossNodes) {
+    for (int nodes : {1, 2, 3}) {
+        load::LoadOptions o;
+        o.nodes = nodes;
+        o.pairs = 4 * nodes;
+        std::map<int, int> masters, seconds;
+        int across = 0;
+        for (int pair = 0; pair < o.pairs; ++pair) {
+            const int m = o.NodeOf(pair, true), s = o.NodeOf(pair, false);
+            ASSERT_TRUE(m >= 0 && m < nodes && s >= 0 && s < nodes) << nodes << " nodes, pair " << pair;
+            ++masters[m];
+            ++seconds[s];
+            across += m != s;
+        }
+        for (int node = 0; node < nodes; ++node) {
+            EXPECT_EQ(masters[node], 4) << nodes << " nodes, node " << node;
+            EXPECT_EQ(seconds[node], 4) << nodes << " nodes, node " << node;
+        }
+        EXPECT_EQ(across, nodes == 1 ? 0 : o.pairs / 2) << nodes << " nodes";
+    }
+    // The first block stays on its nodes: a run of as many pairs as nodes needs no redirect.
+    load::LoadOptions two;
+    two.nodes = 2;
+    EXPECT_EQ(std::make_pair(two.NodeOf(0, true), two.NodeOf(0, false)), std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(two.NodeOf(1, true), two.NodeOf(1, false)), std::make_pair(1, 1));
+    EXPECT_EQ(std::make_pair(two.NodeOf(2, true), two.NodeOf(2, false)), std::make_pair(0, 1));
+    EXPECT_EQ(std::make_pair(two.NodeOf(3, true), two.NodeOf(3, false)), std::make_pair(1, 0));
 }
 
 TEST(CoreList, OthersAreTheRestOfTheMachine) {

@@ -6,11 +6,12 @@
 // in a match is tried again after a wait that doubles, until the room's
 // time-to-live runs out; a refused move of ours reaches the match, and coming
 // back leaves the room as inactive and joins it again; an opponent gone
-// inactive is not one gone for good.
-#include "tests/support/FakeFillerPool.h"
+// inactive is not one gone for good; a room on another server node is joined
+// there after a redirect, and kept.
 #include "meta/RpsDemoConnect.h"
 #include "platform/net/RoomClient.h"
 #include "profile/Prefs.h"
+#include "tests/support/FakeFillerPool.h"
 #include "tests/support/FakeRandom.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/support/RecordingLog.h"
@@ -167,6 +168,46 @@ TEST_F(Rejoin, TheRoomIsKeptOnceBothPlayersAreInAndForgottenWithTheResult) {
     EXPECT_EQ(matchmaking.RememberedRoom(), kRoom);
     matchmaking.Room().DeclareResult(1, "");
     EXPECT_EQ(matchmaking.RememberedRoom(), "");
+}
+
+// With several server nodes: a random join sent on to the node of a waiting
+// room signs in there unseen by matchmaking, and the room kept for coming
+// back is the one joined there; a kept room on another node is come back to
+// the same way.
+TEST_F(Rejoin, ARoomOnAnotherNodeIsJoinedThereAndKept) {
+    constexpr const char* kThere = "zyxwvutsrqpo";
+    matchmaking.ConnectToRoom(9);
+    Welcome();
+    ASSERT_EQ(Sent("joinRandom").size(), 1u);
+    Deliver({{"ev", "redirect"}, {"address", "127.0.0.1:9002"}, {"room", kThere}});
+    ASSERT_EQ(sockets.size(), 2u);
+    Welcome();
+    ASSERT_EQ(Sent("join").size(), 1u);
+    EXPECT_EQ(Sent("join")[0]["room"], kThere);
+    EXPECT_TRUE(Sent("create").empty()) << "the search is under way, not failed";
+    Deliver({{"ev", "joined"},
+             {"actor", 2},
+             {"created", false},
+             {"room",
+              {{"name", kThere},
+               {"maxPlayers", 2},
+               {"master", 1},
+               {"players",
+                {{{"actor", 1}, {"userId", "bob"}, {"name", "Bob"}}, {{"actor", 2}, {"userId", "me"}}}}}}});
+    EXPECT_EQ(matchmaking.RememberedRoom(), kThere);
+    EXPECT_TRUE(log.Has("Joined room: zyxwvutsrqpo"));
+}
+
+TEST_F(Rejoin, AKeptRoomOnAnotherNodeIsComeBackTo) {
+    store.SetString(Prefs::OnlineRoom, kRoom);
+    matchmaking.ConnectToRoom(9);
+    Welcome();
+    Deliver({{"ev", "redirect"}, {"address", "127.0.0.1:9002"}, {"room", kRoom}});
+    Welcome();
+    ASSERT_EQ(Sent("join").size(), 1u);
+    Deliver(Joined(3));
+    EXPECT_TRUE(log.Has("Back in the match's room abcdefghijkl at turn 3"));
+    EXPECT_EQ(matchmaking.RememberedRoom(), kRoom);
 }
 
 TEST_F(Rejoin, ALostConnectionIsTriedAgainAfterAWaitThatDoublesUntilTheTimeToLiveRunsOut) {
