@@ -31,4 +31,8 @@ std::string NodePlace::Key(std::string_view kind, std::string_view name) const {
     return key;
 }
 
+std::vector<std::string> NodePlace::Alive() const {
+    return {"SET", Key("node", id), address, "PX", std::to_string(ttlMs)};
+}
+
 }  // namespace turfswap::server

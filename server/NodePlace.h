@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace turfswap::server {
 
@@ -24,6 +25,10 @@ struct NodePlace {
     bool Shared() const { return !redis.empty(); }
     // A shared key: the prefix and the parts, ':'-separated ("turfswap:room:ab12").
     std::string Key(std::string_view kind, std::string_view name = {}) const;
+    // The command that keeps this node alive for another `ttlMs`: its key, holding its address.
+    // Every worker of the node that talks to Redis sends it on its beat, so the node counts as
+    // alive exactly while any of them still reaches Redis.
+    std::vector<std::string> Alive() const;
 };
 
 }  // namespace turfswap::server

@@ -91,8 +91,7 @@ void RoomJournalRedis::Run() {
             if (!link) link = std::make_unique<RedisLink>(place_.redis);
             if (Clock::now() >= nextBeat) {
                 // This node is alive while its key is there: from before its first claim on.
-                link->Command({"SET", place_.Key("node", place_.id), place_.address, "PX",
-                               std::to_string(place_.ttlMs)});
+                link->Command(place_.Alive());
                 nextBeat = Clock::now() + beat;
             }
             Work(*link, tasks);

@@ -150,8 +150,7 @@ void SharedAddressLimit::Answer(RedisLink& link, std::deque<Op>& ops) {
 }
 
 void SharedAddressLimit::Beat(RedisLink& link, bool counts) {
-    std::vector<std::vector<std::string>> out{
-        {"SET", place_.Key("node", place_.id), place_.address, "PX", std::to_string(place_.ttlMs)}};
+    std::vector<std::vector<std::string>> out{place_.Alive()};
     if (counts) {
         const std::string expiry = std::to_string(kCountTtls * place_.ttlMs);
         for (const auto& [address, n] : counted_) {

@@ -10,24 +10,24 @@ namespace turfswap::server {
 namespace {
 constexpr int kBeatsPerTtl = 5;
 
-// Keeps this node's key alive, writes its players online, sums those of the
-// live nodes (forgetting the dead ones) and takes the players it must let go.
-// KEYS: node:<id>, online, replaced:<id>; ARGV: address, ttl, id, players, prefix.
+// Writes this node's players online, sums those of the live nodes (forgetting
+// the dead ones) and takes the players it must let go; the node's own key is
+// renewed just before (NodePlace::Alive).
+// KEYS: online, replaced:<id>; ARGV: id, players, prefix.
 constexpr const char* kBeat = R"(
-redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2])
-redis.call('HSET', KEYS[2], ARGV[3], ARGV[4])
-local all = redis.call('HGETALL', KEYS[2])
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+local all = redis.call('HGETALL', KEYS[1])
 local others, nodes = 0, 0
 for i = 1, #all, 2 do
-  if redis.call('EXISTS', ARGV[5] .. 'node:' .. all[i]) == 1 then
+  if redis.call('EXISTS', ARGV[3] .. 'node:' .. all[i]) == 1 then
     nodes = nodes + 1
-    if all[i] ~= ARGV[3] then others = others + (tonumber(all[i + 1]) or 0) end
+    if all[i] ~= ARGV[1] then others = others + (tonumber(all[i + 1]) or 0) end
   else
-    redis.call('HDEL', KEYS[2], all[i])
+    redis.call('HDEL', KEYS[1], all[i])
   end
 end
-local replaced = redis.call('LRANGE', KEYS[3], 0, -1)
-redis.call('DEL', KEYS[3])
+local replaced = redis.call('LRANGE', KEYS[2], 0, -1)
+redis.call('DEL', KEYS[2])
 return {others, nodes, replaced}
 )";
 
@@ -115,10 +115,9 @@ void SharedRooms::OnReplaced(std::function<void(const std::string&, std::uint64_
 }
 
 void SharedRooms::Beat(RedisLink& link) {
-    RedisReply r = link.Script(
-        kBeat, {place_.Key("node", place_.id), place_.Key("online"), place_.Key("replaced", place_.id)},
-        {place_.address, std::to_string(place_.ttlMs), place_.id, std::to_string(localOnline_.load()),
-         place_.prefix});
+    link.Command(place_.Alive());
+    RedisReply r = link.Script(kBeat, {place_.Key("online"), place_.Key("replaced", place_.id)},
+                               {place_.id, std::to_string(localOnline_.load()), place_.prefix});
     if (r.elements.size() < 3) return;
     othersOnline_ = r.elements[0].integer;
     liveNodes_ = static_cast<int>(r.elements[1].integer);
