@@ -109,7 +109,7 @@ Backend::Backend(const ServerSettings& settings, std::unique_ptr<Storage> storag
         limits_ = std::make_unique<LocalRateLimits>();
     } else {
         // Shared with the other nodes of this Redis; the set is built from storage if it is missing.
-        redis_ = std::make_unique<RedisLink>(settings.Text("redis"));
+        redis_ = std::make_unique<RedisLink>(settings.Text("redis"), settings.Text("redis-password"));
         NodePlace keys;
         keys.prefix = settings.Text("redis-prefix");
         board_ = std::make_unique<SharedLeaderboard>(

@@ -7,6 +7,7 @@ namespace turfswap::server {
 NodePlace NodePlace::FromSettings(const ServerSettings& settings, std::uint16_t port) {
     NodePlace place;
     place.redis = settings.Text("redis");
+    place.password = settings.Text("redis-password");
     place.prefix = settings.Text("redis-prefix");
     place.ttlMs = settings.Int("node-ttl");
     std::random_device random;

@@ -14,10 +14,11 @@ namespace turfswap::server {
 // clients reach it at, and the names of the keys the nodes share. Without
 // a Redis the process is the only node and nothing is shared.
 struct NodePlace {
-    std::string redis;    // HOST:PORT, empty: one process, everything in memory
-    std::string prefix;   // of every shared key
-    std::string id;       // 16 hex digits
-    std::string address;  // HOST:PORT told to clients sent to this node
+    std::string redis;     // HOST:PORT, empty: one process, everything in memory
+    std::string password;  // of the Redis, empty: none
+    std::string prefix;    // of every shared key
+    std::string id;        // 16 hex digits
+    std::string address;   // HOST:PORT told to clients sent to this node
     std::int64_t ttlMs = 0;
 
     // The place of a node listening on `port` (its address: setting node-address, else host:port).

@@ -8,8 +8,9 @@
 
 namespace turfswap::server {
 
-NodeWorker::NodeWorker(const std::string& redis, std::chrono::milliseconds every, Job beat, Job last)
-    : link_(std::make_unique<RedisLink>(redis)),
+NodeWorker::NodeWorker(const std::string& redis, const std::string& password, std::chrono::milliseconds every,
+                       Job beat, Job last)
+    : link_(std::make_unique<RedisLink>(redis, password)),
       every_(every),
       beat_(std::move(beat)),
       last_(std::move(last)) {

@@ -26,7 +26,9 @@ public:
 
     // Connects at once (throws RedisError when Redis is not there) and starts the thread;
     // `last` runs on it when it stops.
-    NodeWorker(const std::string& redis, std::chrono::milliseconds every, Job beat, Job last = {});
+    // `password`: of the Redis at `redis`, empty for none.
+    NodeWorker(const std::string& redis, const std::string& password, std::chrono::milliseconds every,
+               Job beat, Job last = {});
     ~NodeWorker();
     NodeWorker(const NodeWorker&) = delete;
     NodeWorker& operator=(const NodeWorker&) = delete;

@@ -74,8 +74,8 @@ std::pair<std::string, int> RedisLink::ParseAddress(const std::string& address) 
     return {host, port};
 }
 
-RedisLink::RedisLink(std::string address, std::chrono::milliseconds timeout)
-    : address_(std::move(address)), timeout_(timeout) {
+RedisLink::RedisLink(std::string address, std::string password, std::chrono::milliseconds timeout)
+    : address_(std::move(address)), password_(std::move(password)), timeout_(timeout) {
     auto [host, port] = ParseAddress(address_);
     host_ = host;
     port_ = port;
@@ -97,6 +97,16 @@ void RedisLink::Connect() {
         Fail(why);
     }
     redisSetTimeout(context_, tv);
+    if (password_.empty()) return;
+    const char* argv[] = {"AUTH", password_.data()};
+    const size_t lengths[] = {4, password_.size()};
+    auto* reply = static_cast<redisReply*>(redisCommandArgv(context_, 2, argv, lengths));
+    const bool refused = !reply || reply->type == REDIS_REPLY_ERROR;
+    if (reply) freeReplyObject(reply);
+    if (refused) {
+        Drop();
+        Fail("the password (setting redis-password) was refused");
+    }
 }
 
 void RedisLink::Drop() {

@@ -41,8 +41,10 @@ public:
     // "HOST:PORT"; throws std::invalid_argument for anything else.
     static std::pair<std::string, int> ParseAddress(const std::string& address);
 
-    // Connects at once; throws RedisError when Redis is not there.
-    explicit RedisLink(std::string address, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    // Connects at once, signing in with `password` when one is given (and again on every
+    // reconnection); throws RedisError when Redis is not there or refuses the password.
+    explicit RedisLink(std::string address, std::string password = {},
+                       std::chrono::milliseconds timeout = std::chrono::seconds(2));
     ~RedisLink();
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
@@ -66,6 +68,7 @@ private:
     std::string address_;
     std::string host_;
     int port_ = 0;
+    std::string password_;  // never logged
     std::chrono::milliseconds timeout_;
     redisContext* context_ = nullptr;
     std::vector<std::pair<std::string, std::string>> scripts_;  // source -> digest

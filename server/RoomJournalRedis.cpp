@@ -88,7 +88,7 @@ void RoomJournalRedis::Run() {
             last = stopping_;
         }
         try {
-            if (!link) link = std::make_unique<RedisLink>(place_.redis);
+            if (!link) link = std::make_unique<RedisLink>(place_.redis, place_.password);
             if (Clock::now() >= nextBeat) {
                 // This node is alive while its key is there: from before its first claim on.
                 link->Command(place_.Alive());

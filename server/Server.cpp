@@ -140,7 +140,7 @@ Server::Server(const ServerSettings& settings) {
                 "setting --redis needs --postgres: the nodes that share a Redis share "
                 "one PostgreSQL database too");
         try {
-            RedisLink(settings.Text("redis")).Command({"PING"});
+            RedisLink(settings.Text("redis"), settings.Text("redis-password")).Command({"PING"});
         } catch (const std::exception& e) {
             throw std::runtime_error(std::string("cannot reach Redis (setting redis): ") + e.what());
         }

@@ -98,6 +98,8 @@ const std::vector<SettingSpec>& ServerSettings::Table() {
         {"redis", K::Text, "", 0, 255, false,
          "HOST:PORT of the Redis that several server nodes share (presence, matchmaking, rooms, "
          "leaderboard, limits); empty: one process keeps all of that in its own memory"},
+        {"redis-password", K::Text, "", 0, 512, true,
+         "password the shared Redis asks for (its requirepass); empty: none"},
         {"redis-prefix", K::Text, "turfswap:", 1, 64, false,
          "prefix of every Redis key this service writes, so that services can share a Redis"},
         {"node-address", K::Text, "", 0, 255, false,

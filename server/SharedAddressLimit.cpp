@@ -82,7 +82,7 @@ void SharedAddressLimit::Run() {
             stopping = stopping_;
         }
         try {
-            if (!link) link = std::make_unique<RedisLink>(place_.redis);
+            if (!link) link = std::make_unique<RedisLink>(place_.redis, place_.password);
             if (std::chrono::steady_clock::now() >= nextBeat) {
                 Beat(*link, beats++ % kCountsEveryBeats == 0);
                 nextBeat = std::chrono::steady_clock::now() + beatEvery;

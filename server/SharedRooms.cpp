@@ -98,7 +98,8 @@ return 0
 
 SharedRooms::SharedRooms(NodePlace place, Post post) : place_(std::move(place)), post_(std::move(post)) {
     worker_ = std::make_unique<NodeWorker>(
-        place_.redis, std::chrono::milliseconds(std::max<std::int64_t>(1, place_.ttlMs / kBeatsPerTtl)),
+        place_.redis, place_.password,
+        std::chrono::milliseconds(std::max<std::int64_t>(1, place_.ttlMs / kBeatsPerTtl)),
         [this](RedisLink& link) { Beat(link); }, [this](RedisLink& link) { Farewell(link); });
 }
 

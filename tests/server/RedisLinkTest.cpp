@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
 namespace turfswap::test {
 namespace {
 
@@ -55,6 +61,42 @@ TEST(RedisLink, OpensABrokenConnectionAgain) {
     EXPECT_NE(link.Command({"CLIENT", "ID"}).integer, id);
 }
 
+TEST(RedisLink, SignsInWithThePasswordAndNamesNoPasswordWhenRefused) {
+    TURFSWAP_REQUIRE_REDIS(redis);
+    // Its own Redis, so that the other tests' connections never meet the password.
+    const std::string port = std::to_string(20000 + getpid() % 20000);
+    const std::string folder = ::testing::TempDir();
+    const std::string start = "redis-server --port " + port + " --bind 127.0.0.1 --save '' --appendonly no " +
+                              "--daemonize yes --requirepass s3cret-pass --dir " + folder + " --pidfile " +
+                              folder + "/redis-" + port + ".pid > /dev/null";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    const std::string address = "127.0.0.1:" + port;
+    std::unique_ptr<RedisLink> link;
+    for (int i = 0; i < 50 && !link; ++i) {
+        try {
+            link = std::make_unique<RedisLink>(address, "s3cret-pass");
+        } catch (const RedisError&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Command({"PING"}).text, "PONG");
+    // Signed in again after the connection is lost.
+    const std::int64_t id = link->Command({"CLIENT", "ID"}).integer;
+    link->Command({"CLIENT", "KILL", "ID", std::to_string(id)});
+    EXPECT_EQ(link->Command({"PING"}).text, "PONG");
+    for (const char* wrong : {"", "guess"}) {
+        try {
+            RedisLink(address, wrong).Command({"PING"});
+            ADD_FAILURE() << "\"" << wrong << "\" was let in";
+        } catch (const RedisError& e) {
+            EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+        }
+    }
+    // Redis ends without answering: the link's try to reach it again fails, as it should.
+    EXPECT_THROW(link->Command({"SHUTDOWN", "NOSAVE"}), RedisError);
+}
+
 TEST(RedisLink, NamesTheAddressWhenRedisIsNotThere) {
     struct Case {
         const char* address;
@@ -63,7 +105,7 @@ TEST(RedisLink, NamesTheAddressWhenRedisIsNotThere) {
     for (const Case c : {Case{"127.0.0.1", true}, Case{"127.0.0.1:0", true}, Case{":6379", true},
                          Case{"127.0.0.1:99999", true}, Case{"127.0.0.1:1", false}}) {
         try {
-            RedisLink link(c.address, std::chrono::milliseconds(300));
+            RedisLink link(c.address, "", std::chrono::milliseconds(300));
             ADD_FAILURE() << c.address << " connected";
         } catch (const std::invalid_argument&) {
             EXPECT_TRUE(c.badForm) << c.address;

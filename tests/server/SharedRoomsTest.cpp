@@ -169,7 +169,7 @@ struct SharedRoomsTest : ::testing::Test {
 TEST_F(SharedRoomsTest, TheWorkerAnswersInTheOrderItWasAsked) {
     const std::string key = redis.prefix + "order";
     std::atomic<int> beats{0};
-    NodeWorker worker(redis.address, std::chrono::milliseconds(10), [&](RedisLink&) { ++beats; });
+    NodeWorker worker(redis.address, "", std::chrono::milliseconds(10), [&](RedisLink&) { ++beats; });
     std::mutex mutex;
     std::vector<std::string> seen;
     for (int i = 0; i < 50; ++i) {
