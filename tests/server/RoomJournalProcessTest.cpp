@@ -1,10 +1,11 @@
-// A node killed with kill -9 in the middle of a match loses nothing: two
+// A node killed with kill -9 in the middle of a match loses nothing: three
 // turfswap-server nodes share a throwaway PostgreSQL and Redis, the match
-// begins on one, that one is killed, both players join the room again
-// through the other, which rebuilds it from its journal, and they play the
-// match to its end. Each client keeps the board as the game keeps it, from
-// the moves it is sent (after coming back: from the cached moves); both
-// agree throughout, and the record holds one result.
+// begins on one, that one is killed, the players join the room again through
+// the two others: one rebuilds it from its journal, the other sends its
+// player there, and they play the match to its end. Each client keeps the
+// board as the game keeps it, from the moves it is sent (after coming back:
+// from the cached moves); both agree throughout, and the record holds one
+// result.
 #include "app/paths/DataFiles.h"
 #include "app/paths/GamePaths.h"
 #include "protocol/MoveMessage.h"
@@ -54,16 +55,24 @@ protected:
         EXPECT_TRUE(node->WaitUp());
         return node;
     }
-    // Connects to the node and joins (or with `create`, opens) the room; the events up to "joined".
+    // Connects to the node and joins (or with `create`, opens) the room, following a redirect
+    // to the node that holds it; the "joined" event.
     Json Connect(Player& p, std::uint16_t port, const Json& request) {
         p.socket = std::make_unique<RoomSocket>(port);
         EXPECT_TRUE(p.socket->Hello(p.account));
         p.socket->Send(request);
-        auto joined = p.socket->Until("joined");
-        EXPECT_TRUE(joined) << "no join of " << request;
-        if (!joined) return {};
-        p.actor = (*joined)["actor"];
-        return *joined;
+        for (auto ev = p.socket->Next(); ev; ev = p.socket->Next()) {
+            if ((*ev)["ev"] == "redirect") {
+                p.socket = RoomSocket::Follow(*ev, p.account);
+                redirects += 1;
+                if (!p.socket) break;
+            } else if ((*ev)["ev"] == "joined") {
+                p.actor = (*ev)["actor"];
+                return *ev;
+            }
+        }
+        ADD_FAILURE() << "no join of " << request;
+        return {};
     }
     // The match set up again as at its start, then the cached moves made on it, as the game does.
     void Resume(Player& p, const std::string& room, std::size_t cached) {
@@ -115,6 +124,7 @@ protected:
     TestRedisPlace redis;
     std::string pg;
     Player first, second;
+    int redirects = 0;
 };
 
 }  // namespace
@@ -126,6 +136,7 @@ TEST_F(Nodes, AMatchWhoseNodeIsKilledFinishesOnAnotherWithOneResult) {
     pg = conn;
     auto nodeA = StartNode();
     auto nodeB = StartNode();
+    auto nodeC = StartNode();
     ASSERT_FALSE(HasFatalFailure());
     auto a = TestClient::SignIn(nodeA->Port(), "journal-a");
     auto b = TestClient::SignIn(nodeA->Port(), "journal-b");
@@ -175,10 +186,12 @@ TEST_F(Nodes, AMatchWhoseNodeIsKilledFinishesOnAnotherWithOneResult) {
         return link.Command({"EXISTS", redis.prefix + "node:" + owner}).integer == 0;
     }));
 
-    // Both come back through node B: the same actors, the moves so far, the same board.
+    // They come back through two other nodes: B takes the room over, C sends the second
+    // player on to B. The same actors, the moves so far, the same board.
     for (Player* p : {&first, &second}) {
         const int actor = p->actor;
-        const Json joined = Connect(*p, nodeB->Port(), {{"op", "join"}, {"room", room}});
+        const std::uint16_t through = p == &first ? nodeB->Port() : nodeC->Port();
+        const Json joined = Connect(*p, through, {{"op", "join"}, {"room", room}});
         ASSERT_FALSE(joined.empty());
         EXPECT_EQ(p->actor, actor);
         Resume(*p, room, kMovesBeforeTheKill);
@@ -186,6 +199,7 @@ TEST_F(Nodes, AMatchWhoseNodeIsKilledFinishesOnAnotherWithOneResult) {
         EXPECT_EQ(p->board->Position(), before);
     }
     EXPECT_NE(link.Command({"HGET", redis.prefix + "room:" + room, "node"}).text, owner);
+    EXPECT_EQ(redirects, 1) << "the second player, sent from C to B";
 
     // The match goes on on B's board to its end.
     for (int turn = 0; turn < 400 && first.board->Winner() == 0; ++turn) {

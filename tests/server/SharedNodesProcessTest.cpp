@@ -1,6 +1,7 @@
-// Two turfswap-server processes on one PostgreSQL and one Redis: the
-// leaderboard read from either agrees, also once Redis has lost it, and a
-// client that spreads its logins and connections over both meets one limit.
+// Three turfswap-server processes on one PostgreSQL and one Redis: the
+// leaderboard read from any of them agrees, also once Redis has lost it, and
+// a client that spreads its logins and connections over all of them meets
+// one limit.
 #include "server/RedisLink.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/server/support/TestClient.h"
@@ -60,15 +61,17 @@ Json Around(std::uint16_t port, const TestPlayer& reader, const TestPlayer& of, 
     return reply;
 }
 
-TEST(SharedNodesProcess, TheLeaderboardReadFromEitherNodeAgreesAlsoAfterRedisLostIt) {
+TEST(SharedNodesProcess, TheLeaderboardReadFromAnyNodeAgreesAlsoAfterRedisLostIt) {
     TURFSWAP_REQUIRE_POSTGRES(postgres);
     TURFSWAP_REQUIRE_REDIS(redis);
-    ServerProcess a(Node(redis, postgres)), b(Node(redis, postgres));
+    ServerProcess a(Node(redis, postgres)), b(Node(redis, postgres)), c(Node(redis, postgres));
     ASSERT_TRUE(a.WaitUp());
     ASSERT_TRUE(b.WaitUp());
+    ASSERT_TRUE(c.WaitUp());
+    const std::uint16_t ports[] = {a.Port(), b.Port(), c.Port()};
     std::vector<TestPlayer> p;
     for (int i = 0; i < 4; ++i) {
-        auto player = TestClient::SignIn(i % 2 ? b.Port() : a.Port(), "shared-board-" + std::to_string(i));
+        auto player = TestClient::SignIn(ports[i % 3], "shared-board-" + std::to_string(i));
         ASSERT_TRUE(player);
         p.push_back(*player);
     }
@@ -77,10 +80,13 @@ TEST(SharedNodesProcess, TheLeaderboardReadFromEitherNodeAgreesAlsoAfterRedisLos
     const Json want = {{p[0].id, 0, 1200}, {p[2].id, 1, 1200}, {p[3].id, 2, 1200}, {p[1].id, 3, 1184}};
     EXPECT_EQ(Board(a.Port(), p[0]), want);
     EXPECT_EQ(Board(b.Port(), p[2]), want);
-    std::int64_t onA = 0, onB = 0;
+    EXPECT_EQ(Board(c.Port(), p[3]), want);
+    std::int64_t onA = 0, onB = 0, onC = 0;
     EXPECT_EQ(Around(a.Port(), p[0], p[1], onA), Around(b.Port(), p[3], p[1], onB));
+    EXPECT_EQ(Around(c.Port(), p[2], p[1], onC), Around(b.Port(), p[3], p[1], onB));
     EXPECT_EQ(onA, 3);
     EXPECT_EQ(onB, 3);
+    EXPECT_EQ(onC, 3);
 
     // Redis loses every key of these nodes, as in a flush: the next read builds the set from
     // PostgreSQL, and a change made after it shows on the other node.
@@ -92,6 +98,7 @@ TEST(SharedNodesProcess, TheLeaderboardReadFromEitherNodeAgreesAlsoAfterRedisLos
     const Json after = {{p[2].id, 0, 1200}, {p[3].id, 1, 1200}, {p[0].id, 2, 1184}, {p[1].id, 3, 1184}};
     EXPECT_EQ(Board(b.Port(), p[1]), after);
     EXPECT_EQ(Board(a.Port(), p[1]), after);
+    EXPECT_EQ(Board(c.Port(), p[1]), after);
     EXPECT_EQ(Around(b.Port(), p[2], p[0], onB), Around(a.Port(), p[2], p[0], onA));
     EXPECT_EQ(onA, 2);
     EXPECT_EQ(onB, 2);
@@ -117,20 +124,22 @@ bool LetInWithin10s(std::uint16_t port, const char* from) {
     return false;
 }
 
-TEST(SharedNodesProcess, LoginsAndConnectionsSpreadOverBothNodesMeetOneLimit) {
+TEST(SharedNodesProcess, LoginsAndConnectionsSpreadOverAllNodesMeetOneLimit) {
     TURFSWAP_REQUIRE_POSTGRES(postgres);
     TURFSWAP_REQUIRE_REDIS(redis);
     const std::vector<std::string> limits{"--login-burst",     "3", "--login-rate", "1",
                                           "--max-per-address", "3", "--node-ttl",   "1000"};
-    ServerProcess a(Node(redis, postgres, limits)), b(Node(redis, postgres, limits));
+    ServerProcess a(Node(redis, postgres, limits)), b(Node(redis, postgres, limits)),
+        c(Node(redis, postgres, limits));
     ASSERT_TRUE(a.WaitUp());
     ASSERT_TRUE(b.WaitUp());
+    ASSERT_TRUE(c.WaitUp());
 
-    // Three logins of one device at once, wherever they land; the fourth waits a minute.
+    // Three logins of one device at once, one on each node; the fourth waits a minute on any.
     const Json login = {{"customId", "one-device"}, {"createAccount", true}};
-    for (std::uint16_t port : {a.Port(), b.Port(), a.Port()})
+    for (std::uint16_t port : {a.Port(), b.Port(), c.Port()})
         EXPECT_EQ(TestClient::Post(port, "LoginWithCustomId", login).status, 200) << port;
-    for (std::uint16_t port : {b.Port(), a.Port()}) {
+    for (std::uint16_t port : {c.Port(), b.Port(), a.Port()}) {
         auto over = TestClient::Post(port, "LoginWithCustomId", login);
         EXPECT_EQ(over.status, 429) << port << over.body;
         EXPECT_EQ(over.Json()["error"], "TooManyRequests");
@@ -144,11 +153,12 @@ TEST(SharedNodesProcess, LoginsAndConnectionsSpreadOverBothNodesMeetOneLimit) {
         200)
         << "another device has its own bucket";
 
-    // Three connections from one address in all: two on a, one on b, and no more on either.
+    // Three connections from one address in all: two on a, one on b, and no more on any.
     auto onA = OpenUntilRefused(a.Port(), "127.0.0.2", 2);
     ASSERT_EQ(onA.size(), 2u);
     auto onB = OpenUntilRefused(b.Port(), "127.0.0.2", 5);
     EXPECT_EQ(onB.size(), 1u);
+    EXPECT_FALSE(RoomSocket(c.Port(), "127.0.0.2").Open());
     EXPECT_FALSE(RoomSocket(a.Port(), "127.0.0.2").Open());
     EXPECT_TRUE(RoomSocket(a.Port(), "127.0.0.3").Open()) << "another address has its own count";
     // One ends on a: its place is free on b.
