@@ -18,6 +18,7 @@ namespace turfswap::test {
 namespace {
 constexpr int kUpTries = 200;
 constexpr auto kUpPause = std::chrono::milliseconds(25);
+constexpr int kStarts = 3;
 
 }  // namespace
 
@@ -25,7 +26,12 @@ const char* ServerProcess::Secret() {
     return "process-test-secret-process-test-secret-0123";
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> settings) : port_(load::FreePort()) {
+ServerProcess::ServerProcess(std::vector<std::string> settings) : settings_(std::move(settings)) {
+    Launch();
+}
+
+void ServerProcess::Launch() {
+    port_ = load::FreePort();
     std::vector<std::string> args = {TURFSWAP_SERVER,
                                      "--host",
                                      "127.0.0.1",
@@ -35,7 +41,7 @@ ServerProcess::ServerProcess(std::vector<std::string> settings) : port_(load::Fr
                                      "error",
                                      "--db",
                                      (dir_.path() / "server.db").string()};
-    args.insert(args.end(), settings.begin(), settings.end());
+    args.insert(args.end(), settings_.begin(), settings_.end());
     pid_ = fork();
     if (pid_ == 0) {
         setenv("TURFSWAP_TOKEN_SECRET", Secret(), 1);
@@ -53,10 +59,17 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::WaitUp() {
+    int starts = 1;
     for (int i = 0; i < kUpTries; ++i) {
         if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
-            return false;
+            // The free port may have been taken by another test's process between its choice
+            // and the bind: the server is started again on another one (a start that fails for
+            // any other reason fails each time).
+            if (starts >= kStarts) return false;
+            ++starts;
+            Launch();
+            continue;
         }
         if (TestClient::Get(port_, "/status").status == 200) return true;
         std::this_thread::sleep_for(kUpPause);

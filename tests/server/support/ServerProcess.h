@@ -33,7 +33,8 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // True once the server answers /status (false if it ended or took too long).
+    // True once the server answers /status (false if it ended or took too long); a server
+    // that ends before it is up is started again on another free port, twice at most.
     bool WaitUp();
     std::uint16_t Port() const { return port_; }
     pid_t Pid() const { return pid_; }
@@ -50,8 +51,11 @@ public:
     static const char* Secret();
 
 private:
+    void Launch();
+
+    std::vector<std::string> settings_;
     TempFolder dir_;
-    std::uint16_t port_;
+    std::uint16_t port_ = 0;
     pid_t pid_ = -1;
 };
 
