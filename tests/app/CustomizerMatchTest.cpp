@@ -1,17 +1,12 @@
 // What the customizer puts on is what the player's character wears in the
 // next match: the customizer's window beside the match scene, headless on the
 // simulated clock, a hat put on from the tray and a campaign level started.
-#include "app/turfswap/GameData.h"
-#include "app/turfswap/MatchScene.h"
 #include "meta/Customizer.h"
 #include "meta/CustomizerScreen.h"
 #include "meta/Notifications.h"
 #include "platform/engine/SpriteRenderer.h"
-#include "platform/store/SessionStore.h"
-#include "profile/Prefs.h"
+#include "tests/app/MenusGame.h"
 #include "tests/support/EngineInput.h"
-#include "tests/support/FakeRandom.h"
-#include "tests/support/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,28 +22,17 @@ const std::filesystem::path kAssets = TURFSWAP_TEST_ASSETS_DIR;
 constexpr int32_t kHat = 2;
 
 TEST(CustomizerMatch, TheHatPutOnInTheCustomizerIsWornInTheNextMatch) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SessionStore store;
-    RecordingLog log;
-    ScriptedRandom random;
-    Prefs::FirstTimeSetup(store);
-    store.SetInt(Prefs::TutorialDone, 1);
+    MenusGame game;
+    KeyValueStore& store = game.store;
     store.SetInt(Prefs::Key(Prefs::Owned, Prefs::typeCharacter, 0), 1);
     store.SetInt(Prefs::CurrentCharacter, 0);
     store.SetInt(Prefs::Key(Prefs::Owned, Prefs::typeHead, kHat), 1);
-    SceneWiring wiring(SceneParts{.log = &log, .random = &random});
-    EngineSettings settings = EngineSettings::Load(kAssets / "engine.json");
-    settings.windowWidth = 270;
-    settings.windowHeight = 480;
-    Engine engine(settings, kAssets, EngineServices{.log = &log, .random = &random, .store = &store});
-    const std::vector<Registration> kinds = AddGameKinds(engine.Components());
-    std::string error;
-    ASSERT_TRUE(engine.Start(DisplayMode::Headless, &error)) << error;
-
-    MatchScene match(engine, GamePaths{.assets = kAssets, .sounds = {}}, store, log, random,
-                     MatchSceneOptions{.autoplay = true});
+    game.Open(kAssets, 270, 480, MatchSceneOptions{.autoplay = true}, false);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    Engine& engine = *game.engine;
+    MatchScene& match = game.campaign->Match();
+    DebugLog& log = game.log;
+    PlatformRandom& random = game.random;
     Notifications badges(NotificationsServices{store, log});
     NoPopups popups;
     Customizer customizer(

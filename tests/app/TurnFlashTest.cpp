@@ -2,18 +2,10 @@
 // on screen runs it: the turn lights' animation starts it, from the top left
 // when the player is to move and from the bottom left when the computer is,
 // and a board whose match is over stays still.
-#include "app/turfswap/GameData.h"
-#include "app/turfswap/MatchScene.h"
-#include "platform/store/SessionStore.h"
-#include "profile/Prefs.h"
+#include "tests/app/MenusGame.h"
 #include "tests/support/EngineInput.h"
-#include "tests/support/FakeRandom.h"
-#include "tests/support/RecordingLog.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace turfswap::test {
 namespace {
@@ -36,24 +28,11 @@ float CornerFlash(BlockManager& view, bool top) {
 }
 
 TEST(TurnFlash, EveryVisibleTurnChangeWavesOverTheBoardFromTheMoversSide) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SessionStore store;
-    RecordingLog log;
-    SeededRandom random{3};
-    Prefs::FirstTimeSetup(store);
-    store.SetInt(Prefs::TutorialDone, 1);
-    SceneWiring wiring(SceneParts{.log = &log, .random = &random});
-    EngineSettings settings = EngineSettings::Load(kAssets / "engine.json");
-    settings.windowWidth = 270;
-    settings.windowHeight = 480;
-    Engine engine(settings, kAssets, EngineServices{.log = &log, .random = &random, .store = &store});
-    const std::vector<Registration> kinds = AddGameKinds(engine.Components());
-    std::string error;
-    ASSERT_TRUE(engine.Start(DisplayMode::Headless, &error)) << error;
-    MatchScene match(engine, GamePaths{.assets = kAssets, .sounds = {}}, store, log, random,
-                     MatchSceneOptions{.autoplay = true});
+    MenusGame game;
+    game.Open(kAssets, 270, 480, MatchSceneOptions{.autoplay = true}, false);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    Engine& engine = *game.engine;
+    MatchScene& match = game.campaign->Match();
     BlockManager& view = match.View();
 
     // Before any match the lights' hook leaves the board alone.
