@@ -5,6 +5,7 @@
 // leaderboard build. Redis: TURFSWAP_BENCH_REDIS=HOST:PORT, else a
 // throwaway redis-server started here on a free port (no persistence).
 // The counter median_us is the median call; compare it between the two.
+#include "app/load/LocalRedis.h"
 #include "server/LeaderboardTree.h"
 #include "server/RedisLink.h"
 #include "server/SharedLeaderboard.h"
@@ -12,20 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -36,53 +29,19 @@ constexpr int kWindow = 99;
 constexpr int kMeanElo = 1400;
 constexpr int kEloSpread = 250;
 
-// A port nobody listens on now.
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // The Redis measured: the one named, or one of our own for the run.
 struct BenchRedis {
     std::string address;
-    pid_t pid = -1;
+    turfswap::load::LocalRedis own;
 
     BenchRedis() {
         if (const char* given = std::getenv("TURFSWAP_BENCH_REDIS")) {
             address = given;
             return;
         }
-        const std::string port = std::to_string(FreePort());
-        std::vector<std::string> args{"redis-server", "--port",    port,       "--bind",
-                                      "127.0.0.1",    "--save",    "",         "--appendonly",
-                                      "no",           "--logfile", "/dev/null"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid, "redis-server", nullptr, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start redis-server (Debian package redis-server)");
-        address = "127.0.0.1:" + port;
-        for (int i = 0; i < 100; ++i) {
-            try {
-                RedisLink(address).Command({"PING"});
-                return;
-            } catch (const RedisError&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-        throw std::runtime_error("redis-server did not answer at " + address);
-    }
-    ~BenchRedis() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        std::string error;
+        if (!own.Start(error)) throw std::runtime_error(error);
+        address = own.Address();
     }
 };
 
