@@ -30,6 +30,11 @@ struct NodePlace {
     // Every worker of the node that talks to Redis sends it on its beat, so the node counts as
     // alive exactly while any of them still reaches Redis.
     std::vector<std::string> Alive() const;
+    // How long a room's shared keys (its hash and its journal) live after their last renewal:
+    // the room's longest time-to-live and three node lifetimes, so that its players can still
+    // come back through another node when this one has died.
+    std::int64_t RoomKeysMs(std::int64_t roomTtlMs) const { return roomTtlMs + kRoomKeyTtls * ttlMs; }
+    static constexpr std::int64_t kRoomKeyTtls = 3;
 };
 
 }  // namespace turfswap::server

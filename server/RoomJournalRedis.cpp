@@ -19,7 +19,6 @@ constexpr const char* kEntryField = "e";
 constexpr auto kRetryPause = std::chrono::milliseconds(200);
 constexpr int kSendTries = 3;
 constexpr int kHeartbeatsPerTtl = 5;  // the node's key is written this often within its time-to-live
-constexpr int kKeptTtls = 3;          // a room's keys outlive its longest time-to-live by this many node-ttls
 
 // The owner moves from the dead node to this one only if nobody moved it first.
 const std::string kClaimScript =
@@ -48,7 +47,7 @@ std::string RoomJournalRedis::OwnerKey(const NodePlace& place, const std::string
 }
 
 std::int64_t RoomJournalRedis::KeepMs(const Room& room) const {
-    return std::max(room.playerTtlMs, room.emptyTtlMs) + kKeptTtls * place_.ttlMs;
+    return place_.RoomKeysMs(std::max(room.playerTtlMs, room.emptyTtlMs));
 }
 
 void RoomJournalRedis::Queue(Task task) {

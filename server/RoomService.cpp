@@ -316,7 +316,7 @@ void RoomService::TakenOver(std::uint64_t id, const std::string& name, RoomJourn
     Client& c = *client->second;
     c.joining.clear();
     // The place held while asking; the shared seats are the room's own business.
-    if (auto seat = seats_.find(c.userId); seat != seats_.end() && --seat->second <= 0) seats_.erase(seat);
+    UnseatHere(c.userId);
     if (rooms_.count(name)) return JoinHere(c, name);
     std::string reason = "no room of that name";
     if (claim.outcome == RoomJournal::Claim::Outcome::Alive)
@@ -377,9 +377,13 @@ void RoomService::TakeSeat(const std::string& userId, const Room& room) {
     if (shared_ && room.shared) shared_->Seat(userId, room.name);
 }
 
-void RoomService::Unseat(const std::string& userId, const std::string& roomName) {
+void RoomService::UnseatHere(const std::string& userId) {
     auto it = seats_.find(userId);
     if (it != seats_.end() && --it->second <= 0) seats_.erase(it);
+}
+
+void RoomService::Unseat(const std::string& userId, const std::string& roomName) {
+    UnseatHere(userId);
     if (shared_) shared_->Unseat(userId, roomName);
 }
 

@@ -140,6 +140,8 @@ private:
     void Seat(Client& c, Room& room, bool created);
     void TakeSeat(const std::string& userId, const Room& room);
     void Unseat(const std::string& userId, const std::string& roomName);
+    // This node's count of the account's rooms only (the shared seats are left as they are).
+    void UnseatHere(const std::string& userId);
     void Depart(Client& c, bool inactive);
     void DestroyRoom(const std::string& name);
     void Reindex(Room& room);

@@ -160,7 +160,7 @@ void SharedRooms::Made(const Shape& room) {
 
 void SharedRooms::Keep(const std::string& room, std::int64_t ttlMs) {
     // While this node lives the room does; once it is gone, the room outlives it by its time-to-live.
-    worker_->Write({"PEXPIRE", place_.Key("room", room), std::to_string(ttlMs + place_.ttlMs)});
+    worker_->Write({"PEXPIRE", place_.Key("room", room), std::to_string(place_.RoomKeysMs(ttlMs))});
 }
 
 void SharedRooms::Ended(const std::string& room, const std::vector<std::string>& matchKeys) {
